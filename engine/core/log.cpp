@@ -1,0 +1,149 @@
+#include "engine/core/log.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace sky {
+namespace {
+
+struct SinkEntry {
+  int id;
+  std::shared_ptr<LogSink> sink;
+};
+
+class StderrLogSink : public LogSink {
+ public:
+  explicit StderrLogSink(LogLevel min) : min_(min) {}
+  void Write(LogLevel level, std::string_view text) override {
+    if (static_cast<int>(level) < static_cast<int>(min_)) return;
+    std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(text.size()), text.data());
+  }
+
+ private:
+  LogLevel min_;
+};
+
+class FileLogSink : public LogSink {
+ public:
+  explicit FileLogSink(std::FILE* f) : f_(f) {}
+  ~FileLogSink() override { std::fclose(f_); }
+  void Write(LogLevel level, std::string_view text) override {
+    std::fprintf(f_, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(text.size()), text.data());
+    std::fflush(f_);
+  }
+
+ private:
+  std::FILE* f_;
+};
+
+struct LogState {
+  std::vector<SinkEntry> sinks;
+  int nextId = 1;
+  bool configured = false;
+};
+
+LogState& State() {
+  static LogState s;
+  return s;
+}
+
+}  // namespace
+
+const char* LogLevelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info: return "info";
+    case LogLevel::Warning: return "warning";
+    case LogLevel::Error: return "error";
+  }
+  return "?";
+}
+
+void Log::Write(LogLevel level, std::string_view text) {
+  auto& s = State();
+  if (!s.configured) {
+    s.configured = true;
+    s.sinks.push_back({s.nextId++, StderrSink()});
+  }
+  // Copy so a sink may add or remove sinks while writing.
+  auto sinks = s.sinks;
+  for (auto& e : sinks) e.sink->Write(level, text);
+}
+
+int Log::AddSink(std::shared_ptr<LogSink> sink) {
+  auto& s = State();
+  s.configured = true;
+  int id = s.nextId++;
+  s.sinks.push_back({id, std::move(sink)});
+  return id;
+}
+
+void Log::RemoveSink(int id) {
+  auto& v = State().sinks;
+  std::erase_if(v, [id](const SinkEntry& e) { return e.id == id; });
+}
+
+void Log::ClearSinks() {
+  State().configured = true;
+  State().sinks.clear();
+}
+
+std::shared_ptr<LogSink> Log::StderrSink(LogLevel minLevel) { return std::make_shared<StderrLogSink>(minLevel); }
+
+std::shared_ptr<LogSink> Log::FileSink(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "a");
+  if (!f) return nullptr;
+  return std::make_shared<FileLogSink>(f);
+}
+
+namespace {
+// Forwards to a capture that is owned elsewhere, so the capture can unregister itself.
+class CaptureForwarder : public LogSink {
+ public:
+  explicit CaptureForwarder(LogCapture* c) : c_(c) {}
+  void Write(LogLevel level, std::string_view text) override { c_->Write(level, text); }
+
+ private:
+  LogCapture* c_;
+};
+}  // namespace
+
+LogCapture::LogCapture() { id_ = Log::AddSink(std::make_shared<CaptureForwarder>(this)); }
+LogCapture::~LogCapture() { Log::RemoveSink(id_); }
+
+void LogCapture::Write(LogLevel level, std::string_view text) { entries_.push_back({level, std::string(text)}); }
+
+bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+
+bool LogCapture::Contains(LogLevel level, std::string_view text) const {
+  for (auto& e : entries_)
+    if (e.level == level && e.text.find(text) != std::string::npos) return true;
+  return false;
+}
+
+int LogCapture::Count(std::string_view text) const {
+  int n = 0;
+  for (auto& e : entries_)
+    if (e.text.find(text) != std::string::npos) ++n;
+  return n;
+}
+
+int LogCapture::CountLevel(LogLevel level) const {
+  int n = 0;
+  for (auto& e : entries_)
+    if (e.level == level) ++n;
+  return n;
+}
+
+std::string LogCapture::Dump() const {
+  std::string out;
+  for (auto& e : entries_) {
+    out += "[";
+    out += LogLevelName(e.level);
+    out += "] ";
+    out += e.text;
+    out += "\n";
+  }
+  return out;
+}
+
+}  // namespace sky

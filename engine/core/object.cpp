@@ -1,0 +1,8 @@
+#include "engine/core/object.h"
+
+namespace sky::detail {
+CloneContext*& CloneContext::Current() {
+  static CloneContext* current = nullptr;
+  return current;
+}
+}  // namespace sky::detail
