@@ -16,7 +16,6 @@ class GameTestContext : public ::testing::Test {
  public:
   static constexpr float kStep = 1.0f / 60.0f;
 
- protected:
   GameTestContext();
   ~GameTestContext() override;
 
