@@ -279,8 +279,9 @@ std::vector<TextRun> ParseRichText(std::string_view text, const TextStyle& base)
   };
   // Applies a tag body (between < and >); false when it is not a known tag.
   auto apply = [&](std::string_view body) -> bool {
+    // A tag starts right after '<' ("a < b > c" is text).
+    if (body.empty() || body[0] == ' ' || body[0] == '\t') return false;
     body = Trim(body);
-    if (body.empty()) return false;
     bool closing = body[0] == '/';
     if (closing) body.remove_prefix(1);
     std::string_view name = body, value;
@@ -346,8 +347,6 @@ std::vector<TextRun> ParseRichText(std::string_view text, const TextStyle& base)
       if (close != std::string_view::npos && (nextOpen == std::string_view::npos || nextOpen > close) &&
           close - i <= 128) {
         std::string_view body = text.substr(i + 1, close - i - 1);
-        TextStyle before = current();
-        (void)before;
         // Emit the literal text so far with the style in force before the tag.
         std::string_view lit = text.substr(litStart, i - litStart);
         std::vector<float> sizesCopy = sizes;

@@ -202,6 +202,7 @@ void UiSystem::LayoutNode(GameObject& go, const Geom& parent, int depth) {
   if (p.layout) p.layout->Arrange(*this, g.local);
   if (p.label) p.label->LayoutFor(g.local.width, g.local.height);
   for (Transform* ct : go.transform().children()) LayoutNode(ct->gameObject(), g, depth + 1);
+  if (p.scroll) p.scroll->KeepInBounds();
 }
 
 std::vector<Canvas*> UiSystem::SortedCanvases() const {

@@ -424,7 +424,8 @@ void ScrollRect::OnBeginDrag(const PointerEventData& e) {
   if (!content || e.button != PointerButton::Left) return;
   dragging_ = true;
   velocity_ = Vec2(0);
-  dragStartPointer_ = PointerLocal(e.position);
+  // From where the finger went down, so the content stays under it.
+  dragStartPointer_ = PointerLocal(e.pressPosition);
   dragStartContent_ = content->anchoredPosition;
   prevPos_ = dragStartContent_;
 }
@@ -436,6 +437,10 @@ void ScrollRect::OnDrag(const PointerEventData& e) {
 }
 
 void ScrollRect::OnEndDrag(const PointerEventData&) { dragging_ = false; }
+
+void ScrollRect::KeepInBounds() {
+  if (!dragging_ && content) MoveTo(content->anchoredPosition);
+}
 
 void ScrollRect::OnScroll(const PointerEventData& e) {
   RectTransform* c = content.get();
@@ -467,8 +472,6 @@ void ScrollRect::LateUpdate() {
     velocity_ = Vec2(0);
   }
   prevPos_ = c->anchoredPosition;
-  // Content that shrank or a view that grew: keep the content in range.
-  if (!dragging_) MoveTo(c->anchoredPosition);
 }
 
 // Joystick ---------------------------------------------------------------------

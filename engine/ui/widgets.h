@@ -167,6 +167,8 @@ class ScrollRect : public UiBehaviour {
   Vec2 velocity() const { return velocity_; }
   void StopMovement() { velocity_ = Vec2(0); }
   RectTransform* viewRect() const;
+  // Content that shrank or a view that grew: back in range (each layout pass).
+  void KeepInBounds();
 
   void OnBeginDrag(const PointerEventData& e) override;
   void OnDrag(const PointerEventData& e) override;
