@@ -8,7 +8,7 @@
 #include "engine/core/world.h"
 #include "game/save/game_auto_save.h"
 #include "game/save/game_save_manager.h"
-#include "game/save/save_location.h"
+#include "engine/core/files.h"
 #include "game/save/save_store.h"
 
 namespace game {
@@ -89,7 +89,7 @@ void GameRestartManager::RestartGame() {
 
     Info("3. Удаляем файл сохранения...");
     Guarded("Ошибка при удалении файла сохранения: ", [&] {
-      std::string path = CombinePath(PersistentDataFolder(), GameSaveManager::kFileName);
+      std::string path = sky::Files::Combine(sky::Files::PersistentDataPath(), GameSaveManager::kFileName);
       SaveStore store(path);
       SaveIoResult error;
       bool existed = store.DeleteAll(&error);

@@ -4,7 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "game/save/save_location.h"
+#include "engine/core/files.h"
 
 namespace game {
 namespace {
@@ -81,7 +81,7 @@ void Take(const std::optional<T>& from, T& to) {
 
 }  // namespace
 
-std::string GameSaveManager::DefaultSavePath() { return CombinePath(PersistentDataFolder(), kFileName); }
+std::string GameSaveManager::DefaultSavePath() { return sky::Files::Combine(sky::Files::PersistentDataPath(), kFileName); }
 
 void GameSaveManager::Awake() {
   if (!ClaimInstance(*this)) return;
