@@ -167,13 +167,21 @@ TEST_F(SaveStoreTest, KilledWhileSavingTheFileAlwaysLoads) {
   constexpr int kTrials = 200;
   int last = 0, advanced = 0;
   for (int trial = 0; trial < kTrials; ++trial) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       SaveStore child(path);
+      char go = 1;
+      (void)!write(ready[1], &go, 1);
       for (int i = 1;; ++i) child.Write(SaveWithWins(trial * 100000 + i, 40 + i % 50));
     }
-    usleep(std::uniform_int_distribution<int>(0, 3000)(rng));
+    char go;
+    ASSERT_EQ(read(ready[0], &go, 1), 1);
+    close(ready[0]);
+    close(ready[1]);
+    usleep(std::uniform_int_distribution<int>(0, 20000)(rng));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
