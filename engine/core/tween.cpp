@@ -225,8 +225,8 @@ void SequenceCore::RenderLocal(double from, double to, bool inclusive) {
         }
         continue;
       }
-      std::shared_ptr<TweenCore> c = items[i].tween;
-      RenderChild(*c, items[i].at, from, to, true, inclusive);
+      // Items never change once a sequence plays, and it holds its children.
+      RenderChild(*items[i].tween, items[i].at, from, to, true, inclusive);
       if (Gone(*this)) return;
     }
   } else {
@@ -239,8 +239,8 @@ void SequenceCore::RenderLocal(double from, double to, bool inclusive) {
         }
         continue;
       }
-      std::shared_ptr<TweenCore> c = items[i].tween;
-      RenderChild(*c, items[i].at, from, to, false, false);
+      // Items never change once a sequence plays, and it holds its children.
+      RenderChild(*items[i].tween, items[i].at, from, to, false, false);
       if (Gone(*this)) return;
     }
   }
@@ -614,6 +614,10 @@ void TweenSystem::Update(float gameDelta, float realDelta) {
   using detail::Call;
   const std::size_t n = roots_.size();  // tweens made during this pass start next time
   for (std::size_t i = 0; i < n; ++i) {
+    // The owners' life flags live apart from the tweens: fetch a few ahead.
+    if (i + 4 < n) {
+      if (const auto& l = roots_[i + 4]->link) __builtin_prefetch(l.get());
+    }
     detail::TweenCore& c = *roots_[i];
     if (c.killed || c.completed || c.nested) continue;
     if (!c.Linked()) {
