@@ -115,6 +115,11 @@ class InputFieldTest : public UiTest {
     f.field->onValueChanged.Add([this](const std::string& s) { f.changes.push_back(s); });
     f.field->onEndEdit.Add([this](const std::string& s) { f.ends.push_back(s); });
   }
+  // The world outlives this fixture's fields: a field still focused then ends its edit.
+  void TearDown() override {
+    f.field->onEndEdit.Clear();
+    f.field->onValueChanged.Clear();
+  }
   FieldFixture f;
 };
 
