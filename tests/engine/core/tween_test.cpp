@@ -107,7 +107,7 @@ TEST_F(TweenTest, ValueKindsCustomEaseAndStartReadWhenMoving) {
   Tween::To(w, [&] { return w.color; }, [&](Color c) { w.color = c; }, Color(0, 0, 0, 0), 1).SetEase(Ease::Linear);
   Tween::To(w, [&] { return w.anchored; }, [&](Vec2 p) { w.anchored = p; }, Vec2(100, -50), 1)
       .SetEase(Curve::EaseInOut(0, 0, 1, 1));
-  Tween::To(w, [&] { return w.count; }, [&](int c) { w.count = c; }, 10, 1).SetEase(Ease::Linear);
+  Tween::To(w, &Widget::count, 10, 1).SetEase(Ease::Linear);
   Tween delayed = FloatTween(w, 5, 0.5f).SetDelay(0.5f).SetEase(Ease::Linear);
   StepFrames(15);
   w.value = 1;  // changed during the delay: the tween starts from here
