@@ -276,6 +276,8 @@ class SequenceCore : public TweenCore {
     double at = 0;
     std::shared_ptr<TweenCore> tween;  // null for a callback
     std::function<void()> callback;
+    // The tween's slot, fixed when added: [at + delay, at + span].
+    double delay = 0, span = 0;
   };
   std::vector<Item> items;  // sorted by `at`, insertion order among equals
   double lastInsert = 0;
@@ -287,7 +289,7 @@ class SequenceCore : public TweenCore {
 
  private:
   void RenderLocal(double from, double to, bool inclusiveStart);
-  void RenderChild(TweenCore& c, double at, double from, double to, bool forward, bool inclusive);
+  void RenderChild(const Item& item, double from, double to, bool forward, bool inclusive);
 };
 
 // Ends `c`: with `complete`, first jumps to the end and completes it.
