@@ -313,6 +313,7 @@ TEST(Utf8, ValidationReplacementAndTruncation) {
       {"a\xFF" "b", false, "a" + fffd + "b", 3},
       {"\xC3", false, fffd, 1},                               // cut at the end
       {"\xE2\x82" "x", false, fffd + "x", 2},                 // cut inside: one replacement
+      {"\xF0\x9F\x98" "x", false, fffd + "x", 2},             // three bytes of a four-byte one
       {"\xC0\xAF", false, fffd + fffd, 2},                    // overlong '/'
       {"\xED\xA0\x80", false, fffd + fffd + fffd, 3},         // surrogate
       {"\xF4\x90\x80\x80", false, fffd + fffd + fffd + fffd, 4},  // above U+10FFFF
