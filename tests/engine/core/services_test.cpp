@@ -256,6 +256,11 @@ TEST(Format, PatternsTheGameUses) {
       {Format("{0", 1), "{0"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+  EXPECT_EQ(FormatFixed(0.35f, 1), "0.4");
+  EXPECT_EQ(FormatFixed(0.35, 1), "0.4");
+  EXPECT_EQ(FormatFixed(2, 2), "2.00");
+  EXPECT_EQ(FormatFixed(-1.25, 1), "-1.3");
+  EXPECT_EQ(FormatInt(7, 3), "007");
 }
 
 TEST(Format, RoundingAndParsing) {
