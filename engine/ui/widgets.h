@@ -25,6 +25,7 @@ class Button : public UiBehaviour {
   Event<> onClick;
   bool interactable = true;
   ColorTints colors;
+  float fadeDuration = 0.1f;  // seconds (real time) from one tint to the next; 0: at once
   Ref<Image> targetGraphic;  // default: the Image on the button's object
 
   // The first Label on the button or below it (inactive ones included).
@@ -44,6 +45,8 @@ class Button : public UiBehaviour {
 
  private:
   Image* Target() const;
+  Color TargetTint() const;
+  void ApplyTint(bool instant);
   bool pressed_ = false, hovered_ = false;
 };
 

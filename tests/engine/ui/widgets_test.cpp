@@ -196,6 +196,31 @@ TEST_F(InputFieldTest, FocusAndEndEdit) {
   EXPECT_EQ(f.ends.size(), 4u);
 }
 
+TEST_F(InputFieldTest, LongTextIsClippedAndFollowsTheCaret) {
+  f.field->ActivateInputField();
+  ui().TextInput("Очень длинное имя игрока, которое не помещается в поле");
+  Rect box = f.text->GetComponent<RectTransform>()->ScreenRect();  // 726…1194
+  const UiDrawList& dl = ui().BuildDrawList();
+  float caretRight = -1e9f;
+  bool clipped = false;
+  for (auto& b : dl.batches)
+    if (b.clip) {
+      clipped = true;
+      EXPECT_NEAR(b.clipX, box.x, 0.5f);
+      EXPECT_NEAR(b.clipW, box.width, 0.5f);
+      for (std::uint32_t i = b.firstIndex; i < b.firstIndex + b.indexCount; ++i)
+        caretRight = std::max(caretRight, dl.vertices[dl.indices[i]].x);
+    }
+  EXPECT_TRUE(clipped);
+  // The end of the text (and the caret after it) is in view, at the right edge.
+  EXPECT_GT(caretRight, box.xMax() - 20);
+  EXPECT_LT(caretRight, box.xMax() + 2);
+  // Home: back to the start.
+  ui().KeyDown(UiKey::Home);
+  ui().BuildDrawList();
+  EXPECT_FLOAT_EQ(f.field->textScroll(), 0);
+}
+
 TEST_F(InputFieldTest, ClickPlacesTheCaret) {
   f.field->SetText("abcdef");
   const TextLayout& lay = f.text->LayoutFor(484, 44);
