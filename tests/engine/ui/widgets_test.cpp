@@ -188,8 +188,13 @@ TEST_F(InputFieldTest, FocusAndEndEdit) {
   ui().KeyDown(UiKey::Escape);
   EXPECT_EQ(f.field->text(), "Bob!");
   EXPECT_EQ(f.ends.back(), "Bob!");
-  // Focusing one field unfocuses another; hiding a focused field ends its edit.
+  // A copy of a focused field is a field of its own, not focused, showing its own label.
   f.field->ActivateInputField();
+  InputField& copy = world().Instantiate(*f.field, &canvas.gameObject());
+  EXPECT_FALSE(copy.isFocused());
+  EXPECT_NE(copy.textComponent.get(), f.text);
+  EXPECT_EQ(ui().focusedField(), f.field);
+  // Hiding a focused field ends its edit.
   f.field->gameObject().SetActive(false);
   EXPECT_FALSE(f.field->isFocused());
   EXPECT_EQ(ui().focusedField(), nullptr);
