@@ -87,7 +87,12 @@ class AdsTest : public sky::testing::GameTestContext {
     return cas;
   }
 
-  Host& caller = world().CreateObject("Caller").AddComponent<Host>();
+  // The requests' owner by default (made anew after ResetWorld).
+  Host& caller() {
+    if (!caller_) caller_ = &world().CreateObject("Caller").AddComponent<Host>();
+    return *caller_;
+  }
+  sky::Ref<Host> caller_;
   sky::GameObject* overlay = nullptr;
   TestLabel* label = nullptr;
 
@@ -107,10 +112,10 @@ class AdsTest : public sky::testing::GameTestContext {
     };
   }
   sky::RoutineHandle Rewarded(CASManager& cas, Answers& a, Host* on = nullptr) {
-    return (on ? *on : caller).StartCoroutine(cas.ShowRewardedAd(Ok(a), Fail(a)));
+    return (on ? *on : caller()).StartCoroutine(cas.ShowRewardedAd(Ok(a), Fail(a)));
   }
   sky::RoutineHandle Interstitial(CASManager& cas, Answers& a, Host* on = nullptr) {
-    return (on ? *on : caller).StartCoroutine(cas.ShowInterstitialAd(Ok(a), Fail(a)));
+    return (on ? *on : caller()).StartCoroutine(cas.ShowInterstitialAd(Ok(a), Fail(a)));
   }
 };
 
