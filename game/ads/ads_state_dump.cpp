@@ -3,10 +3,7 @@
 #include "game/ads/cas_manager.h"
 #include "game/ads/platform/ad_network.h"
 
-#if __has_include("engine/core/state_dump.h")
 #include "engine/core/state_dump.h"
-#define SKYHOP_HAS_STATE_DUMP 1
-#endif
 
 namespace game {
 
@@ -30,9 +27,7 @@ nlohmann::ordered_json AdsState(sky::World& world) {
 }
 
 void RegisterAdsStateDump() {
-#ifdef SKYHOP_HAS_STATE_DUMP
   sky::StateDump::Register("ads", [](sky::World& w, sky::StateDump::Json& out) { out["ads"] = AdsState(w); });
-#endif
 }
 
 }  // namespace game

@@ -10,7 +10,6 @@ namespace {
 
 CasAudioHooks g_audio;
 CasControlsHooks g_controls;
-CASManager::MessageWriter g_writer;
 
 bool AudioPresent() { return g_audio.present && g_audio.present(); }
 bool ControlsPresent() { return g_controls.present && g_controls.present(); }
@@ -32,11 +31,9 @@ const char* CasAdTypeName(CasAdType type) {
 
 void CASManager::SetAudioHooks(CasAudioHooks hooks) { g_audio = std::move(hooks); }
 void CASManager::SetControlsHooks(CasControlsHooks hooks) { g_controls = std::move(hooks); }
-void CASManager::SetMessageWriter(MessageWriter writer) { g_writer = std::move(writer); }
 void CASManager::ResetHooks() {
   g_audio = {};
   g_controls = {};
-  g_writer = {};
 }
 
 // Lifecycle -------------------------------------------------------------------
@@ -135,7 +132,7 @@ void CASManager::OnInterstitialAdClosed() {
 void CASManager::ShowErrorOverlay(const std::string& message) {
   if (!errorOverlay) return;
   errorOverlay->SetActive(true);
-  if (errorMessageText && g_writer) g_writer(*errorMessageText, message);
+  if (errorMessageText) errorMessageText->SetText(message);
   if (autoHideRoutine) StopCoroutine(autoHideRoutine);
   autoHideRoutine = StartCoroutine(AutoHide());
 }

@@ -26,6 +26,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
 #include "engine/core/singleton.h"
+#include "engine/ui/components.h"
 #include "game/ads/platform/ad_network.h"
 
 namespace game {
@@ -56,8 +57,7 @@ class CASManager : public sky::Component, public sky::Singleton<CASManager> {
   bool isInitialized = false;
   bool disableAds = false;
   sky::Ref<sky::GameObject> errorOverlay;
-  // The overlay's message label; its text is written through SetMessageWriter.
-  sky::Ref<sky::Component> errorMessageText;
+  sky::Ref<sky::Label> errorMessageText;
   float autoHideDelay = 1.5f;
   float interstitialRetryDelay = 30;
   std::int32_t maxInterstitialRetries = 100;
@@ -89,11 +89,9 @@ class CASManager : public sky::Component, public sky::Singleton<CASManager> {
   void Start() override;
   void OnDestroy(bool sceneUnloading) override;
 
-  // Plug-in points for the audio, the controls and the overlay's label.
+  // Plug-in points for the audio and the controls.
   static void SetAudioHooks(CasAudioHooks hooks);
   static void SetControlsHooks(CasControlsHooks hooks);
-  using MessageWriter = std::function<void(sky::Component& label, const std::string& text)>;
-  static void SetMessageWriter(MessageWriter writer);
   static void ResetHooks();
 
  private:

@@ -11,9 +11,6 @@
 namespace game::testing {
 
 struct Host : sky::Component {};
-struct TestLabel : sky::Component {
-  std::string text;
-};
 
 class AdsTest : public sky::testing::GameTestContext {
  public:
@@ -61,9 +58,6 @@ class AdsTest : public sky::testing::GameTestContext {
                                     controls.enabled = true;
                                   },
                                   [this] { ++controls.resets; }});
-    CASManager::SetMessageWriter([](sky::Component& c, const std::string& t) {
-      if (auto* l = dynamic_cast<TestLabel*>(&c)) l->text = t;
-    });
   }
   ~AdsTest() override {
     CASManager::ResetHooks();
@@ -77,7 +71,7 @@ class AdsTest : public sky::testing::GameTestContext {
   CASManager& MakeCas(AdNetworkMode mode, bool settle = true) {
     net().SetMode(mode);
     overlay = &world().CreateObject("ErrorOverlay");
-    label = &world().CreateObject("Message", overlay).AddComponent<TestLabel>();
+    label = &world().CreateObject("Message", overlay).AddComponent<sky::Label>();
     auto& cas = world().CreateObject("CASManager").AddComponent<CASManager>();
     cas.errorOverlay = overlay;
     cas.errorMessageText = label;
@@ -94,7 +88,7 @@ class AdsTest : public sky::testing::GameTestContext {
   }
   sky::Ref<Host> caller_;
   sky::GameObject* overlay = nullptr;
-  TestLabel* label = nullptr;
+  sky::Label* label = nullptr;
 
   // Callbacks that count into `a` and note the fakes' state at that moment.
   std::function<void()> Ok(Answers& a) {

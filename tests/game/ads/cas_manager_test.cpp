@@ -2,6 +2,7 @@
 // request routines, the error overlay, and the one-answer rules.
 #include <gmock/gmock.h>
 
+#include "engine/core/state_dump.h"
 #include "engine/core/time.h"
 #include "game/ads/ads_state_dump.h"
 #include "tests/game/ads/ads_test_support.h"
@@ -80,7 +81,7 @@ TEST_F(Cas, UnusableServiceShowsInitErrorFailsOnceAndHidesAfterOneAndAHalfSecond
   Rewarded(cas, a);
   EXPECT_EQ(a.fail, 1) << "answered in the first step";
   EXPECT_TRUE(overlay->activeSelf());
-  EXPECT_EQ(label->text, "Ad init error");
+  EXPECT_EQ(label->text(), "Ad init error");
   EXPECT_FALSE(cas.currentOnFail) << "nothing left pending";
   StepSeconds(1.4);
   EXPECT_TRUE(overlay->activeSelf());
@@ -100,7 +101,7 @@ TEST_F(Cas, ANewOverlayRestartsTheAutoHide) {
   auto& cas = MakeCas(AdNetworkMode::NoFill);
   Answers a;
   Rewarded(cas, a);
-  EXPECT_EQ(label->text, "Ad is not ready");
+  EXPECT_EQ(label->text(), "Ad is not ready");
   StepSeconds(1);
   Rewarded(cas, a);
   StepSeconds(1);
@@ -126,7 +127,7 @@ TEST_F(Cas, DisableAdsAnswersSuccessWithoutShowingOnlyWhenReady) {
   Answers b;
   Rewarded(cas, b);
   EXPECT_EQ(b.fail, 1);
-  EXPECT_EQ(label->text, "Ad is not ready");
+  EXPECT_EQ(label->text(), "Ad is not ready");
 }
 
 // The viewer's side, seen from the show: audio muted and controls off while it
@@ -321,7 +322,7 @@ TEST_F(Cas, StateReportsInitialisedPendingReadyAndShowing) {
   auto& cas = MakeCas(AdNetworkMode::NoFill);
   Answers a;
   Interstitial(cas, a);
-  auto j = AdsState(world());
+  auto j = sky::StateDump::Collect(world())["ads"];
   EXPECT_EQ(j["initialised"], true);
   EXPECT_EQ(j["pending"], "interstitial");
   EXPECT_EQ(j["ready"]["rewarded"], false);
