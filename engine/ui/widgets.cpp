@@ -301,7 +301,7 @@ int InputField::IndexAtScreen(Vec2 screen) const {
   if (!rt || !ScreenPointToLocalPointInRectangle(*rt, screen, local)) return caret_;
   Rect r = rt->rect();
   const TextLayout& lay = l->LayoutFor(r.width, r.height);
-  return static_cast<int>(lay.IndexAt({local.x - r.x, local.y - r.yMax()}));
+  return static_cast<int>(lay.IndexAt({local.x - r.x + scroll_, local.y - r.yMax()}));
 }
 
 void InputField::OnPointerDown(const PointerEventData& e) {

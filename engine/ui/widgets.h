@@ -116,6 +116,7 @@ class InputField : public UiBehaviour {
   bool hasSelection() const { return anchor_ != caret_; }
   std::string selectedText() const;
   double caretBlinkStart() const { return caretBlinkStart_; }
+  float textScroll() const { return scroll_; }
 
   // Editing as the UI system feeds it.
   void Insert(std::string_view utf8);
@@ -140,6 +141,7 @@ class InputField : public UiBehaviour {
   int IndexAtScreen(Vec2 screen) const;
   std::string text_;
   std::string editStart_;
+  float scroll_ = 0;  // how far a one-line text that overflows is scrolled (keeps the caret in view)
   int caret_ = 0, anchor_ = 0;
   bool focused_ = false;
   double caretBlinkStart_ = 0;
