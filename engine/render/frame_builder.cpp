@@ -45,7 +45,7 @@ float Seed(std::uint64_t id) {
   x ^= x >> 29;
   x *= 0xBF58476D1CE4E5B9ull;
   x ^= x >> 32;
-  return static_cast<float>(x % 100000) * 0.01f;
+  return static_cast<float>(x % 4096);
 }
 
 void FillCache(const MeshRenderer& r, const Material& m) {

@@ -416,7 +416,9 @@ struct Renderer::Impl {
     if (p.clearToSky) {
       glDepthFunc(GL_LEQUAL);
       glDepthMask(GL_FALSE);
+      glDisable(GL_CULL_FACE);
       DrawSky(p);
+      glEnable(GL_CULL_FACE);
       glDepthMask(GL_TRUE);
       glDepthFunc(GL_LESS);
     }

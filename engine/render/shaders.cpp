@@ -160,14 +160,16 @@ void main() {
       float inside = step(0.5, id.y) * step(id.y, floors - 1.5) * step(0.0, id.x) * step(id.x, columns - 0.5);
       glass = mx * my * inside;
       // far away or at grazing angles the grid would shimmer: blend to its average
-      glass = mix(glass, 0.33 * inside, smoothstep(0.2, 0.5, max(fw.x, fw.y)));
+      float far = smoothstep(0.2, 0.5, max(fw.x, fw.y));
+      glass = mix(glass, 0.33 * inside, far);
       float face = dot(sign(vLocalNormal), vec3(1.0, 2.0, 3.0));
-      float h = hash12(id + vec2(vExtra.z, face * 17.0));
+      // the seed is a whole number; rounding removes interpolation noise the hash would amplify
+      float h = hash12(id + vec2(floor(vExtra.z + 0.5), floor(face + 0.5) * 17.0));
       vec3 tint = toLinear(vExtra2.rgb);
       float sky = 0.35 + 0.45 * f.y;  // the sky reflected brighter towards the top of each pane
       glassColor = mix(tint * (0.55 + 0.25 * h), uSkyHorizon, sky * 0.45);
       glassColor += uSunColor * 0.06 * max(dot(reflect(-v, n), -uSunDir), 0.0);
-      if (h < vExtra2.a) glassColor = mix(glassColor, vec3(1.0, 0.78, 0.42), 0.85);
+      if (h < vExtra2.a) glassColor = mix(glassColor, vec3(1.0, 0.78, 0.42), 0.85 * (1.0 - far));
       // a thin darker band along each floor line
       float band = 1.0 - 0.10 * (1.0 - smoothstep(0.0, 0.05 + fw.y, f.y)) * inside;
       albedo *= band;
@@ -216,7 +218,7 @@ out vec2 vNdc;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
   vNdc = p;
-  gl_Position = vec4(p, 1.0, 1.0);
+  gl_Position = vec4(p, 0.99999, 1.0);  // just inside the far plane
 }
 )";
 
