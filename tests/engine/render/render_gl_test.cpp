@@ -187,3 +187,35 @@ TEST(RendererGlesTest, ShadersCompileAsGlslEs300) {
 
 }  // namespace
 }  // namespace sky::testing
+
+namespace sky::testing {
+namespace {
+
+// The SDL window path (under SDL's offscreen video driver in the test run):
+// the frame is blitted into the window and presented, and the size follows it.
+TEST(WindowTest, SdlWindowRendersAndPresents) {
+  WindowOptions o;
+  o.width = 320;
+  o.height = 200;
+  o.vsync = false;
+  std::string error;
+  auto window = Window::Create(o, &error);
+  if (!window) GTEST_SKIP() << "no SDL window: " << error;
+  EXPECT_FALSE(window->offscreen());
+  auto renderer = Renderer::Create(*window, {}, &error);
+  ASSERT_TRUE(renderer) << error;
+  World world;
+  BuildDemoScene(world);
+  renderer->Render(world);
+  window->Present();
+  EXPECT_EQ(renderer->width(), window->width());
+  EXPECT_EQ(Screen::width(), window->width());
+  std::vector<std::uint8_t> px;
+  int w = 0, h = 0;
+  ASSERT_TRUE(renderer->ReadPixels(px, w, h));
+  EXPECT_EQ(h, window->height());
+  EXPECT_FALSE(window->description().empty());
+}
+
+}  // namespace
+}  // namespace sky::testing
