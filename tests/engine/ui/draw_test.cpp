@@ -80,6 +80,26 @@ TEST_F(UiTest, TextDrawsGlyphQuadsAtTheirSize) {
   EXPECT_TRUE(ui().BuildDrawList().indices.empty());
 }
 
+TEST_F(UiTest, NestedMasksIntersect) {
+  auto& canvas = MakeCanvas();
+  auto& outer = MakeRect(canvas, "Outer", {400, 400});  // 760…1160 × 340…740
+  outer.gameObject().AddComponent<RectMask2D>();
+  auto& inner = MakeRect(outer, "Inner", {400, 100}, {200, 0});  // 960…1360 × 490…590
+  inner.gameObject().AddComponent<RectMask2D>();
+  MakeImage(inner, "Content", {1000, 1000});
+  const UiDrawList& dl = ui().BuildDrawList();
+  ASSERT_EQ(dl.batches.size(), 1u);
+  EXPECT_TRUE(dl.batches[0].clip);
+  EXPECT_FLOAT_EQ(dl.batches[0].clipX, 960);
+  EXPECT_FLOAT_EQ(dl.batches[0].clipY, 490);
+  EXPECT_FLOAT_EQ(dl.batches[0].clipW, 200);
+  EXPECT_FLOAT_EQ(dl.batches[0].clipH, 100);
+  // Hits obey the same clip.
+  EXPECT_TRUE(ui().IsPointOverUi({1000, 500}));
+  EXPECT_FALSE(ui().IsPointOverUi({1200, 500}));
+  EXPECT_FALSE(ui().IsPointOverUi({1000, 600}));
+}
+
 TEST_F(UiTest, CanvasesPaintInSortOrder) {
   auto& top = MakeCanvas("Top", 5);
   auto& bottom = MakeCanvas("Bottom", -1);
