@@ -125,7 +125,6 @@ class TweenCore {
   std::function<void()> onStart, onUpdate, onStepComplete, onComplete, onKill;
 
   // State
-  TweenSystem* system = nullptr;
   std::weak_ptr<TweenCore> parent;  // the sequence it is nested in
   bool nested = false;
   bool started = false;  // start values read
@@ -277,6 +276,8 @@ class SequenceCore : public TweenCore {
     double at = 0;
     std::shared_ptr<TweenCore> tween;  // null for a callback
     std::function<void()> callback;
+    // The tween's slot, fixed when added: [at + delay, at + span].
+    double delay = 0, span = 0;
   };
   std::vector<Item> items;  // sorted by `at`, insertion order among equals
   double lastInsert = 0;
@@ -288,7 +289,7 @@ class SequenceCore : public TweenCore {
 
  private:
   void RenderLocal(double from, double to, bool inclusiveStart);
-  void RenderChild(TweenCore& c, double at, double from, double to, bool forward, bool inclusive);
+  void RenderChild(const Item& item, double from, double to, bool forward, bool inclusive);
 };
 
 // Ends `c`: with `complete`, first jumps to the end and completes it.
@@ -308,6 +309,13 @@ class Tween {
   // Vec4, Color. The owner's life ends the tween; the owner is also the target.
   template <class G, class S, class E>
   static Tween To(const Object& owner, G getter, S setter, const E& end, float duration);
+  // A plain field of the owner: Tween::To(rect, &RectTransform::anchoredPosition, target, 2).
+  template <class O, class V, class E>
+    requires std::is_base_of_v<Object, O>
+  static Tween To(O& owner, V O::*field, const E& end, float duration) {
+    O* p = &owner;
+    return To(owner, [p, field] { return p->*field; }, [p, field](V v) { p->*field = v; }, end, duration);
+  }
   // An angle in degrees (a UI element's z rotation): Fast takes the shortest
   // way, FastBeyond360 the full difference, the Add modes add `end`.
   template <class G, class S>
