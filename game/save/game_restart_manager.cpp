@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/core/tween.h"
 #include "engine/core/world.h"
 #include "game/save/game_auto_save.h"
 #include "game/save/game_save_manager.h"
@@ -82,7 +83,7 @@ void GameRestartManager::RestartGame() {
         gm->StopForRestart();
       }
       Info("Останавливаем все анимации твинов...");
-      if (stopAllTweens) stopAllTweens();
+      sky::Tweens::KillAll(/*complete=*/false);
       Info("Сбрасываем масштаб времени на 1");
       sky::Time::SetTimeScale(1);
     });

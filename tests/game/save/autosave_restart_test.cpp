@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/core/time.h"
+#include "engine/core/tween.h"
 #include "game/save/game_auto_save.h"
 #include "game/save/game_restart_manager.h"
 #include "game/save/game_save_manager.h"
@@ -147,6 +148,11 @@ TEST_F(RestartTest, WipesProgressAndStartsAgainAsANewGame) {
   ASSERT_TRUE(GameSaveManager::Instance()->SaveGame(false));
   ASSERT_TRUE(Exists(savePath() + ".bak"));
   sky::Time::SetTimeScale(0.25f);
+  bool tweenCompleted = false;
+  float tweened = 0;
+  sky::Tween::Float(*GameRestartManager::Instance(), 0, 1, 10, [&](float v) { tweened = v; })
+      .OnComplete([&] { tweenCompleted = true; });
+  StepFrames(2);
   sky::Ref<FakeGame> oldGame = Get<FakeGame>();
   auto* rebirth = Get<FakeRebirth>();
   auto* audio = Get<FakeAudio>();
@@ -168,7 +174,10 @@ TEST_F(RestartTest, WipesProgressAndStartsAgainAsANewGame) {
     EXPECT_EQ(rebirth->values.rebirthBonus, 50.0f);
     EXPECT_EQ(rebirth->values.rebirthBonusIncrement, 10.0f);
     EXPECT_NEAR(audio->GetMusicVolume(), 1.0f, 1e-6);
+    EXPECT_EQ(sky::Tweens::ActiveCount(), 0);
   });
+  EXPECT_FALSE(tweenCompleted);
+  EXPECT_LT(tweened, 0.1f);
   EXPECT_EQ(log().CountLevel(sky::LogLevel::Error), 0) << log().Dump();
 
   const std::string lines[] = {
