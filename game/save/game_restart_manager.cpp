@@ -90,6 +90,8 @@ void GameRestartManager::RestartGame() {
 
     Info("3. Удаляем файл сохранения...");
     Guarded("Ошибка при удалении файла сохранения: ", [&] {
+      // Nothing handed to the writer may bring the file back afterwards.
+      if (auto* save = GameSaveManager::Instance()) save->StopSaving();
       std::string path = sky::Files::Combine(sky::Files::PersistentDataPath(), GameSaveManager::kFileName);
       SaveStore store(path);
       SaveIoResult error;

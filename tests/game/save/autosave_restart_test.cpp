@@ -46,6 +46,7 @@ TEST_F(AutoSaveTest, SavesEveryIntervalCountedFromTheSwitchOn) {
   EXPECT_FALSE(Exists(savePath()));
   StepSeconds(0.2);
   EXPECT_EQ(Saves(), 1);
+  GameSaveManager::Instance()->FlushWrites();
   EXPECT_TRUE(Exists(savePath()));
   StepSeconds(29.7);
   EXPECT_EQ(Saves(), 1);
@@ -145,7 +146,9 @@ TEST_F(RestartTest, WipesProgressAndStartsAgainAsANewGame) {
   Get<FakeAudio>()->SetMusicVolume(0.2f);
   Get<GameAutoSave>()->EnableAutoSave();
   ASSERT_TRUE(GameSaveManager::Instance()->SaveGame(false));
+  ASSERT_TRUE(GameSaveManager::Instance()->FlushWrites());
   ASSERT_TRUE(GameSaveManager::Instance()->SaveGame(false));
+  ASSERT_TRUE(GameSaveManager::Instance()->FlushWrites());
   ASSERT_TRUE(Exists(savePath() + ".bak"));
   sky::Time::SetTimeScale(0.25f);
   bool tweenCompleted = false;
