@@ -20,3 +20,26 @@ void BM_GenerateMusic(benchmark::State& state) {
 BENCHMARK(BM_GenerateMusic)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+#include "engine/audio/audio_internal.h"
+
+namespace {
+
+// One device buffer (1024 stereo frames, about 21 ms of sound) with 16 sounds playing.
+void BM_Mix16Voices(benchmark::State& state) {
+  sky::Audio::StopAll();
+  auto clip = sky::Sounds::Get("Music");
+  auto link = std::make_shared<sky::detail::AudioSourceLink>();
+  link->loop = true;
+  link->pitch = 1.1f;
+  for (int i = 0; i < 16; ++i) sky::detail::StartVoice({clip, link, 0.05f, false});
+  std::vector<float> out(2 * 1024);
+  for (auto _ : state) {
+    sky::Audio::MixForTesting(out.data(), 1024);
+    benchmark::DoNotOptimize(out.data());
+  }
+  sky::Audio::StopAll();
+}
+BENCHMARK(BM_Mix16Voices)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
