@@ -117,6 +117,7 @@ struct NavWorld::Impl {
   dtNavMesh* mesh = nullptr;
   dtNavMeshQuery* query = nullptr;
   int polygons = 0;
+  float lift = 0;  // Recast's surfaces sit one cell height above the geometry
 
   ~Impl() { Clear(); }
   void Clear() {
@@ -125,6 +126,7 @@ struct NavWorld::Impl {
     query = nullptr;
     mesh = nullptr;
     polygons = 0;
+    lift = 0;
   }
 };
 
@@ -279,6 +281,7 @@ bool NavWorld::Build(const NavMeshBuildSettings& s) {
     return fail("Detour query");
   }
   impl_->polygons = w.pmesh->npolys;
+  impl_->lift = cfg.ch;
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.1f", ms);
@@ -288,12 +291,14 @@ bool NavWorld::Build(const NavMeshBuildSettings& s) {
 
 bool NavWorld::SamplePosition(const Vec3& p, NavMeshHit& hit, float maxDistance, int areaMask) const {
   hit = {};
-  if (!impl_->query || !(maxDistance >= 0)) return false;
+  if (!impl_->query || !(maxDistance >= 0) || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+    return false;
   dtQueryFilter filter;
   filter.setIncludeFlags(static_cast<unsigned short>(areaMask & 0xffff));
   filter.setExcludeFlags(0);
   const float d = std::min(maxDistance, 1e5f);
-  const float center[3] = {p.x, p.y, p.z};
+  // Searched in the mesh's own frame (lifted), answered on the geometry.
+  const float center[3] = {p.x, p.y + impl_->lift, p.z};
   const float ext[3] = {d, d, d};
   // Every polygon in the box, then the truly nearest point: Detour's own
   // "nearest" prefers polygons under the point, which is not a sphere test.
@@ -318,7 +323,7 @@ bool NavWorld::SamplePosition(const Vec3& p, NavMeshHit& hit, float maxDistance,
   const float best = nearest.best;
   const Vec3 bestPt = nearest.point;
   if (best > d) return false;
-  hit.position = bestPt;
+  hit.position = bestPt - Vec3(0, impl_->lift, 0);
   hit.distance = best;
   hit.hit = true;
   return true;

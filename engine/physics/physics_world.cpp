@@ -17,6 +17,8 @@ btVector3 Bt(const Vec3& v) { return {v.x, v.y, v.z}; }
 Vec3 Sky(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 btQuaternion Bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
 
+bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 float MaxAbs(const Vec3& v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 
 // Everything that decides a collider's shape; a change rebuilds the shape.
@@ -768,14 +770,15 @@ void PhysicsWorld::Forget(Collider& c, bool notify) {
 }
 
 CollisionFlags PhysicsWorld::MoveCharacter(CharacterController& cc, const Vec3& motion) {
-  if (!cc.body_) return CollisionNone;
+  // A broken motion (NaN, infinity) would poison the object's position for good.
+  if (!cc.body_ || !Finite(motion) || !Finite(cc.transform().position())) return CollisionNone;
   return impl_->Move(cc, motion);
 }
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
                            LayerMask mask, QueryTriggers q) {
   float len = glm::length(direction);
-  if (!(len > 1e-9f) || !(maxDistance > 0)) return false;
+  if (!(len > 1e-9f) || !(maxDistance > 0) || !Finite(origin) || !Finite(direction)) return false;
   impl_->Prepare();
   const float dist = std::min(maxDistance, 1e6f);
   const Vec3 dir = direction / len;
@@ -793,7 +796,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
 }
 
 bool PhysicsWorld::CheckCapsule(const Vec3& p0, const Vec3& p1, float radius, LayerMask mask, QueryTriggers q) {
-  if (!(radius > 0)) return false;
+  if (!(radius > 0) || !Finite(p0) || !Finite(p1) || !std::isfinite(radius)) return false;
   impl_->Prepare();
   Vec3 axis = p1 - p0;
   float len = glm::length(axis);
@@ -807,7 +810,7 @@ bool PhysicsWorld::CheckCapsule(const Vec3& p0, const Vec3& p1, float radius, La
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& c, float r, LayerMask mask, QueryTriggers q) {
-  if (!(r > 0)) return {};
+  if (!(r > 0) || !std::isfinite(r) || !Finite(c)) return {};
   impl_->Prepare();
   btSphereShape shape(r);
   Impl::Filter f;

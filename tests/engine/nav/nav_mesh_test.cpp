@@ -58,7 +58,7 @@ TEST_F(Nav, SamplePositionFindsTheNearestWalkablePointWithinASphere) {
     EXPECT_EQ(NavMesh::SamplePosition(c.p, hit, c.maxDistance), c.found);
     EXPECT_EQ(hit.hit, c.found);
     if (!c.found) continue;
-    EXPECT_NEAR(hit.position.y, c.expectY, 0.25f);
+    EXPECT_NEAR(hit.position.y, c.expectY, 0.05f);
     EXPECT_NEAR(hit.distance, glm::length(hit.position - c.p), 1e-4f);
     EXPECT_LE(hit.distance, c.maxDistance);
   }
@@ -102,7 +102,7 @@ TEST_F(Nav, AgentsSwitchOffAndWarpOntoTheMesh) {
   EXPECT_TRUE(agent.isOnNavMesh());
   EXPECT_TRUE(agent.Warp({-10, 1.5f, -10}));
   EXPECT_NEAR(go.transform().position().x, -10.0f, 1e-4f);
-  EXPECT_NEAR(go.transform().position().y, 0.0f, 0.25f);
+  EXPECT_NEAR(go.transform().position().y, 0.0f, 0.05f);
   EXPECT_FALSE(agent.Warp({-10, 30, -10}));
   agent.SetEnabled(false);
   EXPECT_FALSE(agent.isOnNavMesh());
