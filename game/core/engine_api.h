@@ -1,0 +1,7 @@
+#pragma once
+// The engine modules the core gameplay code talks to, in one place.
+#include "engine/audio/audio.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render.h"
+#include "engine/ui/ui.h"
