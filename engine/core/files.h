@@ -1,0 +1,72 @@
+#pragma once
+// Files of the game: the persistent data folder, the config folder, whole-file
+// text read and atomic write. Nothing here throws; every failure comes back as
+// a value naming the path and the operating system's reason.
+//
+// Folders: the data folder is $XDG_DATA_HOME/skyhop (an absolute
+// XDG_DATA_HOME only), else ~/.local/share/skyhop; the config folder is
+// $XDG_CONFIG_HOME/skyhop, else ~/.config/skyhop. The application may point
+// either somewhere else (command-line flag, tests). Folders are created on
+// first write, not on first query.
+#include <string>
+#include <string_view>
+
+namespace sky {
+
+// The outcome of a file operation. True when it worked; otherwise `path` is
+// the file concerned and `reason` the operating system's text (strerror).
+struct FileResult {
+  bool ok = true;
+  std::string path;
+  std::string reason;
+  int errorCode = 0;  // errno, 0 when ok
+
+  explicit operator bool() const { return ok; }
+  // "<path>: <reason>", or "" when ok.
+  std::string message() const;
+
+  static FileResult Ok() { return {}; }
+  static FileResult Fail(std::string path, int errorCode, std::string reason = {});
+};
+
+struct TextResult : FileResult {
+  std::string text;
+};
+
+class Files {
+ public:
+  // The persistent data folder (saves live here) and the config folder
+  // (preferences). Overrides win over the environment; an empty override
+  // goes back to the environment's default.
+  static std::string PersistentDataPath();
+  static void SetPersistentDataPath(std::string folder);
+  static std::string ConfigPath();
+  static void SetConfigPath(std::string folder);
+
+  // Joins a folder and a file name with one '/'.
+  static std::string Combine(std::string_view folder, std::string_view name);
+
+  // The whole file as bytes (the game's files are UTF-8 text). A missing file
+  // fails with ENOENT.
+  static TextResult ReadAllText(const std::string& path);
+  // Replaces the file atomically: the text goes to a temporary file in the same
+  // folder, which is flushed, synced and renamed over the old one, then the
+  // folder is synced. On any failure the old file is untouched and the
+  // temporary file is removed. Missing parent folders are created.
+  static FileResult WriteAllText(const std::string& path, std::string_view text);
+  static bool Exists(const std::string& path);
+  // Deleting a file that does not exist succeeds (there is nothing left to do).
+  static FileResult Delete(const std::string& path);
+  // Renames (atomically replacing `to` when it exists, same file system only).
+  static FileResult Rename(const std::string& from, const std::string& to);
+  // mkdir -p; an existing folder succeeds.
+  static FileResult CreateDirectories(const std::string& folder);
+};
+
+namespace detail {
+// Makes the next atomic writes fail at one step, for tests of the failure path.
+enum class WriteFault { None, Open, Write, Sync, Rename };
+void SetWriteFaultForTesting(WriteFault fault);
+}  // namespace detail
+
+}  // namespace sky
