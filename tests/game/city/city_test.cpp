@@ -144,3 +144,89 @@ TEST_F(TestCity, ABrokenLayoutFileStillGivesAPlayableScene) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+// A player who climbs Tower01 the way a person would: walk out in front of
+// the next balcony, jump up to three times until above it, then step onto it.
+class Climb : public sky::testing::GameTestContext {
+ protected:
+  void SetUp() override {
+    RegisterCityScenes(world());
+    ASSERT_TRUE(world().LoadScene("TestCity"));
+    StepFrames(5);
+    player = PlayerController::Instance();
+    ASSERT_NE(player, nullptr);
+  }
+  // Input for walking along `dir` (world, horizontal) relative to the camera.
+  sky::Vec2 InputToward(sky::Vec3 dir) {
+    sky::Transform& cam = sky::Camera::main()->transform();
+    sky::Vec3 f = cam.forward(), r = cam.right();
+    f.y = r.y = dir.y = 0;
+    if (glm::length(dir) < 1e-4f) return sky::Vec2(0);
+    dir = glm::normalize(dir);
+    return {glm::dot(dir, glm::normalize(r)), glm::dot(dir, glm::normalize(f))};
+  }
+  // Steps one frame, moving the character a second time as the input manager does.
+  void Frame(sky::Vec2 input) {
+    StepFrames(1);
+    player->Move(input);
+  }
+  bool ClimbTo(sky::Vec3 top, sky::Vec3 outward) {
+    sky::Vec3 approach = top + outward * 3.0f;
+    for (int i = 0; i < 60 * 20; ++i) {
+      sky::Vec3 p = player->transform().position();
+      bool above = p.y > top.y + 0.3f;
+      sky::Vec3 goal = above ? top : approach;
+      sky::Vec3 d = goal - p;
+      d.y = 0;
+      float dist = glm::length(d);
+      if (player->isGrounded && std::fabs(p.y - top.y) < 0.3f && glm::length(sky::Vec2(p.x - top.x, p.z - top.z)) < 2.5f)
+        return true;
+      if (!above && (dist < 1.5f || player->jumpCount > 0) && player->velocity.y <= 0.5f) player->Jump();
+      Frame(dist > 0.3f ? InputToward(d) : sky::Vec2(0));
+    }
+    return false;
+  }
+  PlayerController* player = nullptr;
+};
+
+TEST_F(Climb, ThreeJumpRunsReachTheBalconiesAndTheRoofOfTheFirstTower) {
+  auto* tower = world().Find("Tower01");
+  ASSERT_NE(tower, nullptr);
+  sky::Vec3 centre = tower->transform().position();
+  int ledges = 0;
+  for (sky::Transform* c : tower->transform().children()) {
+    if (c->gameObject().name().rfind("Ledge", 0) != 0) continue;
+    sky::Bounds b;
+    ASSERT_TRUE(sky::Physics::GetColliderBounds(c->gameObject(), b));
+    sky::Vec3 top = b.center + sky::Vec3(0, b.extents.y, 0);
+    sky::Vec3 out = top - centre;
+    out.y = 0;
+    out = std::fabs(out.x) > std::fabs(out.z) ? sky::Vec3(out.x > 0 ? 1 : -1, 0, 0) : sky::Vec3(0, 0, out.z > 0 ? 1 : -1);
+    SCOPED_TRACE(c->gameObject().name());
+    ASSERT_TRUE(ClimbTo(top, out));
+    ++ledges;
+  }
+  EXPECT_EQ(ledges, 2);
+  sky::Bounds roof;
+  ASSERT_TRUE(sky::Physics::GetColliderBounds(*tower->FindChild("Roof"), roof));
+  sky::Vec3 roofTop = roof.center + sky::Vec3(0, roof.extents.y, 0);
+  // From the top balcony: up and over the parapet onto the roof.
+  sky::Vec3 p = player->transform().position();
+  sky::Vec3 toRoof = roofTop - p;
+  toRoof.y = 0;
+  bool onRoof = false;
+  for (int i = 0; i < 60 * 10 && !onRoof; ++i) {
+    sky::Vec3 q = player->transform().position();
+    if (player->velocity.y <= 0.5f && q.y < roofTop.y + 0.5f) player->Jump();
+    Frame(q.y > roofTop.y + 0.3f ? InputToward(toRoof) : sky::Vec2(0));
+    onRoof = player->isGrounded && std::fabs(player->transform().position().y - roofTop.y) < 0.3f;
+  }
+  EXPECT_TRUE(onRoof);
+  EXPECT_GT(GameManager::Instance()->CurrentHeight(), 2500);
+}
+
+}  // namespace
+}  // namespace game
