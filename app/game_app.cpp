@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/state_dump.h"
@@ -50,6 +51,11 @@ int RunGame(const Options& o) {
       std::fprintf(stderr, "skyhop: cannot open the log file \"%s\"\n", o.logFile.c_str());
       return 2;
     }
+  }
+  if (!o.dataDir.empty()) {
+    // Everything the game writes goes to the chosen folder.
+    sky::Files::SetPersistentDataPath(o.dataDir);
+    sky::Files::SetConfigPath(o.dataDir);
   }
   std::uint64_t seed = o.seed ? *o.seed
                               : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());

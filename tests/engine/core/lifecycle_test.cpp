@@ -114,6 +114,20 @@ TEST_F(Lifecycle, DestructionIsDeferredAndHandlesGoAbsent) {
   EXPECT_EQ(Take(), (Events{"v.Awake", "v.OnEnable", "v.OnDisable", "v.OnDestroy"}));
 }
 
+TEST_F(Lifecycle, ComponentsCanBeRemovedAtRunTime) {
+  auto& go = world().CreateObject("host");
+  auto& a = go.AddComponent<Probe>("a");
+  go.AddComponent<Probe>("b");
+  StepFrames(1);
+  Take();
+  world().Destroy(&a);
+  EXPECT_EQ(go.GetComponents<Probe>().size(), 2u) << "removal waits for the end of the frame";
+  StepFrames(1);
+  EXPECT_EQ(Take(), (Events{"b.Update", "b.LateUpdate", "a.OnDisable", "a.OnDestroy"}));
+  ASSERT_EQ(go.GetComponents<Probe>().size(), 1u);
+  EXPECT_EQ(go.GetComponent<Probe>()->id, "b");
+}
+
 TEST_F(Lifecycle, DelayedDestroyWaitsGameTime) {
   auto& go = world().CreateObject("later");
   Ref<GameObject> ref(go);
