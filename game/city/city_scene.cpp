@@ -25,6 +25,13 @@ class Palette {
     if (!m) {
       m = sky::Material::Create(kind);
       m->SetColor("_Color", c);
+      if (kind == sky::ShaderKind::Facade) {
+        m->SetColor("_WindowColor", Color::Hex(0x35506E));
+        m->SetColor("_LitWindowColor", Color::Hex(0xFFE9A8));
+        m->SetFloat("_WindowWidth", 2.5f);
+        m->SetFloat("_FloorHeight", 3.2f);
+        m->SetFloat("_LitFraction", 0.15f);
+      }
     }
     return m;
   }
@@ -205,6 +212,9 @@ struct Builder {
     sun.AddComponent<sky::Light>();
     scene.sun = &sun;
     auto sky = sky::Material::Create(sky::ShaderKind::Sky);
+    sky->SetColor("_TopColor", Color::Hex(0x3D8FE0));
+    sky->SetColor("_HorizonColor", Color::Hex(0xCDE8F7));
+    sky->SetColor("_BottomColor", Color::Hex(0x9DBBD0));
     sky->SetFloat("_Exposure", 1.0f);
     sky::RenderSettings::skybox() = sky;
   }
