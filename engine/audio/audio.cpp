@@ -331,14 +331,21 @@ void AudioLog::Clear() {
 // The per-world system ---------------------------------------------------------------------------
 
 void AudioSystem::Add(AudioSource* s) {
-  if (std::find(sources_.begin(), sources_.end(), s) == sources_.end()) sources_.push_back(s);
+  for (const Ref<AudioSource>& r : sources_)
+    if (r.get() == s) return;
+  sources_.emplace_back(s);
 }
 
-void AudioSystem::Remove(AudioSource* s) { sources_.erase(std::remove(sources_.begin(), sources_.end(), s), sources_.end()); }
+void AudioSystem::Remove(AudioSource* s) {
+  sources_.erase(std::remove_if(sources_.begin(), sources_.end(),
+                                [&](const Ref<AudioSource>& r) { return !r || r.get() == s; }),
+                 sources_.end());
+}
 
 void AudioSystem::OnPhase(FramePhase phase) {
   if (phase != FramePhase::EndOfFrame) return;
-  for (AudioSource* s : sources_) s->SyncToMixer();
+  for (const Ref<AudioSource>& r : sources_)
+    if (AudioSource* s = r.get()) s->SyncToMixer();
   Audio::Advance(world_.time().unscaledDeltaTime);
 }
 

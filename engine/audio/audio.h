@@ -80,7 +80,7 @@ class AudioSystem : public WorldSystem {
 
  private:
   World& world_;
-  std::vector<AudioSource*> sources_;
+  std::vector<Ref<AudioSource>> sources_;
 };
 
 }  // namespace sky
