@@ -3,12 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <mutex>
 
 #include "engine/audio/audio_internal.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
+#include "engine/core/state_dump.h"
 
 namespace sky {
 namespace {
@@ -245,6 +247,25 @@ void Audio::StopAll() {
   Engine& e = E();
   std::lock_guard<std::mutex> lock(e.mu);
   e.voices.clear();
+}
+
+void Audio::RegisterStateDump() {
+  StateDump::Register("audio", [](World&, StateDump::Json& out) {
+    StateDump::Json a = StateDump::Json::object();
+    a["output"] = OutputName(output());
+    for (const char* p : {"MasterVolume", "MusicVolume", "SFXVolume"}) {
+      float dB = 0;
+      AudioMixer::Main().GetFloat(p, dB);
+      a[p] = dB;
+    }
+    a["playing"] = activeVoices();
+    std::map<std::string, int> counts;
+    for (const std::string& n : AudioLog::Played()) ++counts[n];
+    StateDump::Json played = StateDump::Json::object();
+    for (auto& [name, n] : counts) played[name] = n;
+    a["played"] = played;
+    out["audio"] = a;
+  });
 }
 
 // Voices ----------------------------------------------------------------------------------

@@ -47,6 +47,10 @@ class Audio {
   static int activeVoices();
   // Stops every sound.
   static void StopAll();
+
+  // Adds the key "audio" to the state dump: {"output": "silent", "MasterVolume": dB,
+  // "MusicVolume": dB, "SFXVolume": dB, "playing": sounds now, "played": {clip: times started}}.
+  static void RegisterStateDump();
 };
 
 struct AudioLogEntry {
