@@ -211,7 +211,9 @@ struct Builder {
 
   void Sun() {
     auto& sun = w.CreateObject("Sun");
-    sun.transform().SetRotation(sky::Euler(50, 150, 0));  // from behind the spawn: faces in view are lit
+    // From the south-east, high: the tall towers north, east and west of the plaza
+    // throw their shadows away from it, and the character's shadow falls towards the camera.
+    sun.transform().SetRotation(sky::Euler(55, -25, 0));
     sun.AddComponent<sky::Light>();
     scene.sun = &sun;
     auto sky = sky::Material::Create(sky::ShaderKind::Sky);
