@@ -297,7 +297,7 @@ std::vector<float> MakeRebirthBonus() {
     double start = 0.07 * i;
     t.Pluck(start, std::min(0.8, 1.75 - start), Note(rise[i]), 0.45, i == 6 ? 0.3 : 0.16, {0.2});
   }
-  t.Noisy(0, 0.9, 5000, 0, 0.25, {0.5, 0, 0.35}, 404);  // a soft shimmer of air
+  t.Noisy(0, 0.9, 2500, 0, 0.1, {0.5, 0, 0.35}, 404);  // a breath of air under the rise
   return t.Finish(0.75f);
 }
 
@@ -347,7 +347,7 @@ std::vector<float> MakeMusic() {
       t.Pluck(at + i * beat / 2, 0.85, Note(tones[pattern[i]]), amp, 0.32, {0.3});
     }
   }
-  return t.Finish(0.45f);
+  return t.Finish(0.32f);  // well under the effects: it plays all the time
 }
 
 struct Recipe {
