@@ -11,6 +11,8 @@
 #include "engine/core/random.h"
 #include "engine/core/state_dump.h"
 #include "engine/core/world.h"
+#include "engine/ui/components.h"
+#include "engine/ui/widgets.h"
 
 namespace skyhop {
 namespace {
@@ -21,6 +23,21 @@ void RegisterCoreDump(std::uint64_t seed) {
   sky::StateDump::Register("frame", [](sky::World& w, Json& out) { out["frame"] = w.time().frameCount; });
   sky::StateDump::Register("time", [](sky::World& w, Json& out) { out["time"] = w.time().time; });
   sky::StateDump::Register("seed", [seed](sky::World&, Json& out) { out["seed"] = seed; });
+  sky::StateDump::Register("ui", [](sky::World& w, Json& out) {
+    // Every label and slider by object path (the first one wins when two share a path).
+    Json ui = Json::object();
+    for (auto* label : w.FindObjectsOfType<sky::Label>(true)) {
+      std::string path = label->gameObject().path();
+      if (ui.contains(path)) continue;
+      ui[path] = {{"active", label->gameObject().activeInHierarchy()}, {"text", label->text()}};
+    }
+    for (auto* slider : w.FindObjectsOfType<sky::Slider>(true)) {
+      std::string path = slider->gameObject().path();
+      if (ui.contains(path)) continue;
+      ui[path] = {{"active", slider->gameObject().activeInHierarchy()}, {"value", slider->value()}};
+    }
+    out["ui"] = ui;
+  });
   sky::StateDump::Register("tags", [](sky::World& w, Json& out) {
     std::map<std::string, int> counts;
     for (auto& o : w.objects())
