@@ -166,6 +166,14 @@ bool SequenceCore::HasTarget(const void* key) const {
   return false;
 }
 
+void SequenceCore::Release() {
+  TweenCore::Release();
+  auto children = std::move(items);
+  items.clear();
+  for (Item& i : children)
+    if (i.tween) i.tween->Release();
+}
+
 void SequenceCore::Rewind() {
   for (std::size_t i = items.size(); i-- > 0;) {
     TweenCore* c = items[i].tween.get();
@@ -604,7 +612,10 @@ Sequence& Sequence::JoinCallback(std::function<void()> f) {
 
 TweenSystem::~TweenSystem() {
   // The world is going away with its objects: end every tween without callbacks.
-  for (auto& c : roots_) c->killed = true;
+  for (auto& c : roots_) {
+    c->killed = true;
+    c->Release();
+  }
 }
 
 void TweenSystem::OnPhase(FramePhase phase) {
@@ -673,7 +684,12 @@ void TweenSystem::Update(float gameDelta, float realDelta) {
       }
     }
   }
-  std::erase_if(roots_, [](const std::shared_ptr<detail::TweenCore>& c) { return c->killed || c->completed || c->nested; });
+  std::erase_if(roots_, [](const std::shared_ptr<detail::TweenCore>& c) {
+    if (c->nested) return true;  // its sequence drives it now
+    if (!c->killed && !c->completed) return false;
+    c->Release();
+    return true;
+  });
 }
 
 int TweenSystem::Kill(const void* target, bool complete) {

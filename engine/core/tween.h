@@ -155,6 +155,12 @@ class TweenCore {
   virtual bool HasTarget(const void* key) const { return target == key; }
   // Put the target back where the tween found it, when that makes sense (shakes).
   virtual void OnKilledEarly() {}
+  // Drops callbacks, accessors and children once the tween is over, so a
+  // callback that holds its own handle does not keep the tween alive for ever.
+  virtual void Release() {
+    onStart = onUpdate = onStepComplete = onComplete = onKill = nullptr;
+    customEase = nullptr;
+  }
 
  protected:
   virtual void Startup() {}
@@ -195,6 +201,12 @@ class ValueCore : public TweenCore {
   bool angle = false;
   RotateMode rotateMode = RotateMode::Fast;
 
+  void Release() override {
+    TweenCore::Release();
+    getter = nullptr;
+    setter = nullptr;
+  }
+
  protected:
   void Startup() override {
     start = getter();
@@ -233,7 +245,12 @@ class ShakeCore : public TweenCore {
   std::vector<Vec3> points;  // points[0] = 0 and points.back() = 0
 
   void OnKilledEarly() override {
-    if (started && Linked()) setter(rest);
+    if (started && Linked() && setter) setter(rest);
+  }
+  void Release() override {
+    TweenCore::Release();
+    getter = nullptr;
+    setter = nullptr;
   }
 
  protected:
@@ -286,6 +303,7 @@ class SequenceCore : public TweenCore {
   void Render(double from, double to, bool inclusiveStart) override;
   void Rewind() override;
   bool HasTarget(const void* key) const override;
+  void Release() override;
 
  private:
   void RenderLocal(double from, double to, bool inclusiveStart);

@@ -288,10 +288,10 @@ void SolidRect(UiSystem::DrawState& st, const Affine2& m, const Rect& r, const C
 }
 
 void DrawLabel(UiSystem::DrawState& st, const Label& label, const UiSystem::Geom& g, const InputField* field,
-               double now) {
+               double now, float scroll) {
   const Rect& r = g.local;
   const TextLayout& lay = label.LayoutFor(r.width, r.height);
-  Vec2 origin{r.x, r.yMax()};
+  Vec2 origin{r.x - scroll, r.yMax()};
   const FontMaterial& mat = label.material();
   float alpha = st.alpha;
   if (field && field->hasSelection()) {
@@ -368,9 +368,35 @@ void UiSystem::DrawNode(const GameObject& go, const Geom& parent, DrawState& st)
       if (!(st.clip && (st.clipRect.width <= 0 || st.clipRect.height <= 0))) {
         if (p.image) DrawImage(st, *p.image, g);
         if (p.label) {
-          InputField* f = focused_.get();
-          const InputField* field = (f && f->textComponent.get() == p.label) ? f : nullptr;
-          DrawLabel(st, *p.label, g, field, world_.time().unscaledTime);
+          // The text of an input field: clipped to its box, scrolled to keep the caret in view.
+          InputField* field = nullptr;
+          if (InputField* f = focused_.get(); f && f->textComponent.get() == p.label) field = f;
+          if (!field)
+            if (Transform* pt = go.transform().parent())
+              if (auto* f = pt->gameObject().GetComponent<InputField>(); f && f->textComponent.get() == p.label) field = f;
+          if (field) {
+            bool c = st.clip;
+            Rect cr = st.clipRect;
+            Vec2 a = g.toScreen.Apply(g.local.min()), b = g.toScreen.Apply(g.local.max());
+            Rect own = Rect::MinMax(glm::floor(glm::min(a, b) + Vec2(0.5f)), glm::floor(glm::max(a, b) + Vec2(0.5f)));
+            st.clipRect = st.clip ? st.clipRect.Intersect(own) : own;
+            st.clip = true;
+            const TextLayout& lay = p.label->LayoutFor(g.local.width, g.local.height);
+            float& scroll = field->scroll_;
+            if (!field->isFocused() || field->multiLine || lay.width <= g.local.width) {
+              scroll = 0;
+            } else {
+              float caretX = lay.CaretPosition(static_cast<std::uint32_t>(field->caretPosition())).x;
+              float pad = 2;
+              if (caretX - scroll > g.local.width - pad) scroll = caretX - g.local.width + pad;
+              if (caretX - scroll < 0) scroll = caretX;
+            }
+            DrawLabel(st, *p.label, g, field, world_.time().unscaledTime, scroll);
+            st.clip = c;
+            st.clipRect = cr;
+          } else {
+            DrawLabel(st, *p.label, g, nullptr, 0, 0);
+          }
         }
         for (Transform* ct : go.transform().children()) DrawNode(ct->gameObject(), g, st);
       }

@@ -224,12 +224,13 @@ std::vector<Canvas*> UiSystem::SortedCanvases() const {
     bool world = c->renderMode == Canvas::Mode::WorldSpace;
     float depth = 0;
     if (world) depth = (viewProj_ * Vec4(c->transform().position(), 1)).w;
-    e.push_back({c, world, depth, c->sortingOrder, i});
+    e.push_back({c, world, depth, c->sortingOrder, static_cast<std::size_t>(c->gameObject().instanceId())});
   }
   std::stable_sort(e.begin(), e.end(), [](const Entry& a, const Entry& b) {
     if (a.world != b.world) return a.world;  // world canvases first (below)
     if (a.world) return a.depth > b.depth;   // far first
-    return a.order < b.order;
+    if (a.order != b.order) return a.order < b.order;
+    return a.index < b.index;  // equal orders: in creation order
   });
   std::vector<Canvas*> out;
   out.reserve(e.size());

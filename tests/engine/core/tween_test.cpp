@@ -383,6 +383,16 @@ TEST_F(TweenTest, CallbacksMayKillAndStartTweensWithoutGaps) {
   StepFrames(3);
   EXPECT_EQ(updates, 1);
   EXPECT_EQ(kills, 2);
+
+  // A callback holding its own handle does not keep the finished tween alive.
+  Tween self = FloatTween(w, 2, 0.1f);
+  Sequence seq = Sequence::Create();
+  seq.Append(self).OnComplete([seq, self] { (void)seq.active(); });
+  self.OnUpdate([self] { (void)self.elapsed(); });
+  StepFrames(10);
+  EXPECT_FALSE(seq.active());
+  EXPECT_EQ(self.core().use_count(), 1);
+  EXPECT_EQ(seq.core().use_count(), 1);
 }
 
 TEST_F(TweenTest, ShakeStaysOnItsAxesAndReturnsToRest) {
