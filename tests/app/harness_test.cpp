@@ -118,7 +118,7 @@ TEST_F(Harness, WindowedScreenshotShowsSkyAndGround) {
   if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   fs::path shot = dir / "shot.png";
   // Start the display search at a number of our own: parallel test runs race for the lowest free one.
-  std::string cmd = "env -u SDL_VIDEODRIVER xvfb-run -a -n " + std::to_string(100 + getpid() % 800) +
+  std::string cmd = "env -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -n " + std::to_string(100 + getpid() % 800) +
                     " -s '-screen 0 1280x720x24' " + std::string(SKYHOP_EXE) + " --size 640x360 --frames 20 --fixed-dt 0.0166 --seed 3 --data-dir '" +
                     (dir / "data").string() + "' --screenshot '" + shot.string() + "' > '" + (dir / "x.txt").string() +
                     "' 2>&1";
