@@ -26,9 +26,18 @@ namespace {
 // Largest grid side the single-tile build accepts; bigger scenes get coarser cells.
 constexpr int kMaxGridSide = 4000;
 
+// Boxes are filled as solid columns (so their insides are never walkable);
+// meshes go in as triangles.
+struct SolidBox {
+  Vec3 center;
+  Quat rot;
+  Vec3 half;
+};
+
 struct Geometry {
   std::vector<float> verts;
   std::vector<int> tris;
+  std::vector<SolidBox> boxes;
   int colliders = 0;
 
   int AddVertex(const Vec3& v) {
@@ -38,25 +47,6 @@ struct Geometry {
     return static_cast<int>(verts.size() / 3 - 1);
   }
   Vec3 Vertex(int i) const { return {verts[3 * i], verts[3 * i + 1], verts[3 * i + 2]}; }
-  // Adds a triangle facing away from `inside` (Recast wants outward faces).
-  void AddOutward(int a, int b, int c, const Vec3& inside) {
-    Vec3 va = Vertex(a), vb = Vertex(b), vc = Vertex(c);
-    Vec3 n = glm::cross(vb - va, vc - va);
-    if (glm::dot(n, (va + vb + vc) / 3.0f - inside) < 0) std::swap(b, c);
-    tris.insert(tris.end(), {a, b, c});
-  }
-  void AddBox(const Vec3& c, const Quat& rot, const Vec3& half) {
-    int base = static_cast<int>(verts.size() / 3);
-    for (int i = 0; i < 8; ++i) {
-      Vec3 l((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z);
-      AddVertex(c + rot * l);
-    }
-    static const int kFaces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
-    for (const auto& f : kFaces) {
-      AddOutward(base + f[0], base + f[1], base + f[2], c);
-      AddOutward(base + f[0], base + f[2], base + f[3], c);
-    }
-  }
 };
 
 void Collect(World& world, Geometry& g) {
@@ -70,7 +60,7 @@ void Collect(World& world, Geometry& g) {
         auto* b = static_cast<BoxCollider*>(c);
         Vec3 s = t.lossyScale();
         Quat r = t.rotation();
-        g.AddBox(t.position() + r * (b->center * s), r, glm::abs(b->size * s) * 0.5f);
+        g.boxes.push_back({t.position() + r * (b->center * s), r, glm::abs(b->size * s) * 0.5f});
       } else if (c->kind() == Collider::Kind::Mesh) {
         auto* m = static_cast<MeshCollider*>(c);
         Vec3 s = t.lossyScale();
@@ -90,11 +80,86 @@ void Collect(World& world, Geometry& g) {
         }
       } else {
         Bounds b = c->ComputeBounds();
-        g.AddBox(b.center, QuatIdentity(), b.extents);
+        g.boxes.push_back({b.center, QuatIdentity(), b.extents});
       }
       ++g.colliders;
     }
   }
+}
+
+// World bounds of all geometry.
+void GeometryBounds(const Geometry& g, float* bmin, float* bmax) {
+  Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+  for (std::size_t i = 0; i + 2 < g.verts.size(); i += 3) {
+    Vec3 v(g.verts[i], g.verts[i + 1], g.verts[i + 2]);
+    lo = glm::min(lo, v);
+    hi = glm::max(hi, v);
+  }
+  for (const SolidBox& b : g.boxes) {
+    glm::mat3 m = glm::mat3_cast(b.rot);
+    Vec3 e(0);
+    for (int col = 0; col < 3; ++col) e += glm::abs(m[col]) * b.half[col];
+    lo = glm::min(lo, b.center - e);
+    hi = glm::max(hi, b.center + e);
+  }
+  for (int i = 0; i < 3; ++i) bmin[i] = lo[i], bmax[i] = hi[i];
+}
+
+// Adds each box as solid spans: for every cell column whose centre line meets
+// the box, the span from where the line enters to where it leaves. The span is
+// walkable when the face it leaves through (its top) is no steeper than the slope limit.
+bool FillBoxes(rcContext& ctx, const std::vector<SolidBox>& boxes, rcHeightfield& hf, float cosSlope, int mergeThr) {
+  const float cs = hf.cs, ch = hf.ch;
+  for (const SolidBox& b : boxes) {
+    glm::mat3 m = glm::mat3_cast(b.rot);
+    Vec3 e(0);
+    for (int col = 0; col < 3; ++col) e += glm::abs(m[col]) * b.half[col];
+    const int x0 = std::max(0, static_cast<int>(std::floor((b.center.x - e.x - hf.bmin[0]) / cs)));
+    const int x1 = std::min(hf.width - 1, static_cast<int>(std::floor((b.center.x + e.x - hf.bmin[0]) / cs)));
+    const int z0 = std::max(0, static_cast<int>(std::floor((b.center.z - e.z - hf.bmin[2]) / cs)));
+    const int z1 = std::min(hf.height - 1, static_cast<int>(std::floor((b.center.z + e.z - hf.bmin[2]) / cs)));
+    const Quat inv = glm::inverse(b.rot);
+    const Vec3 d = inv * Vec3(0, 1, 0);  // the vertical in box space
+    // Every cell the footprint touches is sampled at its point nearest the box
+    // (conservative, like triangle rasterisation: thin boxes still block).
+    const float ex = std::max(0.0f, e.x - 1e-4f), ez = std::max(0.0f, e.z - 1e-4f);
+    for (int z = z0; z <= z1; ++z) {
+      for (int x = x0; x <= x1; ++x) {
+        Vec3 p(hf.bmin[0] + (x + 0.5f) * cs, b.center.y, hf.bmin[2] + (z + 0.5f) * cs);
+        p.x = std::clamp(p.x, b.center.x - ex, b.center.x + ex);
+        p.z = std::clamp(p.z, b.center.z - ez, b.center.z + ez);
+        const Vec3 o = inv * (p - b.center);
+        float t0 = -std::numeric_limits<float>::max(), t1 = std::numeric_limits<float>::max();
+        int exitAxis = 1;
+        float exitSign = 1;
+        bool miss = false;
+        for (int i = 0; i < 3 && !miss; ++i) {
+          if (std::fabs(d[i]) < 1e-6f) {
+            miss = std::fabs(o[i]) > b.half[i];
+            continue;
+          }
+          float a = (-b.half[i] - o[i]) / d[i], c = (b.half[i] - o[i]) / d[i];
+          float sign = 1;
+          if (a > c) std::swap(a, c), sign = -1;
+          t0 = std::max(t0, a);
+          if (c < t1) t1 = c, exitAxis = i, exitSign = sign;
+        }
+        if (miss || t0 > t1) continue;
+        Vec3 n(0);
+        n[exitAxis] = exitSign;
+        const float up = (b.rot * n).y;
+        const float ylo = p.y + t0 - hf.bmin[1], yhi = p.y + t1 - hf.bmin[1];
+        const int smin = std::clamp(static_cast<int>(std::floor(ylo / ch)), 0, RC_SPAN_MAX_HEIGHT - 1);
+        // Rounded like Recast's triangle rasteriser: a top face lies in the cell above floor(y / ch).
+        const int smax = std::clamp(static_cast<int>(std::floor(yhi / ch)) + 1, smin + 1, RC_SPAN_MAX_HEIGHT);
+        const unsigned char area = up >= cosSlope ? RC_WALKABLE_AREA : RC_NULL_AREA;
+        if (!rcAddSpan(&ctx, hf, x, z, static_cast<unsigned short>(smin), static_cast<unsigned short>(smax), area,
+                       mergeThr))
+          return false;
+      }
+    }
+  }
+  return true;
 }
 
 class LogContext : public rcContext {
@@ -155,9 +220,9 @@ bool NavWorld::Build(const NavMeshBuildSettings& s) {
   Geometry geo;
   Collect(world_, geo);
   const int nv = static_cast<int>(geo.verts.size() / 3), nt = static_cast<int>(geo.tris.size() / 3);
-  Log::Info("NavMesh: building from " + std::to_string(geo.colliders) + " colliders (" + std::to_string(nt) +
-            " triangles)");
-  if (nt == 0) {
+  Log::Info("NavMesh: building from " + std::to_string(geo.colliders) + " colliders (" +
+            std::to_string(geo.boxes.size()) + " boxes, " + std::to_string(nt) + " triangles)");
+  if (nt == 0 && geo.boxes.empty()) {
     Log::Warning("NavMesh: no static colliders, nothing to build");
     return false;
   }
@@ -165,7 +230,7 @@ bool NavWorld::Build(const NavMeshBuildSettings& s) {
   rcConfig cfg{};
   cfg.cs = std::max(0.01f, s.cellSize);
   cfg.ch = std::max(0.01f, s.cellHeight);
-  rcCalcBounds(geo.verts.data(), nv, cfg.bmin, cfg.bmax);
+  GeometryBounds(geo, cfg.bmin, cfg.bmax);
   const float radius = std::max(0.0f, s.agentRadius);
   // Room around the geometry for the agent's erosion border.
   for (int i : {0, 2}) {
@@ -213,11 +278,15 @@ bool NavWorld::Build(const NavMeshBuildSettings& s) {
   if (!w.solid || !w.chf || !w.cset || !w.pmesh || !w.dmesh) return fail("allocation");
   if (!rcCreateHeightfield(&ctx, *w.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
     return fail("heightfield");
-  std::vector<unsigned char> areas(static_cast<std::size_t>(nt), 0);
-  rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, geo.verts.data(), nv, geo.tris.data(), nt, areas.data());
-  if (!rcRasterizeTriangles(&ctx, geo.verts.data(), nv, geo.tris.data(), areas.data(), nt, *w.solid,
-                            cfg.walkableClimb))
+  if (!FillBoxes(ctx, geo.boxes, *w.solid, std::cos(cfg.walkableSlopeAngle * kDeg2Rad), cfg.walkableClimb))
     return fail("rasterisation");
+  if (nt > 0) {
+    std::vector<unsigned char> areas(static_cast<std::size_t>(nt), 0);
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, geo.verts.data(), nv, geo.tris.data(), nt, areas.data());
+    if (!rcRasterizeTriangles(&ctx, geo.verts.data(), nv, geo.tris.data(), areas.data(), nt, *w.solid,
+                              cfg.walkableClimb))
+      return fail("rasterisation");
+  }
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *w.solid);
   rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *w.solid);
   rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *w.solid);
@@ -226,8 +295,9 @@ bool NavWorld::Build(const NavMeshBuildSettings& s) {
   if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *w.solid, *w.chf))
     return fail("compaction");
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *w.chf)) return fail("erosion");
-  if (!rcBuildDistanceField(&ctx, *w.chf)) return fail("distance field");
-  if (!rcBuildRegions(&ctx, *w.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("regions");
+  // Monotone partitioning: several times faster than watershed on a city, and
+  // the polygons' shape does not matter to nearest-point queries.
+  if (!rcBuildRegionsMonotone(&ctx, *w.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("regions");
   if (!rcBuildContours(&ctx, *w.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *w.cset)) return fail("contours");
   Log::Info("NavMesh: " + std::to_string(w.cset->nconts) + " regions outlined");
   if (!rcBuildPolyMesh(&ctx, *w.cset, cfg.maxVertsPerPoly, *w.pmesh)) return fail("polygons");

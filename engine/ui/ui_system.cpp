@@ -172,8 +172,11 @@ Vec2 UiSystem::PreferredSizeOf(const GameObject& go) {
 // Layout -------------------------------------------------------------------------
 
 void UiSystem::UpdateLayout() {
-  for (Canvas* c : canvases_) {
-    if (!c->isActiveAndEnabled()) continue;
+  // Layout can call back into game code (scroll listeners), which may add or hide canvases.
+  std::vector<Ref<Canvas>> canvases(canvases_.begin(), canvases_.end());
+  for (Ref<Canvas>& ref : canvases) {
+    Canvas* c = ref.get();
+    if (!c || !c->isActiveAndEnabled()) continue;
     GameObject& go = c->gameObject();
     // Only root canvases start a walk; nested ones are part of their parent's.
     bool nested = false;

@@ -33,7 +33,7 @@ TEST_F(Nav, BuildsFromStaticCollidersAndLogsProgress) {
   ASSERT_TRUE(NavMesh::Build(world()));
   EXPECT_TRUE(NavMesh::available());
   EXPECT_GT(NavMesh::polygonCount(), 0);
-  EXPECT_TRUE(log().Contains(LogLevel::Info, "NavMesh: building from 2 colliders (24 triangles)"));
+  EXPECT_TRUE(log().Contains(LogLevel::Info, "NavMesh: building from 2 colliders (2 boxes, 0 triangles)"));
   EXPECT_TRUE(log().Contains(LogLevel::Info, "NavMesh: built "));
   EXPECT_EQ(log().CountLevel(LogLevel::Error), 0);
 }
@@ -52,6 +52,8 @@ TEST_F(Nav, SamplePositionFindsTheNearestWalkablePointWithinASphere) {
                         Case{"above the ground, in reach", {10, 1.5f, 10}, 2, true, 0},
                         Case{"above the ground, out of reach", {10, 5, 10}, 2, false, 0},
                         Case{"on the roof", {0, 3.2f, 0}, 1, true, 3},
+                        Case{"inside the building", {0, 0.1f, 0}, 1.5f, false, 0},
+                        Case{"by the wall", {2.2f, 0.1f, 0}, 1.5f, true, 0},
                         Case{"off the map", {60, 0, 0}, 5, false, 0}}) {
     SCOPED_TRACE(c.what);
     NavMeshHit hit;
