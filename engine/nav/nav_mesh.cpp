@@ -7,11 +7,13 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -162,19 +164,6 @@ bool FillBoxes(rcContext& ctx, const std::vector<SolidBox>& boxes, rcHeightfield
   return true;
 }
 
-class LogContext : public rcContext {
- public:
-  LogContext() : rcContext(true) {}
-
- protected:
-  void doLog(const rcLogCategory category, const char* msg, const int len) override {
-    std::string text = "NavMesh: " + std::string(msg, static_cast<std::size_t>(std::max(0, len)));
-    if (category == RC_LOG_ERROR)
-      Log::Error(text);
-    else if (category == RC_LOG_WARNING)
-      Log::Warning(text);
-  }
-};
 
 }  // namespace
 
@@ -212,6 +201,122 @@ void NavWorld::Clear() { impl_->Clear(); }
 bool NavWorld::available() const { return impl_->query != nullptr; }
 int NavWorld::polygonCount() const { return impl_->polygons; }
 
+namespace {
+
+struct TileResult {
+  unsigned char* data = nullptr;
+  int size = 0;
+  int polys = 0;
+  int regions = 0;
+  const char* failedAt = nullptr;
+};
+
+// One tile: voxelise the geometry around it (with a border so neighbouring
+// tiles agree at their seams), partition, outline, triangulate, pack for Detour.
+TileResult BuildTile(const Geometry& geo, const rcConfig& base, const NavMeshBuildSettings& s, int tx, int tz,
+                     float tileWorld) {
+  TileResult r;
+  rcConfig cfg = base;
+  cfg.borderSize = cfg.walkableRadius + 3;
+  cfg.width = cfg.tileSize + 2 * cfg.borderSize;
+  cfg.height = cfg.width;
+  cfg.bmin[0] = base.bmin[0] + tx * tileWorld - cfg.borderSize * cfg.cs;
+  cfg.bmin[2] = base.bmin[2] + tz * tileWorld - cfg.borderSize * cfg.cs;
+  cfg.bmax[0] = base.bmin[0] + (tx + 1) * tileWorld + cfg.borderSize * cfg.cs;
+  cfg.bmax[2] = base.bmin[2] + (tz + 1) * tileWorld + cfg.borderSize * cfg.cs;
+
+  rcContext ctx(false);
+  struct Work {
+    rcHeightfield* solid = rcAllocHeightfield();
+    rcCompactHeightfield* chf = rcAllocCompactHeightfield();
+    rcContourSet* cset = rcAllocContourSet();
+    rcPolyMesh* pmesh = rcAllocPolyMesh();
+    rcPolyMeshDetail* dmesh = rcAllocPolyMeshDetail();
+    ~Work() {
+      rcFreeHeightField(solid);
+      rcFreeCompactHeightfield(chf);
+      rcFreeContourSet(cset);
+      rcFreePolyMesh(pmesh);
+      rcFreePolyMeshDetail(dmesh);
+    }
+  } w;
+  auto fail = [&](const char* step) {
+    r.failedAt = step;
+    return r;
+  };
+  if (!w.solid || !w.chf || !w.cset || !w.pmesh || !w.dmesh) return fail("allocation");
+  if (!rcCreateHeightfield(&ctx, *w.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+    return fail("heightfield");
+  if (!FillBoxes(ctx, geo.boxes, *w.solid, std::cos(cfg.walkableSlopeAngle * kDeg2Rad), cfg.walkableClimb))
+    return fail("rasterisation");
+  const int nv = static_cast<int>(geo.verts.size() / 3), nt = static_cast<int>(geo.tris.size() / 3);
+  if (nt > 0) {
+    std::vector<unsigned char> areas(static_cast<std::size_t>(nt), 0);
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, geo.verts.data(), nv, geo.tris.data(), nt, areas.data());
+    if (!rcRasterizeTriangles(&ctx, geo.verts.data(), nv, geo.tris.data(), areas.data(), nt, *w.solid,
+                              cfg.walkableClimb))
+      return fail("rasterisation");
+  }
+  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *w.solid);
+  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *w.solid);
+  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *w.solid);
+  if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *w.solid, *w.chf))
+    return fail("compaction");
+  if (w.chf->spanCount == 0) return r;  // nothing here
+  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *w.chf)) return fail("erosion");
+  // Monotone partitioning: several times faster than watershed on a city, and
+  // the polygons' shape does not matter to nearest-point queries.
+  if (!rcBuildRegionsMonotone(&ctx, *w.chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
+    return fail("regions");
+  if (!rcBuildContours(&ctx, *w.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *w.cset)) return fail("contours");
+  r.regions = w.cset->nconts;
+  if (w.cset->nconts == 0) return r;
+  if (!rcBuildPolyMesh(&ctx, *w.cset, cfg.maxVertsPerPoly, *w.pmesh)) return fail("polygons");
+  if (w.pmesh->npolys == 0) return r;
+  if (!rcBuildPolyMeshDetail(&ctx, *w.pmesh, *w.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *w.dmesh))
+    return fail("detail mesh");
+  if (w.pmesh->nverts >= 0xffff) return fail("vertex limit");
+  for (int i = 0; i < w.pmesh->npolys; ++i) {
+    if (w.pmesh->areas[i] == RC_WALKABLE_AREA) w.pmesh->areas[i] = 0;
+    w.pmesh->flags[i] = 1;  // area 0 -> mask bit 0
+  }
+  dtNavMeshCreateParams params{};
+  params.verts = w.pmesh->verts;
+  params.vertCount = w.pmesh->nverts;
+  params.polys = w.pmesh->polys;
+  params.polyAreas = w.pmesh->areas;
+  params.polyFlags = w.pmesh->flags;
+  params.polyCount = w.pmesh->npolys;
+  params.nvp = w.pmesh->nvp;
+  params.detailMeshes = w.dmesh->meshes;
+  params.detailVerts = w.dmesh->verts;
+  params.detailVertsCount = w.dmesh->nverts;
+  params.detailTris = w.dmesh->tris;
+  params.detailTriCount = w.dmesh->ntris;
+  params.walkableHeight = s.agentHeight;
+  params.walkableRadius = std::max(0.0f, s.agentRadius);
+  params.walkableClimb = s.agentClimb;
+  params.tileX = tx;
+  params.tileY = tz;
+  params.tileLayer = 0;
+  rcVcopy(params.bmin, w.pmesh->bmin);
+  rcVcopy(params.bmax, w.pmesh->bmax);
+  params.cs = cfg.cs;
+  params.ch = cfg.ch;
+  params.buildBvTree = true;
+  if (!dtCreateNavMeshData(&params, &r.data, &r.size)) return fail("Detour data");
+  r.polys = w.pmesh->npolys;
+  return r;
+}
+
+int Log2Ceil(unsigned v) {
+  int bits = 0;
+  while ((1u << bits) < v) ++bits;
+  return bits;
+}
+
+}  // namespace
+
 bool NavWorld::Build(const NavMeshBuildSettings& s) {
   using Clock = std::chrono::steady_clock;
   const auto started = Clock::now();
@@ -219,7 +324,7 @@ bool NavWorld::Build(const NavMeshBuildSettings& s) {
 
   Geometry geo;
   Collect(world_, geo);
-  const int nv = static_cast<int>(geo.verts.size() / 3), nt = static_cast<int>(geo.tris.size() / 3);
+  const int nt = static_cast<int>(geo.tris.size() / 3);
   Log::Info("NavMesh: building from " + std::to_string(geo.colliders) + " colliders (" +
             std::to_string(geo.boxes.size()) + " boxes, " + std::to_string(nt) + " triangles)");
   if (nt == 0 && geo.boxes.empty()) {
@@ -232,11 +337,6 @@ bool NavWorld::Build(const NavMeshBuildSettings& s) {
   cfg.ch = std::max(0.01f, s.cellHeight);
   GeometryBounds(geo, cfg.bmin, cfg.bmax);
   const float radius = std::max(0.0f, s.agentRadius);
-  // Room around the geometry for the agent's erosion border.
-  for (int i : {0, 2}) {
-    cfg.bmin[i] -= radius + cfg.cs;
-    cfg.bmax[i] += radius + cfg.cs;
-  }
   cfg.bmax[1] += std::max(0.0f, s.agentHeight) + cfg.ch;
   float side = std::max(cfg.bmax[0] - cfg.bmin[0], cfg.bmax[2] - cfg.bmin[2]);
   if (side / cfg.cs > kMaxGridSide) {
@@ -255,107 +355,78 @@ bool NavWorld::Build(const NavMeshBuildSettings& s) {
   cfg.maxVertsPerPoly = 6;
   cfg.detailSampleDist = cfg.cs * 6;
   cfg.detailSampleMaxError = cfg.ch;
-
-  LogContext ctx;
-  struct Work {
-    rcHeightfield* solid = rcAllocHeightfield();
-    rcCompactHeightfield* chf = rcAllocCompactHeightfield();
-    rcContourSet* cset = rcAllocContourSet();
-    rcPolyMesh* pmesh = rcAllocPolyMesh();
-    rcPolyMeshDetail* dmesh = rcAllocPolyMeshDetail();
-    ~Work() {
-      rcFreeHeightField(solid);
-      rcFreeCompactHeightfield(chf);
-      rcFreeContourSet(cset);
-      rcFreePolyMesh(pmesh);
-      rcFreePolyMeshDetail(dmesh);
-    }
-  } w;
-  auto fail = [](const char* step) {
-    Log::Error(std::string("NavMesh: build failed at ") + step);
+  cfg.tileSize = std::clamp(s.tileSize, 16, 1024);
+  const float tileWorld = cfg.tileSize * cfg.cs;
+  const int tilesX = (cfg.width + cfg.tileSize - 1) / cfg.tileSize;
+  const int tilesZ = (cfg.height + cfg.tileSize - 1) / cfg.tileSize;
+  const int tiles = tilesX * tilesZ;
+  const int tileBits = std::min(Log2Ceil(static_cast<unsigned>(tiles)), 14);
+  const int polyBits = 22 - tileBits;
+  if (tiles > (1 << tileBits)) {
+    Log::Error("NavMesh: build failed at tiling (" + std::to_string(tiles) + " tiles)");
     return false;
-  };
-  if (!w.solid || !w.chf || !w.cset || !w.pmesh || !w.dmesh) return fail("allocation");
-  if (!rcCreateHeightfield(&ctx, *w.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
-    return fail("heightfield");
-  if (!FillBoxes(ctx, geo.boxes, *w.solid, std::cos(cfg.walkableSlopeAngle * kDeg2Rad), cfg.walkableClimb))
-    return fail("rasterisation");
-  if (nt > 0) {
-    std::vector<unsigned char> areas(static_cast<std::size_t>(nt), 0);
-    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, geo.verts.data(), nv, geo.tris.data(), nt, areas.data());
-    if (!rcRasterizeTriangles(&ctx, geo.verts.data(), nv, geo.tris.data(), areas.data(), nt, *w.solid,
-                              cfg.walkableClimb))
-      return fail("rasterisation");
   }
-  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *w.solid);
-  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *w.solid);
-  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *w.solid);
-  Log::Info("NavMesh: voxelised " + std::to_string(cfg.width) + " x " + std::to_string(cfg.height) + " cells");
 
-  if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *w.solid, *w.chf))
-    return fail("compaction");
-  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *w.chf)) return fail("erosion");
-  // Monotone partitioning: several times faster than watershed on a city, and
-  // the polygons' shape does not matter to nearest-point queries.
-  if (!rcBuildRegionsMonotone(&ctx, *w.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("regions");
-  if (!rcBuildContours(&ctx, *w.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *w.cset)) return fail("contours");
-  Log::Info("NavMesh: " + std::to_string(w.cset->nconts) + " regions outlined");
-  if (!rcBuildPolyMesh(&ctx, *w.cset, cfg.maxVertsPerPoly, *w.pmesh)) return fail("polygons");
-  if (!rcBuildPolyMeshDetail(&ctx, *w.pmesh, *w.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *w.dmesh))
-    return fail("detail mesh");
-  if (w.pmesh->npolys == 0) {
+  // Tiles are independent: build them on worker threads, join them in order.
+  std::vector<TileResult> results(static_cast<std::size_t>(tiles));
+  const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, std::min(tiles, 8));
+  Log::Info("NavMesh: voxelising " + std::to_string(cfg.width) + " x " + std::to_string(cfg.height) + " cells in " +
+            std::to_string(tiles) + " tiles on " + std::to_string(threads) + " threads");
+  std::atomic<int> next{0};
+  auto worker = [&] {
+    for (int i; (i = next.fetch_add(1)) < tiles;)
+      results[static_cast<std::size_t>(i)] = BuildTile(geo, cfg, s, i % tilesX, i / tilesX, tileWorld);
+  };
+  std::vector<std::thread> pool;
+  for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
+  worker();
+  for (auto& t : pool) t.join();
+
+  dtNavMeshParams params{};
+  rcVcopy(params.orig, cfg.bmin);
+  params.tileWidth = tileWorld;
+  params.tileHeight = tileWorld;
+  params.maxTiles = 1 << tileBits;
+  params.maxPolys = 1 << polyBits;
+  impl_->mesh = dtAllocNavMesh();
+  bool ok = impl_->mesh && dtStatusSucceed(impl_->mesh->init(&params));
+  int polys = 0, regions = 0;
+  const char* failedAt = ok ? nullptr : "Detour mesh";
+  for (TileResult& r : results) {
+    regions += r.regions;
+    if (r.failedAt && !failedAt) failedAt = r.failedAt;
+    if (!r.data) continue;
+    if (ok && r.polys < (1 << polyBits) &&
+        dtStatusSucceed(impl_->mesh->addTile(r.data, r.size, DT_TILE_FREE_DATA, 0, nullptr))) {
+      polys += r.polys;
+    } else {
+      dtFree(r.data);
+      if (!failedAt) failedAt = "Detour tile";
+    }
+  }
+  if (failedAt) {
+    Clear();
+    Log::Error(std::string("NavMesh: build failed at ") + failedAt);
+    return false;
+  }
+  Log::Info("NavMesh: " + std::to_string(regions) + " regions outlined");
+  if (polys == 0) {
+    Clear();
     Log::Warning("NavMesh: no walkable surface found");
     return false;
-  }
-  if (w.pmesh->nverts >= 0xffff) return fail("vertex limit");
-  for (int i = 0; i < w.pmesh->npolys; ++i) {
-    if (w.pmesh->areas[i] == RC_WALKABLE_AREA) w.pmesh->areas[i] = 0;
-    w.pmesh->flags[i] = 1;  // area 0 -> mask bit 0
-  }
-
-  dtNavMeshCreateParams params{};
-  params.verts = w.pmesh->verts;
-  params.vertCount = w.pmesh->nverts;
-  params.polys = w.pmesh->polys;
-  params.polyAreas = w.pmesh->areas;
-  params.polyFlags = w.pmesh->flags;
-  params.polyCount = w.pmesh->npolys;
-  params.nvp = w.pmesh->nvp;
-  params.detailMeshes = w.dmesh->meshes;
-  params.detailVerts = w.dmesh->verts;
-  params.detailVertsCount = w.dmesh->nverts;
-  params.detailTris = w.dmesh->tris;
-  params.detailTriCount = w.dmesh->ntris;
-  params.walkableHeight = s.agentHeight;
-  params.walkableRadius = radius;
-  params.walkableClimb = s.agentClimb;
-  rcVcopy(params.bmin, w.pmesh->bmin);
-  rcVcopy(params.bmax, w.pmesh->bmax);
-  params.cs = cfg.cs;
-  params.ch = cfg.ch;
-  params.buildBvTree = true;
-  unsigned char* data = nullptr;
-  int dataSize = 0;
-  if (!dtCreateNavMeshData(&params, &data, &dataSize)) return fail("Detour data");
-  impl_->mesh = dtAllocNavMesh();
-  if (!impl_->mesh || dtStatusFailed(impl_->mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
-    if (impl_->mesh)
-      Clear();
-    else
-      dtFree(data);
-    return fail("Detour mesh");
   }
   impl_->query = dtAllocNavMeshQuery();
   if (!impl_->query || dtStatusFailed(impl_->query->init(impl_->mesh, 2048))) {
     Clear();
-    return fail("Detour query");
+    Log::Error("NavMesh: build failed at Detour query");
+    return false;
   }
-  impl_->polygons = w.pmesh->npolys;
+  impl_->polygons = polys;
   impl_->lift = cfg.ch;
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.1f", ms);
-  Log::Info("NavMesh: built " + std::to_string(impl_->polygons) + " polygons in " + buf + " ms");
+  Log::Info("NavMesh: built " + std::to_string(polys) + " polygons in " + buf + " ms");
   return true;
 }
 

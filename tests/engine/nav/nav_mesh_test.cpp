@@ -84,6 +84,23 @@ TEST_F(Nav, SamplePositionUsesTheTrueDistanceNotTheSearchBox) {
   EXPECT_NEAR(hit.distance, std::sqrt(0.98f), 0.05f);
 }
 
+TEST_F(Nav, TilesJoinWithoutGaps) {
+  City();
+  NavMeshBuildSettings s;
+  s.tileSize = 16;  // about 5 units: dozens of tiles over the city
+  ASSERT_TRUE(NavMesh::Build(world(), s));
+  EXPECT_TRUE(log().Contains("NavMesh: voxelising "));
+  int missing = 0;
+  for (float x = -19; x <= 19; x += 0.5f) {
+    for (float z = -19; z <= 19; z += 0.5f) {
+      if (std::fabs(x) < 2.8f && std::fabs(z) < 2.8f) continue;  // the building and its eroded margin
+      NavMeshHit hit;
+      if (!NavMesh::SamplePosition({x, 0, z}, hit, 0.1f)) ++missing;
+    }
+  }
+  EXPECT_EQ(missing, 0);
+}
+
 TEST_F(Nav, TriggersMoversAndInactiveObjectsAreNotGeometry) {
   Box({0, -0.5f, 0}, {10, 1, 10}, true);
   Box({30, -0.5f, 0}, {10, 1, 10}).gameObject().SetActive(false);
