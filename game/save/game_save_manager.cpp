@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "game/save/core_save_bindings.h"
 #include "engine/core/files.h"
 
 namespace game {
@@ -90,6 +91,7 @@ void GameSaveManager::Awake() {
   savePath = DefaultSavePath();
   loadPending_ = store().Exists();
   writer_ = std::make_shared<SaveWriter>();
+  coreLink_ = BindSaveManagerLink(*this);
 }
 
 void GameSaveManager::Update() { ReportWrites(); }
