@@ -173,9 +173,15 @@ void main() {
       if (h < vExtra2.a) glassColor = mix(glassColor, vec3(1.0, 0.78, 0.42), 0.85 * (1.0 - far));
       // a thin darker band along each floor line
       float band = 1.0 - 0.10 * (1.0 - smoothstep(0.0, 0.05 + fw.y, f.y)) * inside;
-      albedo *= band;
+      // a touch darker towards the street, a lighter cornice under the roof
+      albedo *= band * mix(0.78, 1.0, smoothstep(0.0, 8.0, vFacadePos.y));
+      float cornice = smoothstep(0.45, 0.3, vFacadeSize.y - vFacadePos.y);
+      albedo = mix(albedo, min(albedo * 1.35 + 0.05, vec3(1.0)), cornice);
     } else {
-      albedo *= 0.92;
+      // roofs: a parapet rim around a slightly darker deck
+      vec2 fromEdge = min(vFacadePos.xz, vFacadeSize.xz - vFacadePos.xz);
+      float rim = 1.0 - smoothstep(0.35, 0.5, min(fromEdge.x, fromEdge.y));
+      albedo *= mix(0.86, 1.08, rim);
     }
   }
 
