@@ -32,8 +32,13 @@ void AudioSource::SyncToMixer() {
 }
 
 namespace {
-bool CanPlay(const AudioSource& s) {
-  if (s.isActiveAndEnabled()) return true;
+// Enabled on an active object (also while the scene is still being built,
+// before OnEnable has reached it).
+bool CanPlay(AudioSource& s) {
+  if (s.enabled() && s.gameObject().activeInHierarchy()) {
+    s.world().System<AudioSystem>().Add(&s);
+    return true;
+  }
   Log::Warning("AudioSource: cannot play a disabled audio source on \"" + s.gameObject().name() + "\"");
   return false;
 }

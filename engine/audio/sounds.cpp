@@ -347,7 +347,7 @@ std::vector<float> MakeMusic() {
       t.Pluck(at + i * beat / 2, 0.85, Note(tones[pattern[i]]), amp, 0.32, {0.3});
     }
   }
-  return t.Finish(0.45f);
+  return t.Finish(0.32f);  // well under the effects: it plays all the time
 }
 
 struct Recipe {

@@ -3,7 +3,7 @@
 //   "Jump", "Land", "Footstep1", "Footstep2", "Footstep3", "HeightBonus",
 //   "JumpBonus", "WinBonus", "RebirthBonus", "ButtonClick" and "Music"
 // (a calm loop of eight bars that joins seamlessly end to start).
-// Effects peak at or below −1 dBFS, the music at about −7 dBFS.
+// Effects peak at or below −1 dBFS, the music at −10 dBFS.
 #include <memory>
 #include <string_view>
 #include <vector>

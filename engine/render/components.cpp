@@ -38,6 +38,12 @@ std::atomic<std::uint32_t> gParticleSeed{0x9E3779B9u};
 
 RenderRegistry::RenderRegistry(World&) { environment.skybox = Material::Create(ShaderKind::Sky); }
 
+void RenderRegistry::OnSceneUnloaded() {
+  // Sky, ambient light and fog belong to the scene: the next one starts from the defaults.
+  environment = RenderEnvironment{};
+  environment.skybox = Material::Create(ShaderKind::Sky);
+}
+
 std::shared_ptr<Material>& RenderSettings::skybox() {
   RenderEnvironment& env = environment();
   if (!env.skybox) env.skybox = Material::Create(ShaderKind::Sky);
@@ -193,7 +199,14 @@ void Light::OnDisable() {
 // ---------------------------------------------------------------- ParticleSystem
 
 void ParticleSystem::Awake() {
+  // A copy made from a live system starts afresh: no particles, its own stream,
+  // and it plays on creation like the original did.
   rng_ = gParticleSeed.fetch_add(0x6D2B79F5u) | 1u;
+  particles_.clear();
+  playing_ = false;
+  awakePlayed_ = false;
+  time_ = 0;
+  emitAccumulator_ = 0;
 }
 
 void ParticleSystem::OnEnable() {

@@ -216,6 +216,7 @@ class RenderSettings {
 class RenderRegistry : public WorldSystem {
  public:
   explicit RenderRegistry(World& world);
+  void OnSceneUnloaded() override;
   std::vector<MeshRenderer*> renderers;
   std::vector<Camera*> cameras;
   std::vector<Light*> lights;

@@ -210,10 +210,32 @@ void FrameBuilder::Build(World& world, const Camera& camera, int width, int heig
     }
   }
 
-  // Opaque: sort by key and lay the instances out contiguously per batch.
   auto partition = std::stable_partition(entries_.begin(), entries_.end(),
                                          [](const Entry& e) { return e.kind != ShaderKind::Transparent; });
-  std::sort(entries_.begin(), partition, [](const Entry& a, const Entry& b) { return a.key < b.key; });
+  // Opaque: grouped by key, each group front to back so the depth test rejects
+  // hidden pixels early; groups ordered by their nearest object for the same reason.
+  std::sort(entries_.begin(), partition, [](const Entry& a, const Entry& b) {
+    return a.key != b.key ? a.key < b.key : a.depth < b.depth;
+  });
+  {
+    // Reorder whole groups by their first (nearest) entry.
+    std::vector<std::pair<float, std::pair<std::size_t, std::size_t>>> groups;
+    std::size_t n = static_cast<std::size_t>(partition - entries_.begin());
+    for (std::size_t i = 0; i < n;) {
+      std::size_t j = i + 1;
+      while (j < n && entries_[j].key == entries_[i].key) ++j;
+      groups.push_back({entries_[i].depth, {i, j}});
+      i = j;
+    }
+    if (groups.size() > 1) {
+      std::stable_sort(groups.begin(), groups.end(), [](auto& a, auto& b) { return a.first < b.first; });
+      groupScratch_.clear();
+      for (auto& g : groups)
+        groupScratch_.insert(groupScratch_.end(), entries_.begin() + static_cast<std::ptrdiff_t>(g.second.first),
+                             entries_.begin() + static_cast<std::ptrdiff_t>(g.second.second));
+      std::copy(groupScratch_.begin(), groupScratch_.end(), entries_.begin());
+    }
+  }
   std::sort(partition, entries_.end(), [](const Entry& a, const Entry& b) { return a.depth > b.depth; });
   std::sort(shadowEntries_.begin(), shadowEntries_.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
 

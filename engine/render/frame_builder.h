@@ -95,6 +95,7 @@ class FrameBuilder {
   };
   std::vector<Entry> entries_;
   std::vector<Entry> shadowEntries_;
+  std::vector<Entry> groupScratch_;
   std::vector<InstanceData> scratch_;
   std::vector<std::pair<float, int>> particleOrder_;
 };

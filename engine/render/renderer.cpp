@@ -16,9 +16,8 @@
 namespace sky {
 namespace {
 
-Vec3 ToLinear(const Color& c) {
-  return {std::pow(std::max(c.r, 0.0f), 2.2f), std::pow(std::max(c.g, 0.0f), 2.2f), std::pow(std::max(c.b, 0.0f), 2.2f)};
-}
+// The shaders light in linear space with gamma 2 (see shaders.cpp).
+Vec3 ToLinear(const Color& c) { return {c.r * c.r, c.g * c.g, c.b * c.b}; }
 Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
 struct ProgramGl {
@@ -563,6 +562,13 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererOptions
   std::unique_ptr<Renderer> r(new Renderer(window));
   Impl& m = *r->impl_;
   m.options = options;
+  if (m.options.msaaSamples < 0) {
+    const GLubyte* name = glGetString(GL_RENDERER);
+    std::string renderer = name ? reinterpret_cast<const char*>(name) : "";
+    bool software = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
+                    renderer.find("SwiftShader") != std::string::npos;
+    m.options.msaaSamples = software ? 0 : 4;
+  }
   m.gles = window.gles();
   m.stats = &r->stats_;
   if (!Link(m.surface, shaders::kSurface, m.gles, error) || !Link(m.shadow, shaders::kShadow, m.gles, error) ||

@@ -27,7 +27,9 @@ class Window;
 class World;
 
 struct RendererOptions {
-  int msaaSamples = 4;     // 0 or 1: no multisampling
+  // Multisampling: -1 chooses 4 on a GPU and none on a software rasteriser
+  // (llvmpipe and the like, where it doubles the frame time); 0 or 1: none.
+  int msaaSamples = -1;
   int shadowMapSize = 2048;
 };
 

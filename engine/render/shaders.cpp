@@ -93,8 +93,9 @@ uniform sampler2D uMainTex;
 
 layout(location = 0) out vec4 oColor;
 
-vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
-vec3 toDisplay(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
+// Gamma 2: close to sRGB and much cheaper than pow on software rasterisers.
+vec3 toLinear(vec3 c) { return c * c; }
+vec3 toDisplay(vec3 c) { return sqrt(max(c, vec3(0.0))); }
 
 float hash12(vec2 p) {
   vec3 p3 = fract(vec3(p.xyx) * 0.1031);
@@ -106,11 +107,11 @@ float shadowFactor() {
   vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float ref = p.z - 0.0007;
-  float s = 0.0;
-  for (int y = -1; y <= 1; ++y)
-    for (int x = -1; x <= 1; ++x)
-      s += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, ref));
-  s /= 9.0;
+  // four bilinear comparisons (each one a 2×2 filter in the texture unit)
+  vec2 o = vec2(0.5, -0.5) * uShadowTexel;
+  float s = texture(uShadowMap, vec3(p.xy + o.xx, ref)) + texture(uShadowMap, vec3(p.xy + o.xy, ref)) +
+            texture(uShadowMap, vec3(p.xy + o.yx, ref)) + texture(uShadowMap, vec3(p.xy + o.yy, ref));
+  s *= 0.25;
   vec2 edge = min(p.xy, vec2(1.0) - p.xy);
   return mix(1.0, s, smoothstep(0.0, 0.06, min(edge.x, edge.y)));
 }
@@ -172,9 +173,15 @@ void main() {
       if (h < vExtra2.a) glassColor = mix(glassColor, vec3(1.0, 0.78, 0.42), 0.85 * (1.0 - far));
       // a thin darker band along each floor line
       float band = 1.0 - 0.10 * (1.0 - smoothstep(0.0, 0.05 + fw.y, f.y)) * inside;
-      albedo *= band;
+      // a touch darker towards the street, a lighter cornice under the roof
+      albedo *= band * mix(0.78, 1.0, smoothstep(0.0, 8.0, vFacadePos.y));
+      float cornice = smoothstep(0.45, 0.3, vFacadeSize.y - vFacadePos.y);
+      albedo = mix(albedo, min(albedo * 1.35 + 0.05, vec3(1.0)), cornice);
     } else {
-      albedo *= 0.92;
+      // roofs: a parapet rim around a slightly darker deck
+      vec2 fromEdge = min(vFacadePos.xz, vFacadeSize.xz - vFacadePos.xz);
+      float rim = 1.0 - smoothstep(0.35, 0.5, min(fromEdge.x, fromEdge.y));
+      albedo *= mix(0.86, 1.08, rim);
     }
   }
 

@@ -73,6 +73,12 @@ TEST_F(CameraTest, SkyboxBelongsToEachWorld) {
   mine->SetFloat("_Exposure", 1.7f);
   RenderSettings::skybox() = mine;
   EXPECT_EQ(RenderSettings::skybox()->GetFloat("_Exposure"), 1.7f);
+  RenderSettings::environment().fog = false;
+  world().RegisterScene("Next", [](World&) {});
+  world().LoadScene("Next");
+  EXPECT_NE(RenderSettings::skybox(), mine) << "a scene load starts from the default sky";
+  EXPECT_TRUE(RenderSettings::environment().fog);
+  RenderSettings::skybox() = mine;
   ResetWorld();
   EXPECT_NE(RenderSettings::skybox(), mine) << "a new world starts with its own sky";
 }
@@ -141,6 +147,17 @@ TEST_F(ParticleTest, LoopsRateCapAndPlayOnAwakeOff) {
   slow.Play();
   slow.Simulate(5.0f);
   EXPECT_EQ(slow.particleCount(), 6);
+}
+
+TEST_F(ParticleTest, InstantiatedCopyOfALiveSystemPlaysAfresh) {
+  auto& ps = Make(true);
+  ps.bursts = {{0, 4}};
+  StepFrames(2);
+  ASSERT_EQ(ps.particleCount(), 4);
+  auto& copy = world().Instantiate(ps);
+  EXPECT_EQ(copy.particleCount(), 0) << "particles are not copied";
+  StepFrames(1);
+  EXPECT_EQ(copy.particleCount(), 4) << "the copy plays on creation";
 }
 
 TEST_F(ParticleTest, ColourAndSizeOverLife) {

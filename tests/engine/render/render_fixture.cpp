@@ -1,6 +1,8 @@
 #include "tests/engine/render/render_fixture.h"
 
 #include <fstream>
+
+#include "engine/platform/gl.h"
 #include <iterator>
 
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -30,6 +32,7 @@ void RenderTest::TearDown() {
 void RenderTest::RenderFrame(const UiDrawList* ui, const UiAtlas* atlas) {
   StepFrames(1);
   renderer_->Render(world(), ui, atlas);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   ReadBack();
 }
 

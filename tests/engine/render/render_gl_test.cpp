@@ -144,6 +144,51 @@ TEST_F(RendererTest, RenderTextureInUiAndClipping) {
   RenderFrame(&ui, &text.atlas());  // a released texture is no longer drawn
 }
 
+// Transparent objects blend over what is behind them; additive particles brighten it.
+TEST_F(RendererTest, TransparentAndParticlesBlendOverTheScene) {
+  GameObject& cam = world().CreateObject("Cam");
+  cam.SetTag("MainCamera");
+  cam.transform().SetPosition({0, 0, -5});
+  auto& c = cam.AddComponent<Camera>();
+  c.clearFlags = Camera::Clear::SolidColor;
+  c.backgroundColor = Color::Black();
+  GameObject& wall = world().CreateObject("Wall");
+  wall.transform().SetPosition({0, 0, 5});
+  wall.transform().SetLocalScale({40, 40, 1});
+  wall.AddComponent<MeshRenderer>(Mesh::Primitive(PrimitiveType::Quad), Material::Create(ShaderKind::Unlit))
+      .material()
+      .SetColor("_Color", Color::Blue());
+  GameObject& glass = world().CreateObject("Glass");
+  glass.transform().SetPosition({-2, 0, 0});
+  glass.transform().SetLocalScale({2, 2, 1});
+  auto& gm = glass.AddComponent<MeshRenderer>(Mesh::Primitive(PrimitiveType::Quad), Material::Create(ShaderKind::Transparent))
+                 .material();
+  gm.SetColor("_Color", Color(1, 0, 0, 0.5f));
+  gm.SetColor("_EmissionColor", Color(0.7f, 0, 0, 1));
+  GameObject& fx = world().CreateObject("Fx");
+  fx.SetActive(false);
+  fx.transform().SetPosition({2, 0, 0});
+  auto& ps = fx.AddComponent<ParticleSystem>();
+  ps.blend = ParticleSystem::Blend::Additive;
+  ps.startSpeed = 0;
+  ps.startSize = 1.5f;
+  ps.startSizeRandom = 0;
+  ps.shapeRadius = 0;
+  ps.rateOverTime = 0;
+  ps.startLifetime = 5;
+  ps.bursts = {{0, 3}};
+  fx.SetActive(true);
+  RenderFrame();
+  Rgb blue = Pixel(320, 60);
+  Rgb mixed = PixelAt({-2, 0, 0});
+  Rgb bright = PixelAt({2, 0, 0});
+  EXPECT_GT(blue.b, 200);
+  EXPECT_GT(mixed.r, 100) << "red glass over the blue wall";
+  EXPECT_GT(mixed.b, 60) << "the wall shows through";
+  EXPECT_GT(bright.r, 150) << "white particles added on blue";
+  EXPECT_EQ(renderer_->stats().particles, 3);
+}
+
 TEST_F(RendererTest, ScreenshotIsAPngOfTheLastFrame) {
   EXPECT_FALSE(renderer_->SaveScreenshot("never.png")) << "no frame yet";
   BuildDemoScene(world());

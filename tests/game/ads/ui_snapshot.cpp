@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
+#include "engine/render/renderer.h"
 
 namespace game::testing {
 namespace {
@@ -28,7 +27,7 @@ sky::Color Snapshot::At(int x, int y) const {
 }
 
 bool Snapshot::SavePng(const std::string& path) const {
-  return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
+  return sky::WritePng(path, width, height, rgba.data());
 }
 
 Snapshot Paint(const sky::UiDrawList& list, const sky::UiAtlas& atlas, sky::Color clear) {

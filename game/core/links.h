@@ -1,0 +1,107 @@
+#pragma once
+// How the core gameplay reaches the managers and scene pieces that other
+// subsystems provide (HUD, save file, autosave, analytics, portal, pets, start
+// shop). Each is optional: a caller asks for it, and when it is absent logs
+// and skips the step, so the core runs before (and without) any of them.
+//
+// A manager plugs in by binding itself when it claims its instance:
+//   void UIManager::Awake() { if (ClaimInstance(*this)) game::Link<game::IUIManager>::Bind(this, *this); }
+// The link reads as absent as soon as the owner is destroyed.
+#include <memory>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+
+namespace game {
+
+template <class I>
+class Link {
+ public:
+  static I* Get() { return (impl_ && life_ && life_->alive) ? impl_ : nullptr; }
+  static void Bind(I* impl, const sky::Object& owner) {
+    impl_ = impl;
+    life_ = owner.life();
+  }
+  // Unbinds only when `impl` is the bound one.
+  static void Unbind(const I* impl) {
+    if (impl_ == impl) {
+      impl_ = nullptr;
+      life_.reset();
+    }
+  }
+
+ private:
+  static inline I* impl_ = nullptr;
+  static inline std::shared_ptr<sky::detail::Life> life_;
+};
+
+// The main HUD (counters, their animations and bonus effects).
+class IUIManager {
+ public:
+  virtual ~IUIManager() = default;
+  virtual void UpdateWins(int wins) = 0;
+  virtual void PlayWinBonusEffects() = 0;
+  virtual void UpdateMaxJumpCount(int maxJumpCount) = 0;
+  virtual void UpdateJumpsLeftDuringJump(int jumpsLeft, int maxJumpCount) = 0;
+  virtual void PlayJumpBonusEffects(int additionalJumps) = 0;
+  virtual void PlayHeightBonusEffects(float amount) = 0;
+  virtual void UpdateMaxJumpHeight(float maxJumpHeight) = 0;
+  virtual void UpdateJumpSettingsTexts(int maxJumpCount, float maxJumpHeight) = 0;
+  virtual void AnimateResetMaxJumpHeight(float target, float duration) = 0;
+  virtual float resetHeightDuration() const = 0;
+  virtual void ShowHeightIncrement(float increment) = 0;
+};
+
+// The HUD above the character (jumps left, current height, bonus messages).
+class IPlayerUIManager {
+ public:
+  virtual ~IPlayerUIManager() = default;
+  virtual void UpdateJumpsLeft(int jumpsLeft) = 0;
+  virtual void UpdateCurrentHeight(float currentHeight) = 0;
+  virtual void ShowJumpBonusMessage(int additionalJumps) = 0;
+  virtual void ShowHeightBonusMessage(float amount) = 0;
+};
+
+class IGameSaveManager {
+ public:
+  virtual ~IGameSaveManager() = default;
+  virtual bool HasSaveFile() = 0;
+  virtual void LoadGame() = 0;
+};
+
+class IGameAutoSave {
+ public:
+  virtual ~IGameAutoSave() = default;
+  virtual void EnableAutoSave() = 0;
+};
+
+class IAnalyticsManager {
+ public:
+  virtual ~IAnalyticsManager() = default;
+  virtual void LogGameReady(float loadTimeSeconds) = 0;
+};
+
+// Scene pieces the game state refers to by field; their subsystems derive
+// the real components from these.
+class BonusSparkleBase : public sky::Component {
+ public:
+  virtual void DeactivateSparkle() = 0;
+};
+
+class PortalControllerBase : public sky::Component {
+ public:
+  bool isOpen = false;
+  sky::Ref<BonusSparkleBase> sparkleScript;
+  virtual void OpenPortal() = 0;
+};
+
+class PetControllerBase : public sky::Component {
+ public:
+  bool petEquiped = false;
+  float petMultiplier = 0;
+};
+
+// The first-launch character choice; found by type, inactive objects included.
+class StartShopBase : public sky::Component {};
+
+}  // namespace game

@@ -1,0 +1,132 @@
+// Orbit camera and the input manager's settings.
+#include "tests/game/core/core_fixture.h"
+
+namespace game::testing {
+namespace {
+
+class CameraRig : public sky::testing::GameTestContext {
+ protected:
+  void SetUp() override {
+    s = BuildStage(world());
+    StepFrames(2);
+  }
+  Stage s;
+};
+
+TEST_F(CameraRig, ZoomAndPitchAreClampedAndTheDistanceEasesIn) {
+  CameraController& c = *s.camera;
+  EXPECT_FLOAT_EQ(c.currentDistance, 5);
+  c.SetZoom(100);
+  EXPECT_FLOAT_EQ(c.desiredDistance, 15);
+  StepFrames(1);
+  float expected = 5 + 10 * (10 * kStep);
+  EXPECT_NEAR(c.currentDistance, expected, 1e-3);
+  StepSeconds(2);
+  EXPECT_NEAR(c.currentDistance, 15, 0.01);
+  c.SetZoom(-100);
+  EXPECT_FLOAT_EQ(c.desiredDistance, 1);
+
+  c.SetRotation(0, 95);
+  EXPECT_FLOAT_EQ(c.currentPitch, 80);
+  c.SetRotation(30, -95);
+  EXPECT_FLOAT_EQ(c.currentPitch, -80);
+  EXPECT_FLOAT_EQ(c.currentYaw, 30);
+}
+
+TEST_F(CameraRig, InitialOffsetIsNotClampedUntilTheNextZoom) {
+  CameraController& c = *s.camera;
+  auto& ref = world().CreateObject("CameraPosition");
+  sky::Vec3 target = c.target->position();
+  ref.transform().SetPosition(target + sky::Vec3(0, 12, 16));  // 20 away
+  c.SetInitialOffset(ref.transform());
+  EXPECT_NEAR(c.currentDistance, 20, 1e-4);
+  EXPECT_NEAR(c.currentYaw, 0, 1e-4);
+  EXPECT_NEAR(c.currentPitch, 36.8699f, 1e-3);
+  StepFrames(10);
+  EXPECT_NEAR(c.currentDistance, 20, 1e-4);
+  c.SetZoom(0);
+  EXPECT_FLOAT_EQ(c.desiredDistance, 15);
+}
+
+TEST_F(CameraRig, AWallPullsTheCameraInFrontOfIt) {
+  // Camera sits on the +z side at yaw 0; a wall 3 units behind the target.
+  auto& wall = world().CreateObject("Wall");
+  wall.SetLayer(sky::Layers::Obstacle);
+  sky::Vec3 target = s.camera->target->position();
+  wall.transform().SetPosition(target + sky::Vec3(0, 0, 3.5f));
+  wall.AddComponent<sky::BoxCollider>().size = {20, 20, 1};
+  s.camera->SetRotation(0, 0);
+  StepSeconds(1);
+  sky::Vec3 cam = s.camera->transform().position();
+  EXPECT_NEAR(cam.z, target.z + 3 - 0.5f, 0.02f);
+  EXPECT_NEAR(cam.y, target.y, 1e-3);
+}
+
+TEST_F(CameraRig, HeightFollowsAtOnceWhileHorizontalMotionTrails) {
+  s.camera->SetRotation(0, 20);
+  StepSeconds(1);
+  s.playerObject->transform().SetPosition({4, 30, 0});
+  StepFrames(1);
+  sky::Vec3 cam = s.camera->transform().position();
+  sky::Vec3 wanted = s.camera->target->position() + s.camera->offset;
+  EXPECT_NEAR(cam.y, wanted.y, 1e-3);
+  EXPECT_GT(std::fabs(cam.x - wanted.x), 1.0f);
+  StepSeconds(1);
+  EXPECT_NEAR(s.camera->transform().position().x, wanted.x, 0.01f);
+}
+
+TEST_F(CameraRig, MissingTargetSwitchesTheCameraOff) {
+  world().Destroy(&s.camera->gameObject());
+  StepFrames(1);
+  auto& other = world().CreateObject("Cam2").AddComponent<CameraController>();
+  StepFrames(1);
+  EXPECT_EQ(CameraController::Instance(), &other);
+  EXPECT_TRUE(log().Contains(sky::LogLevel::Error, "CameraController: Target is not assigned."));
+  EXPECT_FALSE(other.enabled());
+}
+
+class InputSettings : public sky::testing::GameTestContext {};
+
+TEST_F(InputSettings, ZeroSensitivitiesGetTheirDefaultsOthersStay) {
+  auto& a = world().CreateObject("Input").AddComponent<PlayerInputManager>();
+  EXPECT_FLOAT_EQ(a.pcSensitivityX, 20);
+  EXPECT_FLOAT_EQ(a.pcSensitivityY, 10);
+  EXPECT_FLOAT_EQ(a.mobileSensitivityX, 0.16f);
+  EXPECT_FLOAT_EQ(a.mobileSensitivityY, 0.5f);
+
+  world().Destroy(&a.gameObject());
+  StepFrames(1);
+  auto& tmpl = world().CreateTemplate("InputTemplate");
+  auto& t = tmpl.AddComponent<PlayerInputManager>();
+  t.pcSensitivityX = 7;
+  t.mobileSensitivityY = 0.9f;
+  auto& b = world().Instantiate(t);
+  EXPECT_FLOAT_EQ(b.pcSensitivityX, 7);
+  EXPECT_FLOAT_EQ(b.pcSensitivityY, 10);
+  EXPECT_FLOAT_EQ(b.mobileSensitivityX, 0.16f);
+  EXPECT_FLOAT_EQ(b.mobileSensitivityY, 0.9f);
+}
+
+TEST_F(InputSettings, InvertedZoomSliderNeutralValue) {
+  Stage s = BuildStage(world());
+  auto& in = world().CreateObject("Input").AddComponent<PlayerInputManager>();
+  EXPECT_FLOAT_EQ(in.NeutralSliderValue(), 5);
+  in.invertZoom = true;
+  EXPECT_FLOAT_EQ(in.NeutralSliderValue(), 11);
+}
+
+TEST_F(InputSettings, ResetMovesTheCameraButKeepsTheLookAngles) {
+  Stage s = BuildStage(world());
+  auto& in = world().CreateObject("Input").AddComponent<PlayerInputManager>();
+  auto& ref = world().CreateObject("CameraPosition");
+  ref.transform().SetPosition(s.camera->target->position() + sky::Vec3(6, 0, 0));
+  in.cameraPosition = &ref.transform();
+  in.cameraYaw = 42;
+  in.ResetJoystickAndCamera();
+  EXPECT_NEAR(s.camera->currentYaw, 90, 1e-3);
+  EXPECT_NEAR(s.camera->currentDistance, 6, 1e-4);
+  EXPECT_FLOAT_EQ(in.cameraYaw, 42);
+}
+
+}  // namespace
+}  // namespace game::testing
