@@ -1,0 +1,15 @@
+#include "game/world/world_links.h"
+
+namespace game {
+
+void PlayCommonSound(const std::string& soundName) {
+  if (auto* s = Link<ICommonSounds>::Get()) s->PlayCommonSound(soundName);
+}
+void LogHeightBonusAnalytics(float height) {
+  if (auto* a = Link<IWorldAnalytics>::Get()) a->LogHeightBonus(height);
+}
+void LogJumpsBonusAnalytics(int jumps) {
+  if (auto* a = Link<IWorldAnalytics>::Get()) a->LogJumpsBonus(jumps);
+}
+
+}  // namespace game
