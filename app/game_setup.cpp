@@ -2,6 +2,7 @@
 
 #include "game/city/city_scene.h"
 #include "game/core/core_state_dump.h"
+#include "game/world/climb_loop.h"
 
 namespace skyhop {
 
@@ -9,6 +10,7 @@ void SetUpGame(sky::World& world, const Options& options) {
   (void)options;
   game::RegisterCoreStateDump();
   game::CityOptions city;
+  game::AddClimbLoop(city);
   game::RegisterCityScenes(world, city);
   world.LoadScene("City");
 }
