@@ -113,7 +113,8 @@ void BonusJumping::Start() {
 }
 
 void BonusJumping::OnDisable() {
-  if (jumpRoutine) StopCoroutine(jumpRoutine);
+  // The cycle and the move it is waiting on (a child routine of its own).
+  StopAllCoroutines();
   jumpRoutine = {};
   if (started()) transform().SetPosition(originalPosition);
 }
