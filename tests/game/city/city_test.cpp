@@ -42,13 +42,13 @@ TEST(ShippedCity, SkyscrapersAreClimbableWithTheStartingJumps) {
   auto city = LoadCityLayout(CityLayoutPath("city.json"), &error);
   ASSERT_TRUE(city) << error;
   std::vector<float> heights;
-  for (const BuildingSpec& b : city->buildings) {
+  for (const BuildingDef& b : city->buildings) {
     if (!b.skyscraper) continue;
     SCOPED_TRACE(b.name);
     heights.push_back(b.height);
     float floor = 0;
     sky::Vec2 last = b.position;
-    for (const LedgeSpec& l : LedgesOf(b, city->plazaCenter)) {
+    for (const LedgeDef& l : LedgesOf(b, city->plazaCenter)) {
       EXPECT_LE(l.center.y - floor, 15.0f);
       EXPECT_GT(l.center.y, floor);
       // The next balcony never sits straight above the last one.
