@@ -262,6 +262,17 @@ int RunGame(const Options& o) {
     last = now;
     world->Frame(dt);
 
+    if (window && window->sdlWindow()) {
+      // Text typing (with the platform's input method) only while a field has focus.
+      bool wantText = ui.focusedField() != nullptr;
+      if (wantText != (SDL_IsTextInputActive() == SDL_TRUE)) {
+        if (wantText) {
+          SDL_StartTextInput();
+        } else {
+          SDL_StopTextInput();
+        }
+      }
+    }
     if (renderer) {
       renderer->Render(*world, &ui.BuildDrawList(), &ui.atlas());
       window->Present();
