@@ -106,7 +106,7 @@ float hash12(vec2 p) {
 float shadowFactor() {
   vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float ref = p.z - 0.0007;
+  float ref = p.z - 0.0003;
   // four bilinear comparisons (each one a 2×2 filter in the texture unit)
   vec2 o = vec2(0.5, -0.5) * uShadowTexel;
   float s = texture(uShadowMap, vec3(p.xy + o.xx, ref)) + texture(uShadowMap, vec3(p.xy + o.xy, ref)) +
