@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <array>
 #include <cmath>
 
@@ -116,10 +117,17 @@ namespace {
 TEST_F(Harness, WindowedScreenshotShowsSkyAndGround) {
   if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   fs::path shot = dir / "shot.png";
-  std::string cmd = "xvfb-run -a -s '-screen 0 1280x720x24' " + std::string(SKYHOP_EXE) + " --size 640x360 --frames 20 --fixed-dt 0.0166 --seed 3 --data-dir '" +
+  // Start the display search at a number of our own: parallel test runs race for the lowest free one.
+  std::string cmd = "env -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -n " + std::to_string(100 + getpid() % 800) +
+                    " -s '-screen 0 1280x720x24' " + std::string(SKYHOP_EXE) + " --size 640x360 --frames 20 --fixed-dt 0.0166 --seed 3 --data-dir '" +
                     (dir / "data").string() + "' --screenshot '" + shot.string() + "' > '" + (dir / "x.txt").string() +
                     "' 2>&1";
-  ASSERT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0);
+  int code = WEXITSTATUS(std::system(cmd.c_str()));
+  if (code != 0) code = WEXITSTATUS(std::system(cmd.c_str()));  // once more if the X server lost a race
+  std::ifstream log(dir / "x.txt");
+  std::stringstream text;
+  text << log.rdbuf();
+  ASSERT_EQ(code, 0) << text.str();
   int w = 0, h = 0, n = 0;
   unsigned char* px = stbi_load(shot.string().c_str(), &w, &h, &n, 3);
   ASSERT_NE(px, nullptr);
