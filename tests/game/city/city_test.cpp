@@ -150,11 +150,11 @@ namespace {
 
 // A player who climbs Tower01 the way a person would: walk out in front of
 // the next balcony, jump up to three times until above it, then step onto it.
-class Climb : public sky::testing::GameTestContext {
+class Climb : public sky::testing::GameTestContext, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
     RegisterCityScenes(world());
-    ASSERT_TRUE(world().LoadScene("TestCity"));
+    ASSERT_TRUE(world().LoadScene(GetParam()));
     StepFrames(5);
     player = PlayerController::Instance();
     ASSERT_NE(player, nullptr);
@@ -192,7 +192,7 @@ class Climb : public sky::testing::GameTestContext {
   PlayerController* player = nullptr;
 };
 
-TEST_F(Climb, ThreeJumpRunsReachTheBalconiesAndTheRoofOfTheFirstTower) {
+TEST_P(Climb, ThreeJumpRunsReachTheBalconiesAndTheRoofOfTheFirstTower) {
   auto* tower = world().Find("Tower01");
   ASSERT_NE(tower, nullptr);
   sky::Vec3 centre = tower->transform().position();
@@ -227,6 +227,8 @@ TEST_F(Climb, ThreeJumpRunsReachTheBalconiesAndTheRoofOfTheFirstTower) {
   EXPECT_TRUE(onRoof);
   EXPECT_GT(GameManager::Instance()->CurrentHeight(), 2500);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cities, Climb, ::testing::Values("TestCity", "City"));
 
 }  // namespace
 }  // namespace game
