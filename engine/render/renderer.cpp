@@ -637,7 +637,6 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
   width_ = w;
   height_ = h;
   RenderRegistry& reg = world.System<RenderRegistry>();
-  auto t0 = std::chrono::steady_clock::now();
   double buildSeconds = 0;
 
   // Cameras drawing into render textures first, so the main view and the UI can show them.
@@ -716,7 +715,6 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
   m.haveFrame = true;
   if (++m.frameCounter % 120 == 0) m.PurgeMeshes();
   stats_.buildMs = buildSeconds * 1000.0;
-  (void)t0;
 }
 
 bool Renderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
