@@ -120,6 +120,7 @@ void FeedUi(sky::InputSystem& input, sky::UiSystem& ui) {
 }  // namespace
 
 int RunGame(const Options& o) {
+  const auto startTime = std::chrono::steady_clock::now();
   if (!o.logFile.empty()) {
     if (auto sink = sky::Log::FileSink(o.logFile)) {
       sky::Log::AddSink(sink);
@@ -179,10 +180,20 @@ int RunGame(const Options& o) {
   const int screenH = window ? window->height() : o.height;
   sky::Screen::SetSize(screenW, screenH);
 
-  sky::Audio::Options audioOptions;
-  audioOptions.silent = o.headless;
-  sky::Audio::Open(audioOptions);
+  // Headless runs are silent from the start. With a window the sound device is
+  // opened once the first frame is on screen: probing a machine without a sound
+  // card takes a tenth of a second, and until then sounds play silently.
   sky::Audio::RegisterStateDump();
+  bool audioOpen = false;
+  auto openAudio = [&] {
+    if (audioOpen) return;
+    audioOpen = true;
+    sky::Audio::Options audioOptions;
+    audioOptions.silent = o.headless;
+    sky::Audio::Open(audioOptions);
+  };
+  if (o.headless) openAudio();
+  (void)startTime;
 
   // Stand-in advertisements: `instant` headless, `fill` with a window, unless --ads says otherwise.
   if (auto mode = game::AdNetwork::ModeForOption(o.adsMode, o.headless)) game::AdNetwork::SetDefaultMode(*mode);
@@ -341,6 +352,11 @@ int RunGame(const Options& o) {
     if (renderer) {
       renderer->Render(*world, &ui.BuildDrawList(), &ui.atlas());
       window->Present();
+      if (!audioOpen) {
+        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - startTime).count();
+        sky::Log::Info("Skyhop: the first frame was on screen " + std::to_string(ms) + " ms after start");
+      }
+      openAudio();
     } else {
       ui.UpdateLayout();
     }
