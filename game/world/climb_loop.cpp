@@ -342,8 +342,10 @@ ClimbLoop BuildClimbLoop(sky::World& w, CityScene& scene) {
   if (scene.player) {
     Vec3 ahead = scene.player->transform().forward();
     ahead.y = 0;
-    placeJump(scene.player->transform().position() + glm::normalize(ahead + Vec3(0.0001f, 0, 0)) * 7.0f +
-              Vec3(0, 1, 0));
+    ahead = glm::normalize(ahead + Vec3(0.0001f, 0, 0));
+    Vec3 side = glm::normalize(glm::cross(Vec3(0, 1, 0), ahead));
+    // Ahead and a little aside: in sight from the start, off the straight walk.
+    placeJump(scene.player->transform().position() + ahead * 9.0f + side * 3.0f + Vec3(0, 1, 0));
   } else {
     sky::Log::Error("ClimbLoop: no object tagged \"Player\"; no jump bonus by the spawn.");
   }
