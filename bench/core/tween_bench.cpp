@@ -13,9 +13,9 @@ struct Widget : sky::Component {
 
 constexpr int kTweens = 1000;
 
-void Report(benchmark::State& state) {
+void Report(benchmark::State& state, const char* counter = "ns_per_tween_step") {
   state.SetItemsProcessed(state.iterations() * kTweens);
-  state.counters["ns_per_tween_step"] = benchmark::Counter(static_cast<double>(state.iterations()) * kTweens,
+  state.counters[counter] = benchmark::Counter(static_cast<double>(state.iterations()) * kTweens,
                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
@@ -68,7 +68,7 @@ void BM_Sequences1k(benchmark::State& state) {
   auto& tweens = world.System<sky::TweenSystem>();
   tweens.Update(1.0f / 60, 1.0f / 60);
   for (auto _ : state) tweens.Update(1.0f / 60, 1.0f / 60);
-  Report(state);
+  Report(state, "ns_per_sequence_step");
 }
 BENCHMARK(BM_Sequences1k)->Unit(benchmark::kMicrosecond);
 

@@ -149,6 +149,9 @@ FileResult Files::WriteAllText(const std::string& path, std::string_view text) {
                : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return FromErrno(temp, errno);
 
+  // A replaced file keeps its permissions.
+  if (struct stat old {}; ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
+
   auto fail = [&](int err, const std::string& who) {
     if (fd >= 0) ::close(fd);
     ::unlink(temp.c_str());

@@ -182,6 +182,12 @@ std::string FormatFixed(double value, int decimals) {
   return Layout(ShortestDecimal(value), 1, decimals, decimals);
 }
 
+std::string FormatFixed(float value, int decimals) {
+  if (!std::isfinite(value)) return NonFinite(value);
+  decimals = std::clamp(decimals, 0, 99);
+  return Layout(ShortestDecimal(value), 1, decimals, decimals);
+}
+
 std::string FormatInt(std::int64_t value, int minDigits) {
   return Layout(IntDecimal(value), std::clamp(minDigits, 1, 99), 0, 0);
 }

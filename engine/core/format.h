@@ -31,7 +31,13 @@ namespace sky {
 std::string FormatReal(float value);
 std::string FormatReal(double value);
 // Fixed notation with `decimals` digits after the point ("{0:F1}", "{0:0.0}").
+// A float is rounded as the float reads (0.35f gives "0.4" with one decimal).
 std::string FormatFixed(double value, int decimals);
+std::string FormatFixed(float value, int decimals);
+template <class T, std::enable_if_t<std::is_integral_v<T>, int> = 0>
+std::string FormatFixed(T value, int decimals) {
+  return FormatFixed(static_cast<double>(value), decimals);
+}
 // Whole number, zero-padded to at least `minDigits` digits ("{0:D2}", "{0:00}").
 std::string FormatInt(std::int64_t value, int minDigits = 1);
 

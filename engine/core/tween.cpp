@@ -152,8 +152,9 @@ void RotationCore::Apply(float e) {
 void SequenceCore::Add(double at, std::shared_ptr<TweenCore> t, std::function<void()> cb) {
   at = std::max(0.0, at);
   double span = t ? t->SpanInSequence() : 0;
+  double delayIn = t ? t->delay : 0;
   auto it = std::upper_bound(items.begin(), items.end(), at, [](double x, const Item& i) { return x < i.at; });
-  items.insert(it, Item{at, std::move(t), std::move(cb)});
+  items.insert(it, Item{at, std::move(t), std::move(cb), delayIn, span});
   duration = static_cast<float>(std::max<double>(duration, at + span));
   lastInsert = at;
 }
@@ -163,6 +164,14 @@ bool SequenceCore::HasTarget(const void* key) const {
   for (const Item& i : items)
     if (i.tween && !Gone(*i.tween) && i.tween->HasTarget(key)) return true;
   return false;
+}
+
+void SequenceCore::Release() {
+  TweenCore::Release();
+  auto children = std::move(items);
+  items.clear();
+  for (Item& i : children)
+    if (i.tween) i.tween->Release();
 }
 
 void SequenceCore::Rewind() {
@@ -225,8 +234,8 @@ void SequenceCore::RenderLocal(double from, double to, bool inclusive) {
         }
         continue;
       }
-      std::shared_ptr<TweenCore> c = items[i].tween;
-      RenderChild(*c, items[i].at, from, to, true, inclusive);
+      // Items never change once a sequence plays, and it holds its children.
+      RenderChild(items[i], from, to, true, inclusive);
       if (Gone(*this)) return;
     }
   } else {
@@ -239,23 +248,25 @@ void SequenceCore::RenderLocal(double from, double to, bool inclusive) {
         }
         continue;
       }
-      std::shared_ptr<TweenCore> c = items[i].tween;
-      RenderChild(*c, items[i].at, from, to, false, false);
+      // Items never change once a sequence plays, and it holds its children.
+      RenderChild(items[i], from, to, false, false);
       if (Gone(*this)) return;
     }
   }
 }
 
-void SequenceCore::RenderChild(TweenCore& c, double at, double from, double to, bool forward, bool inclusive) {
-  if (Gone(c)) return;
-  const double s = at + c.delay;
-  const double full = c.SpanInSequence() - c.delay;
+void SequenceCore::RenderChild(const Item& item, double from, double to, bool forward, bool inclusive) {
+  // The window test first: children outside it are not even looked at.
+  const double s = item.at + item.delay;
+  const double full = item.span - item.delay;
   const double e = s + full;
   if (forward) {
     if (to < s || e < from) return;
   } else {
     if (from < s || e < to) return;
   }
+  TweenCore& c = *item.tween;
+  if (Gone(c)) return;
   const double cf = std::clamp(from - s, 0.0, full), ct = std::clamp(to - s, 0.0, full);
   const bool firstTime = !c.renderedOnce;
   if (!c.playedOnce) {
@@ -601,7 +612,10 @@ Sequence& Sequence::JoinCallback(std::function<void()> f) {
 
 TweenSystem::~TweenSystem() {
   // The world is going away with its objects: end every tween without callbacks.
-  for (auto& c : roots_) c->killed = true;
+  for (auto& c : roots_) {
+    c->killed = true;
+    c->Release();
+  }
 }
 
 void TweenSystem::OnPhase(FramePhase phase) {
@@ -614,6 +628,10 @@ void TweenSystem::Update(float gameDelta, float realDelta) {
   using detail::Call;
   const std::size_t n = roots_.size();  // tweens made during this pass start next time
   for (std::size_t i = 0; i < n; ++i) {
+    // The owners' life flags live apart from the tweens: fetch a few ahead.
+    if (i + 4 < n) {
+      if (const auto& l = roots_[i + 4]->link) __builtin_prefetch(l.get());
+    }
     detail::TweenCore& c = *roots_[i];
     if (c.killed || c.completed || c.nested) continue;
     if (!c.Linked()) {
@@ -666,7 +684,12 @@ void TweenSystem::Update(float gameDelta, float realDelta) {
       }
     }
   }
-  std::erase_if(roots_, [](const std::shared_ptr<detail::TweenCore>& c) { return c->killed || c->completed || c->nested; });
+  std::erase_if(roots_, [](const std::shared_ptr<detail::TweenCore>& c) {
+    if (c->nested) return true;  // its sequence drives it now
+    if (!c->killed && !c->completed) return false;
+    c->Release();
+    return true;
+  });
 }
 
 int TweenSystem::Kill(const void* target, bool complete) {

@@ -125,7 +125,6 @@ class TweenCore {
   std::function<void()> onStart, onUpdate, onStepComplete, onComplete, onKill;
 
   // State
-  TweenSystem* system = nullptr;
   std::weak_ptr<TweenCore> parent;  // the sequence it is nested in
   bool nested = false;
   bool started = false;  // start values read
@@ -156,6 +155,12 @@ class TweenCore {
   virtual bool HasTarget(const void* key) const { return target == key; }
   // Put the target back where the tween found it, when that makes sense (shakes).
   virtual void OnKilledEarly() {}
+  // Drops callbacks, accessors and children once the tween is over, so a
+  // callback that holds its own handle does not keep the tween alive for ever.
+  virtual void Release() {
+    onStart = onUpdate = onStepComplete = onComplete = onKill = nullptr;
+    customEase = nullptr;
+  }
 
  protected:
   virtual void Startup() {}
@@ -196,6 +201,12 @@ class ValueCore : public TweenCore {
   bool angle = false;
   RotateMode rotateMode = RotateMode::Fast;
 
+  void Release() override {
+    TweenCore::Release();
+    getter = nullptr;
+    setter = nullptr;
+  }
+
  protected:
   void Startup() override {
     start = getter();
@@ -234,7 +245,12 @@ class ShakeCore : public TweenCore {
   std::vector<Vec3> points;  // points[0] = 0 and points.back() = 0
 
   void OnKilledEarly() override {
-    if (started && Linked()) setter(rest);
+    if (started && Linked() && setter) setter(rest);
+  }
+  void Release() override {
+    TweenCore::Release();
+    getter = nullptr;
+    setter = nullptr;
   }
 
  protected:
@@ -277,6 +293,8 @@ class SequenceCore : public TweenCore {
     double at = 0;
     std::shared_ptr<TweenCore> tween;  // null for a callback
     std::function<void()> callback;
+    // The tween's slot, fixed when added: [at + delay, at + span].
+    double delay = 0, span = 0;
   };
   std::vector<Item> items;  // sorted by `at`, insertion order among equals
   double lastInsert = 0;
@@ -285,10 +303,11 @@ class SequenceCore : public TweenCore {
   void Render(double from, double to, bool inclusiveStart) override;
   void Rewind() override;
   bool HasTarget(const void* key) const override;
+  void Release() override;
 
  private:
   void RenderLocal(double from, double to, bool inclusiveStart);
-  void RenderChild(TweenCore& c, double at, double from, double to, bool forward, bool inclusive);
+  void RenderChild(const Item& item, double from, double to, bool forward, bool inclusive);
 };
 
 // Ends `c`: with `complete`, first jumps to the end and completes it.
@@ -308,6 +327,13 @@ class Tween {
   // Vec4, Color. The owner's life ends the tween; the owner is also the target.
   template <class G, class S, class E>
   static Tween To(const Object& owner, G getter, S setter, const E& end, float duration);
+  // A plain field of the owner: Tween::To(rect, &RectTransform::anchoredPosition, target, 2).
+  template <class O, class V, class E>
+    requires std::is_base_of_v<Object, O>
+  static Tween To(O& owner, V O::*field, const E& end, float duration) {
+    O* p = &owner;
+    return To(owner, [p, field] { return p->*field; }, [p, field](V v) { p->*field = v; }, end, duration);
+  }
   // An angle in degrees (a UI element's z rotation): Fast takes the shortest
   // way, FastBeyond360 the full difference, the Add modes add `end`.
   template <class G, class S>

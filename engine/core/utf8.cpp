@@ -2,11 +2,16 @@
 
 namespace sky {
 
-char32_t NextCodePoint(std::string_view s, std::size_t& pos) {
+namespace {
+
+// Decodes one code point; `ok` tells a real U+FFFD from an invalid sequence.
+char32_t Decode(std::string_view s, std::size_t& pos, bool& ok) {
+  ok = false;
   auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
   const unsigned char b0 = byte(pos);
   if (b0 < 0x80) {
     ++pos;
+    ok = true;
     return b0;
   }
   int len;
@@ -44,7 +49,15 @@ char32_t NextCodePoint(std::string_view s, std::size_t& pos) {
     cp = (cp << 6) | (b & 0x3F);
   }
   pos = i;
+  ok = true;
   return cp;
+}
+
+}  // namespace
+
+char32_t NextCodePoint(std::string_view s, std::size_t& pos) {
+  bool ok;
+  return Decode(s, pos, ok);
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {
@@ -68,14 +81,9 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 bool IsValidUtf8(std::string_view s) {
   std::size_t pos = 0;
-  while (pos < s.size()) {
-    std::size_t start = pos;
-    if (NextCodePoint(s, pos) == kReplacementChar) {
-      // A literal U+FFFD in the text is valid: three bytes EF BF BD.
-      if (pos - start != 3) return false;
-    }
-  }
-  return true;
+  bool ok = true;
+  while (pos < s.size() && ok) Decode(s, pos, ok);
+  return ok;
 }
 
 std::string SanitizeUtf8(std::string_view s) {
@@ -84,11 +92,12 @@ std::string SanitizeUtf8(std::string_view s) {
   std::size_t pos = 0;
   while (pos < s.size()) {
     std::size_t start = pos;
-    char32_t cp = NextCodePoint(s, pos);
-    if (cp == kReplacementChar && pos - start != 3)
-      AppendUtf8(out, kReplacementChar);
-    else
+    bool ok;
+    Decode(s, pos, ok);
+    if (ok)
       out.append(s.substr(start, pos - start));
+    else
+      AppendUtf8(out, kReplacementChar);
   }
   return out;
 }
@@ -107,11 +116,12 @@ std::string TruncateCodePoints(std::string_view s, std::size_t maxCodePoints) {
   std::size_t pos = 0, n = 0;
   while (pos < s.size() && n < maxCodePoints) {
     std::size_t start = pos;
-    char32_t cp = NextCodePoint(s, pos);
-    if (cp == kReplacementChar && pos - start != 3)
-      AppendUtf8(out, kReplacementChar);
-    else
+    bool ok;
+    Decode(s, pos, ok);
+    if (ok)
       out.append(s.substr(start, pos - start));
+    else
+      AppendUtf8(out, kReplacementChar);
     ++n;
   }
   return out;

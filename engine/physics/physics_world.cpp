@@ -17,6 +17,8 @@ btVector3 Bt(const Vec3& v) { return {v.x, v.y, v.z}; }
 Vec3 Sky(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 btQuaternion Bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
 
+bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 float MaxAbs(const Vec3& v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 
 // Everything that decides a collider's shape; a change rebuilds the shape.
@@ -164,45 +166,92 @@ struct PhysicsWorld::Impl {
     return false;
   }
 
-  // Bullet's convex ray casts are good to a few millimetres; boxes and spheres
-  // (most of the scenery) get the exact answer.
-  static void RefineRayHit(const PhysicsBody& b, const Vec3& origin, const Vec3& dir, float maxDist, RaycastHit& hit) {
+  // Exact ray test for boxes and spheres (most of the scenery): t along the
+  // unit direction and the world normal. False when missed or not analytic.
+  static bool AnalyticRay(const PhysicsBody& b, const Vec3& origin, const Vec3& dir, float& tOut, Vec3& nOut) {
     Quat inv = glm::inverse(b.rot);
     Vec3 o = inv * (origin - b.pos), d = inv * dir;
-    float t = -1;
     Vec3 nLocal(0);
+    float t;
     if (b.collider->kind() == Collider::Kind::Box) {
       float t0 = -std::numeric_limits<float>::max(), t1 = std::numeric_limits<float>::max();
       int axis = -1;
       float sign = 1;
       for (int i = 0; i < 3; ++i) {
         if (std::fabs(d[i]) < 1e-12f) {
-          if (std::fabs(o[i]) > b.half[i]) return;
+          if (std::fabs(o[i]) > b.half[i]) return false;
           continue;
         }
         float a = (-b.half[i] - o[i]) / d[i], c = (b.half[i] - o[i]) / d[i];
-        float s = -1;
-        if (a > c) std::swap(a, c), s = 1;
-        if (a > t0) t0 = a, axis = i, sign = s;
+        float sg = -1;
+        if (a > c) std::swap(a, c), sg = 1;
+        if (a > t0) t0 = a, axis = i, sign = sg;
         t1 = std::min(t1, c);
       }
-      if (axis < 0 || t0 > t1 || t0 < 0) return;
+      if (axis < 0 || t0 > t1 || t0 < 0) return false;
       t = t0;
       nLocal[axis] = sign;
-    } else if (b.collider->kind() == Collider::Kind::Sphere) {
-      float r = b.half.x, bq = glm::dot(o, d), c = glm::dot(o, o) - r * r, disc = bq * bq - c;
-      if (disc < 0) return;
-      t = -bq - std::sqrt(disc);
-      if (t < 0) return;
-      nLocal = (o + d * t) / r;
     } else {
-      return;
+      float r = b.half.x, bq = glm::dot(o, d), c = glm::dot(o, o) - r * r, disc = bq * bq - c;
+      if (disc < 0) return false;
+      t = -bq - std::sqrt(disc);
+      if (t < 0) return false;
+      nLocal = (o + d * t) / r;
     }
-    if (t > maxDist || std::fabs(t - hit.distance) > 0.05f) return;
-    hit.distance = t;
-    hit.point = origin + dir * t;
-    hit.normal = glm::normalize(b.rot * nLocal);
+    tOut = t;
+    nOut = glm::normalize(b.rot * nLocal);
+    return true;
   }
+
+  // Walks the broadphase along the ray: boxes and spheres are tested exactly
+  // here, other shapes by Bullet's narrow phase.
+  struct RayWalk : btBroadphaseRayCallback {
+    RayWalk(const Vec3& origin, const Vec3& dir, float length, const Filter& f)
+        : origin(origin), dir(dir), length(length), filter(f) {
+      for (int i = 0; i < 3; ++i) {
+        m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+        m_signs[i] = m_rayDirectionInverse[i] < 0;
+      }
+      m_lambda_max = length;
+      best = length;
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+      auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      if (!Accept(filter, o)) return true;
+      PhysicsBody& b = *BodyOf(o);
+      const btVector3& lo = proxy->m_aabbMin;
+      const btVector3& hi = proxy->m_aabbMax;
+      if (origin.x >= lo.x() && origin.x <= hi.x() && origin.y >= lo.y() && origin.y <= hi.y() && origin.z >= lo.z() &&
+          origin.z <= hi.z() && ContainsPoint(b, origin))
+        return true;  // rays leave the collider they start in
+      Collider::Kind k = b.collider->kind();
+      if (k == Collider::Kind::Box || k == Collider::Kind::Sphere) {
+        float t;
+        Vec3 n;
+        if (AnalyticRay(b, origin, dir, t, n) && t <= best) best = t, normal = n, collider = b.collider;
+        return true;
+      }
+      btVector3 from = Bt(origin), to = Bt(origin + dir * length);
+      btCollisionWorld::ClosestRayResultCallback cb(from, to);
+      btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
+      btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(o), o->getCollisionShape(),
+                                      o->getWorldTransform(), cb);
+      if (cb.hasHit() && cb.m_closestHitFraction * length <= best) {
+        best = cb.m_closestHitFraction * length;
+        Vec3 n = Sky(cb.m_hitNormalWorld);
+        float l = glm::length(n);
+        normal = l > 1e-6f ? n / l : -dir;
+        collider = b.collider;
+      }
+      return true;
+    }
+    Vec3 origin, dir;
+    float length;
+    Filter filter;
+    float best;
+    Vec3 normal{0};
+    Collider* collider = nullptr;
+  };
 
   // Bodies --------------------------------------------------------------------
   void BuildShape(PhysicsBody& b) {
@@ -369,23 +418,6 @@ struct PhysicsWorld::Impl {
   }
 
   // Queries ---------------------------------------------------------------------
-  struct RayCb : btCollisionWorld::ClosestRayResultCallback {
-    RayCb(const btVector3& from, const btVector3& to, const Filter& f, const Vec3& origin)
-        : ClosestRayResultCallback(from, to), filter(f), origin(origin) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-      auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-      if (!Accept(filter, o)) return false;
-      const btVector3& lo = proxy->m_aabbMin;
-      const btVector3& hi = proxy->m_aabbMax;
-      if (origin.x >= lo.x() && origin.x <= hi.x() && origin.y >= lo.y() && origin.y <= hi.y() && origin.z >= lo.z() &&
-          origin.z <= hi.z() && ContainsPoint(*BodyOf(o), origin))
-        return false;
-      return true;
-    }
-    Filter filter;
-    Vec3 origin;
-  };
-
   struct ContactCb : btCollisionWorld::ContactResultCallback {
     ContactCb(const Filter& f, const btCollisionObject* me) : filter(f), me(me) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -587,8 +619,9 @@ struct PhysicsWorld::Impl {
   }
 
   // Up to four sweep-and-slide iterations along `motion`.
+  // lowSide: the lowest side contact's height above the capsule's bottom.
   Vec3 Slide(PhysicsBody& b, Vec3 pos, const Vec3& motion, bool vertical, float cosSlope, float tol,
-             std::uint32_t& flags) {
+             std::uint32_t& flags, float* lowSide = nullptr) {
     constexpr float kGap = CharacterController::kContactGap;
     Vec3 rem = motion;
     for (int i = 0; i < 4; ++i) {
@@ -601,7 +634,12 @@ struct PhysicsWorld::Impl {
         break;
       }
       Vec3 n = h.normal;
-      flags |= Classify(n, cosSlope);
+      CollisionFlags kind = Classify(n, cosSlope);
+      flags |= kind;
+      if (lowSide && kind == CollisionSides) {
+        float bottom = pos.y - (b.half.y + b.half.x);
+        *lowSide = std::min(*lowSide, h.point.y - bottom);
+      }
       float into = std::max(-glm::dot(dir, n), 1e-3f);
       float back = std::min(kGap / into, h.distance);
       float travel = std::clamp(h.distance - back, 0.0f, len);
@@ -638,8 +676,9 @@ struct PhysicsWorld::Impl {
     Vec3 h(motion.x, 0, motion.z), v(0, motion.y, 0);
     if (glm::length(h) > 1e-7f) {
       std::uint32_t fa = 0;
-      Vec3 a = Slide(b, pos, h, false, cosSlope, tol, fa);
-      if ((fa & CollisionSides) && cc.stepOffset > 0 && cc.isGrounded()) {
+      float lowSide = std::numeric_limits<float>::max();
+      Vec3 a = Slide(b, pos, h, false, cosSlope, tol, fa, &lowSide);
+      if ((fa & CollisionSides) && cc.stepOffset > 0 && cc.isGrounded() && lowSide <= cc.stepOffset + tol) {
         // Step up: rise, walk, settle; keep it when it got further on solid ground.
         float want = cc.stepOffset + kGap;
         Hit up = Sweep(b, pos, kUp, want + tol);
@@ -731,36 +770,33 @@ void PhysicsWorld::Forget(Collider& c, bool notify) {
 }
 
 CollisionFlags PhysicsWorld::MoveCharacter(CharacterController& cc, const Vec3& motion) {
-  if (!cc.body_) return CollisionNone;
+  // A broken motion (NaN, infinity) would poison the object's position for good.
+  if (!cc.body_ || !Finite(motion) || !Finite(cc.transform().position())) return CollisionNone;
   return impl_->Move(cc, motion);
 }
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
                            LayerMask mask, QueryTriggers q) {
   float len = glm::length(direction);
-  if (!(len > 1e-9f) || !(maxDistance > 0)) return false;
+  if (!(len > 1e-9f) || !(maxDistance > 0) || !Finite(origin) || !Finite(direction)) return false;
   impl_->Prepare();
-  float dist = std::min(maxDistance, 1e6f);
-  Vec3 to = origin + direction / len * dist;
+  const float dist = std::min(maxDistance, 1e6f);
+  const Vec3 dir = direction / len;
   Impl::Filter f;
   f.mask = mask == kAllLayers ? kDefaultRaycastLayers : mask;
   f.triggers = q == QueryTriggers::Collide;
-  Impl::RayCb cb(Bt(origin), Bt(to), f, origin);
-  impl_->world->rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
-  if (!cb.hasHit()) return false;
-  PhysicsBody* b = Impl::BodyOf(cb.m_collisionObject);
-  hit.point = Sky(cb.m_hitPointWorld);
-  Vec3 n = Sky(cb.m_hitNormalWorld);
-  float nl = glm::length(n);
-  hit.normal = nl > 1e-6f ? n / nl : -direction / len;
-  hit.distance = cb.m_closestHitFraction * dist;
-  hit.collider = b ? b->collider : nullptr;
-  if (b) Impl::RefineRayHit(*b, origin, direction / len, dist, hit);
+  Impl::RayWalk walk(origin, dir, dist, f);
+  impl_->broadphase->rayTest(Bt(origin), Bt(origin + dir * dist), walk);
+  if (!walk.collider) return false;
+  hit.point = origin + dir * walk.best;
+  hit.normal = walk.normal;
+  hit.distance = walk.best;
+  hit.collider = walk.collider;
   return true;
 }
 
 bool PhysicsWorld::CheckCapsule(const Vec3& p0, const Vec3& p1, float radius, LayerMask mask, QueryTriggers q) {
-  if (!(radius > 0)) return false;
+  if (!(radius > 0) || !Finite(p0) || !Finite(p1) || !std::isfinite(radius)) return false;
   impl_->Prepare();
   Vec3 axis = p1 - p0;
   float len = glm::length(axis);
@@ -774,7 +810,7 @@ bool PhysicsWorld::CheckCapsule(const Vec3& p0, const Vec3& p1, float radius, La
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& c, float r, LayerMask mask, QueryTriggers q) {
-  if (!(r > 0)) return {};
+  if (!(r > 0) || !std::isfinite(r) || !Finite(c)) return {};
   impl_->Prepare();
   btSphereShape shape(r);
   Impl::Filter f;

@@ -256,6 +256,11 @@ TEST(Format, PatternsTheGameUses) {
       {Format("{0", 1), "{0"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+  EXPECT_EQ(FormatFixed(0.35f, 1), "0.4");
+  EXPECT_EQ(FormatFixed(0.35, 1), "0.4");
+  EXPECT_EQ(FormatFixed(2, 2), "2.00");
+  EXPECT_EQ(FormatFixed(-1.25, 1), "-1.3");
+  EXPECT_EQ(FormatInt(7, 3), "007");
 }
 
 TEST(Format, RoundingAndParsing) {
@@ -313,6 +318,7 @@ TEST(Utf8, ValidationReplacementAndTruncation) {
       {"a\xFF" "b", false, "a" + fffd + "b", 3},
       {"\xC3", false, fffd, 1},                               // cut at the end
       {"\xE2\x82" "x", false, fffd + "x", 2},                 // cut inside: one replacement
+      {"\xF0\x9F\x98" "x", false, fffd + "x", 2},             // three bytes of a four-byte one
       {"\xC0\xAF", false, fffd + fffd, 2},                    // overlong '/'
       {"\xED\xA0\x80", false, fffd + fffd + fffd, 3},         // surrogate
       {"\xF4\x90\x80\x80", false, fffd + fffd + fffd + fffd, 4},  // above U+10FFFF

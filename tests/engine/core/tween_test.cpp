@@ -107,7 +107,7 @@ TEST_F(TweenTest, ValueKindsCustomEaseAndStartReadWhenMoving) {
   Tween::To(w, [&] { return w.color; }, [&](Color c) { w.color = c; }, Color(0, 0, 0, 0), 1).SetEase(Ease::Linear);
   Tween::To(w, [&] { return w.anchored; }, [&](Vec2 p) { w.anchored = p; }, Vec2(100, -50), 1)
       .SetEase(Curve::EaseInOut(0, 0, 1, 1));
-  Tween::To(w, [&] { return w.count; }, [&](int c) { w.count = c; }, 10, 1).SetEase(Ease::Linear);
+  Tween::To(w, &Widget::count, 10, 1).SetEase(Ease::Linear);
   Tween delayed = FloatTween(w, 5, 0.5f).SetDelay(0.5f).SetEase(Ease::Linear);
   StepFrames(15);
   w.value = 1;  // changed during the delay: the tween starts from here
@@ -383,6 +383,16 @@ TEST_F(TweenTest, CallbacksMayKillAndStartTweensWithoutGaps) {
   StepFrames(3);
   EXPECT_EQ(updates, 1);
   EXPECT_EQ(kills, 2);
+
+  // A callback holding its own handle does not keep the finished tween alive.
+  Tween self = FloatTween(w, 2, 0.1f);
+  Sequence seq = Sequence::Create();
+  seq.Append(self).OnComplete([seq, self] { (void)seq.active(); });
+  self.OnUpdate([self] { (void)self.elapsed(); });
+  StepFrames(10);
+  EXPECT_FALSE(seq.active());
+  EXPECT_EQ(self.core().use_count(), 1);
+  EXPECT_EQ(seq.core().use_count(), 1);
 }
 
 TEST_F(TweenTest, ShakeStaysOnItsAxesAndReturnsToRest) {
@@ -467,6 +477,75 @@ TEST_F(TweenTest, NestedTweenKilledByHandleGoesInertInsideItsSequence) {
   EXPECT_NEAR(a.value, 0.5f, 1e-3);  // stopped where it was
   EXPECT_NEAR(b.value, 1, 1e-3);
   EXPECT_FALSE(s.active());
+}
+
+}  // namespace
+
+namespace {
+
+// Random timelines stepped with uneven frames (up to the capped 1/3 s step):
+// every callback fires once per loop, every tween ends at its end value, and
+// the sequence completes on the frame its time runs out.
+TEST_F(TweenTest, RandomTimelinesWithUnevenStepsKeepTheirPromises) {
+  for (int seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    Random::Seed(static_cast<std::uint64_t>(seed));
+    ResetWorld();
+    const int loops = Random::Int(1, 3);
+    std::vector<Widget*> widgets;
+    std::vector<float> ends;
+    std::vector<int> fired;
+    fired.reserve(16);
+    Sequence s = Sequence::Create();
+    const int items = Random::Int(3, 8);
+    for (int i = 0; i < items; ++i) {
+      switch (Random::Int(0, 3)) {
+        case 0:
+        case 1: {
+          Widget& w = MakeWidget();
+          float end = Random::Real(1, 100);
+          Tween t = FloatTween(w, end, Random::Real(0, 0.5f)).SetDelay(Random::Value() < 0.3f ? 0.1f : 0);
+          if (Random::Value() < 0.5f)
+            s.Append(t);
+          else if (Random::Value() < 0.5f)
+            s.Join(t);
+          else
+            s.Insert(Random::Real(0, 1), t);
+          widgets.push_back(&w);
+          ends.push_back(end);
+          break;
+        }
+        case 2: {
+          fired.push_back(0);
+          std::size_t k = fired.size() - 1;
+          auto cb = [&fired, k] { ++fired[k]; };
+          if (Random::Value() < 0.5f)
+            s.AppendCallback(cb);
+          else
+            s.InsertCallback(Random::Real(0, 1), cb);
+          break;
+        }
+        default: s.AppendInterval(Random::Real(0, 0.3f)); break;
+      }
+    }
+    s.SetLoops(loops);
+    const double full = s.duration();
+    double time = 0;
+    bool completed = false;
+    s.OnComplete([&] { completed = true; });
+    while (!completed && time < full + 1) {
+      float dt = Random::Value() < 0.2f ? 1.0f / 3.0f : Random::Real(0.001f, 0.05f);
+      world().Frame(dt);
+      time += dt;
+      if (!completed) {
+        EXPECT_LT(time, full + 1e-4) << "late completion";
+      }
+    }
+    EXPECT_TRUE(completed);
+    EXPECT_GE(time, full - 1e-4);
+    for (int f : fired) EXPECT_EQ(f, loops);
+    for (std::size_t i = 0; i < widgets.size(); ++i) EXPECT_FLOAT_EQ(widgets[i]->value, ends[i]);
+  }
 }
 
 }  // namespace

@@ -136,10 +136,12 @@ TEST_F(Mover, JumpPeaksAtTheExpectedHeight) {
     float y0 = cc.transform().position().y;
     w.vy = std::sqrt(2 * kG * h);
     float peak = y0;
-    StepUntil([&] {
-      peak = std::max(peak, cc.transform().position().y);
-      return w.vy < 0 && cc.isGrounded();
-    });
+    ASSERT_TRUE(StepUntil(
+        [&] {
+          peak = std::max(peak, cc.transform().position().y);
+          return peak > y0 + 0.5f * h && cc.isGrounded();
+        },
+        600));
     EXPECT_NEAR(peak - y0, h, 0.01f * h);
   }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/physics/physics.h"
 #include "tests/engine/physics/physics_test_util.h"
 #include "tests/support/game_test_context.h"
@@ -105,6 +107,42 @@ TEST_F(Queries, CollidersFollowTheirObjectsFromTheNextFrame) {
   Physics::SyncTransforms();
   ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 10));
   EXPECT_NEAR(hit.distance, 8 - 2 * std::sqrt(2.0f), 1e-3f);
+}
+
+TEST_F(Queries, CopiesFromTemplatesAndChildrenOfMovedParentsCollide) {
+  GameObject& tpl = world().CreateTemplate("Crate");
+  tpl.AddComponent<BoxCollider>().size = {2, 2, 2};
+  RaycastHit hit;
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100));  // templates are not in the scene
+  GameObject& copy = world().Instantiate(tpl, Vec3(0, 0, 10), QuatIdentity());
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100));
+  EXPECT_EQ(hit.gameObject(), &copy);
+  EXPECT_NEAR(hit.distance, 9.0f, 1e-3f);
+
+  GameObject& parent = world().CreateObject("Parent");
+  GameObject& child = world().CreateObject("Child", &parent);
+  child.transform().SetLocalPosition({0, 0, 5});
+  child.AddComponent<SphereCollider>();
+  parent.transform().SetPosition({20, 0, 0});
+  StepFrames(1);
+  ASSERT_TRUE(Physics::Raycast({20, 0, 0}, {0, 0, 1}, hit, 100));
+  EXPECT_EQ(hit.gameObject(), &child);
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+}
+
+TEST_F(Queries, BrokenInputsFindNothing) {
+  AddBox(world(), {0, 0, 5}, {2, 2, 2});
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  RaycastHit hit;
+  EXPECT_FALSE(Physics::Raycast({nan, 0, 0}, {0, 0, 1}, hit, 100));
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}, hit, 100));
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, -1));
+  EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, std::numeric_limits<float>::infinity()));
+  EXPECT_FALSE(Physics::CheckCapsule({0, 0, 5}, {0, 1, 5}, nan, kAllLayers));
+  EXPECT_TRUE(Physics::OverlapSphere({0, 0, 5}, -1).empty());
+  auto& cc = AddMover(world(), {0, 0, 0});
+  EXPECT_EQ(cc.Move({nan, 0, 0}), CollisionNone);
+  EXPECT_EQ(cc.transform().position(), Vec3(0));
 }
 
 TEST_F(Queries, OtherShapesAndBounds) {

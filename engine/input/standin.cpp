@@ -1,1 +1,0 @@
-#include "engine/input/input.h"

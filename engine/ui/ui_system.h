@@ -1,0 +1,141 @@
+#pragma once
+// The per-world UI system: pointer routing, layout and the draw list.
+//
+// The app feeds it the window size, the camera's view-projection (for world
+// canvases) and pointer/text/key input, all in window pixels with the origin
+// at the bottom left. Events are routed at once, to the topmost raycast
+// target under the pointer:
+//   - the hit is the last-drawn Image (or Label with raycastTarget) whose
+//     rectangle holds the point, in an active object, not clipped away, not
+//     under a CanvasGroup that blocks no raycasts;
+//   - its events go to the nearest object, from the hit upwards, that has a
+//     component other than the passive visual/layout ones (a Button, Slider,
+//     a game component...); every enabled component there receives them;
+//   - drags go to the nearest ScrollRect, Slider, Joystick or InputField
+//     above the hit, else to the pressed object; when a drag starts on
+//     another object than the pressed one, the press is cancelled (pointer up,
+//     no click) — a button inside a scroll view scrolls instead of clicking;
+//   - a click is a release over the object that was pressed.
+// Every pointer id is routed on its own (several touches at once).
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/ui_draw.h"
+#include "engine/core/world.h"
+#include "engine/ui/components.h"
+#include "engine/ui/widgets.h"
+
+namespace sky {
+
+enum class UiKey {
+  Backspace, Delete, Left, Right, Home, End, Enter, Escape, Tab,
+  SelectLeft, SelectRight, SelectHome, SelectEnd,  // with Shift
+  SelectAll,
+};
+
+class UiSystem : public WorldSystem {
+ public:
+  explicit UiSystem(World& world);
+  ~UiSystem() override;
+  static UiSystem& Of(World& world) { return world.System<UiSystem>(); }
+
+  // Screen ---------------------------------------------------------------
+  void SetScreenSize(int w, int h);
+  Vec2 screenSize() const { return screen_; }
+  void SetWorldCamera(const Mat4& viewProjection);
+  const Mat4& worldCamera() const { return viewProj_; }
+
+  // Input ----------------------------------------------------------------
+  void PointerDown(int pointerId, Vec2 pos, PointerButton b = PointerButton::Left);
+  void PointerMove(int pointerId, Vec2 pos);
+  void PointerUp(int pointerId, Vec2 pos);
+  void Scroll(Vec2 pos, float notches);
+  void TextInput(std::string_view utf8);
+  void KeyDown(UiKey k);
+  // Whether the pointer (its last position) / a point is over a raycast target.
+  bool IsPointerOverUi(int pointerId) const;
+  bool IsPointOverUi(Vec2 pos) const;
+  // The object that would receive a press at this point (null: none).
+  GameObject* HandlerAt(Vec2 pos) const;
+  // The topmost raycast target at a point (null: none).
+  GameObject* RaycastAt(Vec2 pos) const;
+  // Pixels a pointer must move before a drag starts.
+  float dragThreshold = 10;
+  InputField* focusedField() const { return focused_.get(); }
+
+  // Layout and drawing ---------------------------------------------------------
+  // Runs layout groups, size fitters and slider visuals, and lays out text that
+  // changed. Run every frame after LateUpdate; also by BuildDrawList.
+  void UpdateLayout();
+  const UiDrawList& BuildDrawList();
+  const UiDrawList& drawList() const { return list_; }
+  const UiAtlas& atlas() const;
+
+  // Geometry (used by RectTransform) -------------------------------------------
+  struct Geom {
+    Affine2 toScreen;  // element space (pivot origin, canvas units) to window pixels
+    Rect local;        // the element's rectangle in its own space
+    bool onScreen = true;
+    const Canvas* canvas = nullptr;
+  };
+  Geom GeometryOf(const GameObject& go) const;
+  // Preferred size of an element for layout groups and fitters (canvas units).
+  Vec2 PreferredSizeOf(const GameObject& go);
+  // Children that a layout group arranges.
+  static void LayoutChildren(const GameObject& go, std::vector<RectTransform*>& out);
+
+  struct DrawState;  // internal to drawing
+
+  void OnPhase(FramePhase phase) override;
+  void OnSceneUnloaded() override;
+  int order() const override { return 100; }
+
+  // Canvases register themselves while enabled.
+  void Register(Canvas* c);
+  void Unregister(Canvas* c);
+
+ private:
+  struct PointerState {
+    Vec2 pos{0}, pressPos{0};
+    bool down = false, dragging = false, eligibleForClick = false;
+    PointerButton button = PointerButton::Left;
+    Ref<GameObject> press, drag, hover;
+  };
+  struct Hit {
+    GameObject* object = nullptr;
+  };
+
+  Geom RootGeom(const Canvas& canvas) const;
+  static Geom ChildGeom(const Geom& parent, const RectTransform* rt, const Transform& t);
+  std::vector<Canvas*> SortedCanvases() const;
+  void Raycast(Vec2 pos, Hit& hit) const;
+  bool RaycastNode(const GameObject& go, const Geom& parent, Vec2 pos, bool hasClip, const Rect& clip,
+                   Hit& hit) const;
+  GameObject* HandlerFor(GameObject* hit) const;
+  GameObject* DragHandlerFor(GameObject* hit) const;
+  GameObject* ScrollHandlerFor(GameObject* hit) const;
+  PointerEventData EventFor(int id, const PointerState& s, Vec2 delta) const;
+  template <class F>
+  void Send(GameObject* target, F&& fn);
+  void UpdateHover(int id, PointerState& s, const PointerEventData& e);
+  void FocusFromPress(GameObject* handler);
+  void LayoutNode(GameObject& go, const Geom& parent, int depth);
+  bool DrawOnce();
+  void DrawNode(const GameObject& go, const Geom& parent, DrawState& st);
+
+  World& world_;
+  Vec2 screen_{1920, 1080};
+  Mat4 viewProj_{1};
+  std::vector<Canvas*> canvases_;
+  std::map<int, PointerState> pointers_;
+  Ref<InputField> focused_;
+  UiDrawList list_;
+  std::int64_t layoutFrame_ = -1;
+  std::vector<RectTransform*> scratch_;
+  friend class InputField;
+};
+
+}  // namespace sky

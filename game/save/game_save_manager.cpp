@@ -1,0 +1,317 @@
+#include "game/save/game_save_manager.h"
+
+#include <unordered_map>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/core/files.h"
+
+namespace game {
+namespace {
+
+constexpr const char* kTag = "[GameSaveManager]";
+
+std::vector<BonusData> CollectBonuses(const sky::GameObject* parent) {
+  std::vector<BonusData> out;
+  if (!parent) return out;
+  for (sky::Transform* child : parent->transform().children()) {
+    const sky::GameObject& go = child->gameObject();
+    if (go.destroyRequested()) continue;
+    out.push_back({go.name(), !go.activeSelf()});
+  }
+  return out;
+}
+
+void ApplyBonuses(const std::vector<BonusData>& bonuses, sky::GameObject* parent) {
+  if (!parent) return;
+  std::unordered_map<std::string, std::optional<bool>> collected;
+  for (const auto& b : bonuses) collected.emplace(b.bonusName, b.isCollected);
+  // Copy: destroying is deferred, but keep the walk independent of it.
+  std::vector<sky::Transform*> children = parent->transform().children();
+  for (sky::Transform* child : children) {
+    sky::GameObject& go = child->gameObject();
+    auto it = collected.find(go.name());
+    if (it == collected.end()) {
+      go.world().Destroy(&go);
+    } else if (it->second) {
+      go.SetActive(!*it->second);
+    }
+  }
+}
+
+// The outfit configuration of a parts parent: every category (direct child)
+// with the names of its worn items (its direct children that are active
+// themselves), in child order.
+std::vector<OutfitCategory> CollectOutfit(const sky::GameObject& partsParent) {
+  std::vector<OutfitCategory> out;
+  for (sky::Transform* cat : partsParent.transform().children()) {
+    OutfitCategory c{cat->gameObject().name(), {}};
+    for (sky::Transform* item : cat->children())
+      if (item->gameObject().activeSelf()) c.activeItems.push_back(item->gameObject().name());
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+// The full apply: everything off, then the listed items of the named categories on.
+void ApplyOutfit(const std::vector<OutfitCategory>& config, sky::GameObject& partsParent) {
+  for (sky::Transform* cat : partsParent.transform().children())
+    for (sky::Transform* item : cat->children()) item->gameObject().SetActive(false);
+  for (sky::Transform* cat : partsParent.transform().children()) {
+    const OutfitCategory* entry = nullptr;
+    for (const auto& c : config)
+      if (c.categoryName == cat->gameObject().name()) {
+        entry = &c;
+        break;
+      }
+    if (!entry) continue;
+    for (sky::Transform* item : cat->children())
+      for (const auto& name : entry->activeItems)
+        if (name == item->gameObject().name()) {
+          item->gameObject().SetActive(true);
+          break;
+        }
+  }
+}
+
+template <class T>
+void Take(const std::optional<T>& from, T& to) {
+  if (from) to = *from;
+}
+
+}  // namespace
+
+std::string GameSaveManager::DefaultSavePath() { return sky::Files::Combine(sky::Files::PersistentDataPath(), kFileName); }
+
+void GameSaveManager::Awake() {
+  if (!ClaimInstance(*this)) return;
+  claimed_ = true;
+  world().DontDestroyOnLoad(gameObject());
+  savePath = DefaultSavePath();
+  loadPending_ = store().Exists();
+}
+
+void GameSaveManager::OnDestroy(bool) {}
+
+bool GameSaveManager::HasSaveFile() {
+  SaveStore s(DefaultSavePath());
+  if (!s.Exists()) {
+    loadPending_ = false;
+    return false;
+  }
+  for (const std::string& file : {s.path(), s.backupPath()}) {
+    std::string text;
+    if (SaveStore::ReadText(file, text, kMaxSaveFileBytes).ok && ParseSave(text).ok) return true;
+  }
+  // Files exist but none is a save: log them and move them aside now.
+  s.Read(kTag);
+  loadPending_ = false;
+  return false;
+}
+
+std::optional<SaveDataWrapper> GameSaveManager::GetCurrentSave() {
+  SaveStore s(savePath);
+  for (const std::string& file : {s.path(), s.backupPath()}) {
+    std::string text;
+    if (!SaveStore::ReadText(file, text, kMaxSaveFileBytes).ok) continue;
+    SaveParseResult parsed = ParseSave(text);
+    if (parsed.ok) return std::move(parsed.data);
+  }
+  return std::nullopt;
+}
+
+bool GameSaveManager::SaveGame(bool showDebug) {
+  (void)showDebug;
+  return UpdateFromCurrentState();
+}
+
+std::optional<SaveDataWrapper> GameSaveManager::CollectCurrentState() {
+  auto* gameState = SaveHook<ISaveGameState>::Get();
+  if (!gameState) {
+    sky::Log::Error(std::string(kTag) + " GameManager not found: nothing saved");
+    return std::nullopt;
+  }
+  GameStateValues gs = gameState->GetGameState();
+  sky::Log::Info(std::string(kTag) + " UpdateFromCurrentState - текущее имя в GameManager: " + gs.playerName);
+
+  // Everything the record needs from outside must be there; otherwise writing
+  // would replace real progress with defaults.
+  auto* audio = SaveHook<ISaveAudio>::Get();
+  auto* input = SaveHook<ISaveInput>::Get();
+  bool character = gameState->HasCharacter();
+  if (!character || !audio || !input) {
+    std::string missing;
+    auto add = [&](const char* what) { missing += missing.empty() ? what : std::string(", ") + what; };
+    if (!character) add("the character (GameManager.playerController)");
+    if (!audio) add("AudioManager");
+    if (!input) add("PlayerInputManager");
+    sky::Log::Error(std::string(kTag) + " Cannot collect the game state, missing: " + missing + "; nothing saved");
+    return std::nullopt;
+  }
+
+  SaveDataWrapper d;
+  d.playerName = SanitizeUtf8(gs.playerName, kMaxPlayerNameLength);
+  d.wins = gs.Wins;
+  d.maxJumpCount = gs.MaxJumpCount;
+  d.maxJumpHeight = gs.MaxJumpHeight;
+  d.autoMaxJumpHeightIncrement = gs.autoMaxJumpHeightIncrement;
+
+  RebirthValues rebirth;
+  if (auto* r = SaveHook<ISaveRebirth>::Get()) rebirth = r->GetRebirthValues();
+  d.rebirthCount = rebirth.rebirthCount;
+  d.winsForRebirth = rebirth.winsForRebirth;
+  d.winsIncrementStep = rebirth.winsIncrementStep;
+  d.rebirthBonus = rebirth.rebirthBonus;
+  d.rebirthBonusIncrement = rebirth.rebirthBonusIncrement;
+
+  sky::Vec3 pos = gameState->GetCharacterPosition();
+  d.lastPosition = PositionData{pos.x, pos.y, pos.z};
+
+  auto& pets = d.pets.emplace();
+  if (auto* p = SaveHook<ISavePets>::Get())
+    for (const PetState& pet : p->GetPets()) pets.push_back({pet.petName, pet.petBought, pet.petEquiped});
+
+  auto* shop = SaveHook<ISavePetShop>::Get();
+  d.petShopData = PetShopData{shop ? shop->GetFreePetsReceived() : 0};
+
+  if (partsParent) {
+    d.playerOutfit = CollectOutfit(*partsParent);
+  } else {
+    sky::Log::Error("GameSaveManager: partsParent не назначен!");
+    d.playerOutfit.emplace();
+  }
+
+  d.jumpBonuses = CollectBonuses(jumpBonusParent.get());
+  d.heightBonuses = CollectBonuses(heightBonusParent.get());
+
+  auto* tutorial = SaveHook<ISaveTutorial>::Get();
+  d.tutorialData = TutorialData{tutorial ? tutorial->CurrentIndex() : 0};
+
+  d.audioSettings = AudioSaveData{audio->GetMusicVolume(), audio->GetSFXVolume()};
+
+  SensitivityValues s = input->GetSensitivities();
+  d.sensitivitySettings =
+      SensitivityData{s.pcSensitivityX, s.pcSensitivityY, s.mobileSensitivityX, s.mobileSensitivityY};
+  return d;
+}
+
+bool GameSaveManager::UpdateFromCurrentState() {
+  if (loadPending_) {
+    sky::Log::Error(std::string(kTag) + " The save file " + savePath +
+                    " has not been loaded yet; not overwriting it with the scene's state");
+    return false;
+  }
+  std::optional<SaveDataWrapper> data = CollectCurrentState();
+  if (!data) return false;
+  sky::Log::Info(std::string(kTag) + " UpdateFromCurrentState - имя в saveData: " + data->playerName.value_or(""));
+  std::string json = SerializeSave(*data);
+  sky::Log::Info(std::string(kTag) + " UpdateFromCurrentState - сохраняемый JSON: " + json);
+  SaveIoResult written = store().Write(json);
+  if (!written.ok) {
+    sky::Log::Error(std::string(kTag) + " Could not write the save file " + written.message() +
+                    "; the previous save is kept");
+    return false;
+  }
+  return true;
+}
+
+bool GameSaveManager::LoadGame() {
+  loadPending_ = false;
+  SaveStore::ReadResult read = store().Read(kTag);
+  if (read.source == SaveStore::ReadResult::Source::None) return false;
+  ApplySave(read.data);
+  return true;
+}
+
+void GameSaveManager::ApplySave(const SaveDataWrapper& d) {
+  // 2. game state
+  auto* gameState = SaveHook<ISaveGameState>::Get();
+  if (gameState) {
+    GameStateValues gs = gameState->GetGameState();
+    Take(d.playerName, gs.playerName);
+    Take(d.wins, gs.Wins);
+    Take(d.maxJumpCount, gs.MaxJumpCount);
+    Take(d.maxJumpHeight, gs.MaxJumpHeight);
+    Take(d.autoMaxJumpHeightIncrement, gs.autoMaxJumpHeightIncrement);
+    gameState->SetGameState(gs);
+  }
+
+  // 3. rebirth
+  if (auto* r = SaveHook<ISaveRebirth>::Get()) {
+    RebirthValues v = r->GetRebirthValues();
+    Take(d.rebirthCount, v.rebirthCount);
+    Take(d.winsForRebirth, v.winsForRebirth);
+    Take(d.winsIncrementStep, v.winsIncrementStep);
+    Take(d.rebirthBonus, v.rebirthBonus);
+    Take(d.rebirthBonusIncrement, v.rebirthBonusIncrement);
+    r->SetRebirthValues(v);
+  }
+
+  // 4. position
+  if (gameState && gameState->HasCharacter() && d.lastPosition) {
+    sky::Vec3 pos = gameState->GetCharacterPosition();
+    Take(d.lastPosition->x, pos.x);
+    Take(d.lastPosition->y, pos.y);
+    Take(d.lastPosition->z, pos.z);
+    gameState->SetCharacterPosition(pos);
+  }
+
+  // 5. pets
+  auto* pets = SaveHook<ISavePets>::Get();
+  if (d.pets && pets) {
+    pets->ResetAllPositions();
+    std::vector<PetState> current = pets->GetPets();
+    for (std::size_t i = 0; i < current.size(); ++i) {
+      for (const auto& rec : *d.pets) {
+        if (rec.name != current[i].petName) continue;
+        pets->RestorePet(i, rec.bought.value_or(current[i].petBought), rec.equipped.value_or(current[i].petEquiped));
+        break;
+      }
+    }
+  } else {
+    sky::Log::Error(std::string(kTag) + " PetManager не назначен!");
+  }
+
+  // 6. free pets
+  if (auto* shop = SaveHook<ISavePetShop>::Get(); shop && d.petShopData && d.petShopData->freePetsReceived)
+    shop->SetFreePetsReceived(*d.petShopData->freePetsReceived);
+
+  // 7. outfit
+  if (d.playerOutfit && partsParent) ApplyOutfit(*d.playerOutfit, *partsParent);
+
+  // 8. bonuses
+  if (d.jumpBonuses) ApplyBonuses(*d.jumpBonuses, jumpBonusParent.get());
+  if (d.heightBonuses) ApplyBonuses(*d.heightBonuses, heightBonusParent.get());
+
+  // 9. tutorial
+  if (auto* t = SaveHook<ISaveTutorial>::Get(); t && d.tutorialData && d.tutorialData->currentTutorialIndex)
+    t->Initialize(*d.tutorialData->currentTutorialIndex);
+
+  // 10. audio
+  if (d.audioSettings) {
+    if (auto* audio = SaveHook<ISaveAudio>::Get()) {
+      if (d.audioSettings->musicVolume) audio->SetMusicVolume(*d.audioSettings->musicVolume);
+      if (d.audioSettings->sfxVolume) audio->SetSFXVolume(*d.audioSettings->sfxVolume);
+      if (auto* settings = SaveHook<ISaveSettings>::Get())
+        settings->UpdateVolumeSliders(d.audioSettings->musicVolume.value_or(audio->GetMusicVolume()),
+                                      d.audioSettings->sfxVolume.value_or(audio->GetSFXVolume()));
+    }
+  }
+
+  // 11. sensitivities
+  if (auto* input = SaveHook<ISaveInput>::Get(); input && d.sensitivitySettings) {
+    SensitivityValues s = input->GetSensitivities();
+    Take(d.sensitivitySettings->pcSensitivityX, s.pcSensitivityX);
+    Take(d.sensitivitySettings->pcSensitivityY, s.pcSensitivityY);
+    Take(d.sensitivitySettings->mobileSensitivityX, s.mobileSensitivityX);
+    Take(d.sensitivitySettings->mobileSensitivityY, s.mobileSensitivityY);
+    input->SetSensitivities(s);
+    if (auto* settings = SaveHook<ISaveSettings>::Get()) {
+      float v = input->isMobilePlatform() ? s.mobileSensitivityX / save_defaults::kMobileSensitivityX - 0.5f
+                                          : s.pcSensitivityX / save_defaults::kPcSensitivityX - 0.5f;
+      settings->UpdateSensitivitySlider(v);
+    }
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,76 @@
+#pragma once
+// GameSaveManager: the player's whole progress in one file, "gamesave.json" in
+// the persistent data folder. Every save collects the state anew from the
+// subsystems (through the hooks of save_hooks.h and the scene references
+// below) and replaces the file safely (save_store.h); the load reads it once at
+// start-up and pushes each value back in a fixed order.
+//
+// Failures never pass silently: a save that cannot collect (GameManager,
+// character, AudioManager or PlayerInputManager absent) or cannot write logs an
+// error naming what is missing or the path and reason, writes nothing and
+// returns false; a load returns false when nothing could be applied.
+#include <optional>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/singleton.h"
+#include "game/save/save_data.h"
+#include "game/save/save_hooks.h"
+#include "game/save/save_store.h"
+
+namespace game {
+
+class GameSaveManager : public sky::Component, public sky::Singleton<GameSaveManager> {
+ public:
+  // The file's records.
+  using SaveDataWrapper = game::SaveDataWrapper;
+  using PositionData = game::PositionData;
+  using PetSaveData = game::PetSaveData;
+  using PetShopData = game::PetShopData;
+  using OutfitCategory = game::OutfitCategory;
+  using BonusData = game::BonusData;
+  using TutorialData = game::TutorialData;
+  using AudioSaveData = game::AudioSaveData;
+  using SensitivityData = game::SensitivityData;
+
+  static constexpr const char* kFileName = "gamesave.json";
+  // The save file in the persistent data folder, built anew on each call.
+  static std::string DefaultSavePath();
+
+  std::string savePath;                     // set on creation
+  sky::Ref<sky::GameObject> partsParent;    // the player's outfit parts parent
+  sky::Ref<sky::GameObject> jumpBonusParent;
+  sky::Ref<sky::GameObject> heightBonusParent;
+
+  // Whether a save that can be loaded exists (the file or its backup). When
+  // files exist but none can be read, they are logged and moved aside and the
+  // answer is false, so the start-up takes the new-game path.
+  bool HasSaveFile();
+  // Collects and writes; the flag changes nothing. False when nothing was written.
+  bool SaveGame(bool showDebug);
+  bool UpdateFromCurrentState();
+  // Reads the file (or its backup) and applies it. False when there was no
+  // usable save: nothing was changed then.
+  bool LoadGame();
+  // The parsed file (or backup) when there is a usable one; no side effects.
+  std::optional<SaveDataWrapper> GetCurrentSave();
+
+  // The record a save would write now, or nothing when a required subsystem
+  // is absent (logged). Used by UpdateFromCurrentState.
+  std::optional<SaveDataWrapper> CollectCurrentState();
+  // Pushes a record into the subsystems, in the load order.
+  void ApplySave(const SaveDataWrapper& data);
+
+  void Awake() override;
+  void OnDestroy(bool sceneUnloading) override;
+
+ private:
+  SaveStore store() const { return SaveStore(savePath); }
+  // Set while a save file exists that this session has not loaded yet: a save
+  // then would replace real progress with the scene's defaults, so it is refused.
+  bool loadPending_ = false;
+  bool claimed_ = false;
+};
+
+}  // namespace game

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/input/input_script.h"
+
+namespace sky {
+namespace {
+
+struct GoodLine {
+  const char* line;
+  ScriptEvent expected;
+};
+
+TEST(InputScriptParse, EveryVerbReadsItsArguments) {
+  const GoodLine cases[] = {
+      {"0 axis Vertical 1", ScriptEvent::Axis(0, "Vertical", 1)},
+      {"0.5 axis Horizontal -0.25", ScriptEvent::Axis(0.5, "Horizontal", -0.25f)},
+      {"1 axis Mouse X 0.5", ScriptEvent::Axis(1, "Mouse X", 0.5f)},
+      {"1 axis Mouse ScrollWheel -0.1", ScriptEvent::Axis(1, "Mouse ScrollWheel", -0.1f)},
+      {"2 press Jump", ScriptEvent::Press(2, "Jump")},
+      {"2 key W down", ScriptEvent::KeyEvent(2, Key::W, true)},
+      {"2 key escape up", ScriptEvent::KeyEvent(2, Key::Escape, false)},
+      {"2 key Up down", ScriptEvent::KeyEvent(2, Key::UpArrow, true)},
+      {"3 mouse 12 -4", ScriptEvent::Mouse(3, {12, -4})},
+      {"3 button right down", ScriptEvent::Button(3, 1, true)},
+      {"3 button middle up", ScriptEvent::Button(3, 2, false)},
+      {"4 pointer 640 360", ScriptEvent::Pointer(4, {640, 360})},
+      {"4 wheel -2", ScriptEvent::Wheel(4, -2)},
+      {"4 wheel 0.5", ScriptEvent::Wheel(4, 0.5f)},
+      {"5 click 10.5 20", ScriptEvent::Click(5, {10.5f, 20})},
+      {"5 clickui GameCanvas/Settings Button", ScriptEvent::ClickUi(5, "GameCanvas/Settings Button")},
+      {"6 touch 0 begin 100 200", ScriptEvent::TouchEvent(6, 0, TouchPhase::Began, {100, 200})},
+      {"7 text Привет, мир", ScriptEvent::Text(7, "Привет, мир")},
+      {"7 text a\\#1  # the hash is typed, this is a comment", ScriptEvent::Text(7, "a#1")},
+      {"7 text \\ padded\\ ", ScriptEvent::Text(7, " padded ")},
+      {"7 text back\\\\slash", ScriptEvent::Text(7, "back\\slash")},
+      {"8 dump out/state.json", ScriptEvent::Dump(8, "out/state.json")},
+      {"8 screenshot shot.png", ScriptEvent::Screenshot(8, "shot.png")},
+      {"9 quit", ScriptEvent::Quit(9)},
+      {"  9.25\tquit   # trailing comment\r", ScriptEvent::Quit(9.25)},
+  };
+  for (const GoodLine& c : cases) {
+    SCOPED_TRACE(c.line);
+    ScriptParseResult r = InputScript::Parse(c.line);
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(r.events.size(), 1u);
+    EXPECT_TRUE(r.events[0].SameAs(c.expected)) << InputScript::Format(r.events[0]);
+    EXPECT_EQ(r.events[0].line, 1);
+  }
+}
+
+TEST(InputScriptParse, CommentsBlankLinesAndOrder) {
+  ScriptParseResult r = InputScript::Parse(
+      "\xEF\xBB\xBF# a replay\n"
+      "\n"
+      "   \n"
+      "1.0 press Jump\n"
+      "0.5 key W down   # out of order: sorted by time\n"
+      "1.0 quit\n");
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_EQ(r.events.size(), 3u);
+  EXPECT_EQ(r.events[0].verb, ScriptVerb::Key);
+  EXPECT_EQ(r.events[0].line, 5);
+  EXPECT_EQ(r.events[1].verb, ScriptVerb::Press);  // equal times keep file order
+  EXPECT_EQ(r.events[2].verb, ScriptVerb::Quit);
+  EXPECT_EQ(r.events[2].line, 6);
+}
+
+struct BadScript {
+  const char* text;
+  int line;
+  const char* message;
+};
+
+TEST(InputScriptParse, MalformedLinesNameTheirLine) {
+  const BadScript cases[] = {
+      {"0 quit\nsoon press Jump", 2, "the time \"soon\""},
+      {"-1 quit", 1, "seconds >= 0"},
+      {"nan quit", 1, "the time"},
+      {"0 quit\n\n1", 3, "verb is missing"},
+      {"1 jmp", 1, "unknown verb \"jmp\""},
+      {"1 Press Jump", 1, "unknown verb \"Press\""},
+      {"1 axis Vertical", 1, "axis takes NAME VALUE"},
+      {"1 axis Sideways 1", 1, "unknown axis \"Sideways\""},
+      {"1 axis Vertical fast", 1, "\"fast\" is not a number"},
+      {"1 press", 1, "press takes a button name"},
+      {"1 press Fire", 1, "unknown button \"Fire\""},
+      {"1 key W", 1, "KEY down|up"},
+      {"1 key Wx down", 1, "unknown key \"Wx\""},
+      {"1 key W pressed", 1, "expected down or up"},
+      {"1 mouse 1", 1, "DX DY"},
+      {"1 mouse 1 2 3", 1, "found 3 arguments"},
+      {"1 button side down", 1, "expected left, right or middle"},
+      {"1 button left hold", 1, "expected down or up"},
+      {"1 pointer 1 y", 1, "Y \"y\" is not a number"},
+      {"1 wheel", 1, "wheel takes N"},
+      {"1 click 5", 1, "X Y"},
+      {"1 clickui", 1, "needs an object path"},
+      {"1 clickui # only a comment", 1, "needs an object path"},
+      {"1 touch 0 press 1 1", 1, "expected begin, move or end"},
+      {"1 touch -1 begin 1 1", 1, "whole number >= 0"},
+      {"1 touch 1.5 begin 1 1", 1, "whole number >= 0"},
+      {"1 touch 0 begin 1", 1, "ID begin|move|end X Y"},
+      {"1 text", 1, "needs the text to type"},
+      {"1 dump", 1, "needs a file name"},
+      {"1 screenshot   ", 1, "needs a file name"},
+      {"1 quit now", 1, "quit takes no arguments"},
+      {"0 touch 0 begin 1 1\n1 touch 0 begin 2 2", 2, "touch 0 begins again while still down since line 1"},
+      {"0 touch 3 move 1 1", 1, "touch 3 moves without a begin"},
+      {"0 touch 0 begin 1 1\n1 touch 0 end 1 1\n2 touch 0 end 1 1", 3, "touch 0 ends without a begin"},
+  };
+  for (const BadScript& c : cases) {
+    SCOPED_TRACE(c.text);
+    ScriptParseResult r = InputScript::Parse(c.text);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.events.empty());
+    EXPECT_EQ(r.errorLine, c.line);
+    EXPECT_NE(r.error.find("line " + std::to_string(c.line) + ": "), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
+  }
+}
+
+TEST(InputScriptFormat, EveryEventReadsBackTheSame) {
+  const ScriptEvent events[] = {
+      ScriptEvent::Axis(0, "Mouse Y", -0.5f),
+      ScriptEvent::Press(0.25, "Jump"),
+      ScriptEvent::KeyEvent(1.5, Key::LeftShift, true),
+      ScriptEvent::KeyEvent(1.5, Key::Alpha7, false),
+      ScriptEvent::Mouse(2, {-3, 7}),
+      ScriptEvent::Button(2, 2, true),
+      ScriptEvent::Pointer(2, {0, 719}),
+      ScriptEvent::Wheel(3, -1.5f),
+      ScriptEvent::Click(3, {100.25f, 50}),
+      ScriptEvent::ClickUi(3, "ShopCanvas/Close #2"),
+      ScriptEvent::TouchEvent(4, 2, TouchPhase::Began, {5, 6}),
+      ScriptEvent::TouchEvent(4, 2, TouchPhase::Moved, {7, 8}),
+      ScriptEvent::TouchEvent(4, 2, TouchPhase::Ended, {9, 10}),
+      ScriptEvent::Text(5, "  Вася #1 \\o/ "),
+      ScriptEvent::Dump(6, "a b.json"),
+      ScriptEvent::Screenshot(6, "s.png"),
+      ScriptEvent::Quit(123.456789),
+  };
+  std::string all;
+  for (const ScriptEvent& e : events) all += InputScript::Format(e) + "\n";
+  ScriptParseResult r = InputScript::Parse(all);
+  ASSERT_TRUE(r.ok) << r.error << "\n" << all;
+  ASSERT_EQ(r.events.size(), std::size(events));
+  for (std::size_t i = 0; i < std::size(events); ++i)
+    EXPECT_TRUE(r.events[i].SameAs(events[i])) << InputScript::Format(events[i]) << " read back as "
+                                               << InputScript::Format(r.events[i]);
+}
+
+TEST(ScriptPlayer, HandsOutEventsOnTheFirstFrameAtOrAfterTheirTime) {
+  ScriptParseResult r = InputScript::Parse("0 key W down\n0.5 press Jump\n0.5 key W up\n1 quit\n");
+  ASSERT_TRUE(r.ok);
+  ScriptPlayer p(r.events);
+  EXPECT_EQ(p.Due(0).size(), 1u);
+  EXPECT_TRUE(p.Due(0.45).empty());
+  // Frame starts accumulated in single precision land a hair below 0.5.
+  float t = 0;
+  for (int i = 0; i < 30; ++i) t += 1.0f / 60.0f - 1e-7f;
+  auto due = p.Due(t);
+  ASSERT_EQ(due.size(), 2u);
+  EXPECT_EQ(due[0].verb, ScriptVerb::Press);
+  EXPECT_EQ(due[1].verb, ScriptVerb::Key);
+  EXPECT_EQ(p.nextTime(), 1.0);
+  EXPECT_EQ(p.Due(5).size(), 1u);
+  EXPECT_TRUE(p.finished());
+  EXPECT_FALSE(p.nextTime().has_value());
+}
+
+TEST(ScriptLoad, MissingFileIsAnErrorWithoutALine) {
+  ScriptParseResult r = InputScript::Load("no-such-folder/none.txt");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.errorLine, 0);
+  EXPECT_NE(r.error.find("none.txt"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sky
