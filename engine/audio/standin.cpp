@@ -1,2 +1,4 @@
-#include "engine/audio/audio.h"
-namespace sky::Sounds { std::shared_ptr<AudioClip> Get(std::string_view n) { auto c = std::make_shared<AudioClip>(); c->name = n; return c; } }
+#include "engine/audio/sounds.h"
+namespace sky::Sounds {
+std::shared_ptr<AudioClip> Get(std::string_view n) { return AudioClip::Create(std::string(n), std::vector<float>(4800)); }
+}  // namespace sky::Sounds
