@@ -1,6 +1,86 @@
 #pragma once
-// STAND-IN (until the audio module lands on main)
+// The audio device and the log of played sounds.
+//
+// Audio::Open tries the default audio driver, then SDL's dummy driver, and
+// otherwise (or with Options::silent, as --headless asks) runs silent. Silent
+// audio mixes nothing: each frame the world moves the playing sounds on by the
+// frame's real step, so sounds still end, loop and report isPlaying as they
+// would with a device. Before Open (tests) audio is silent.
+//
+// AudioLog keeps the name of every clip started, in any mode, for tests and
+// replays (the last 4096).
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
-#include "engine/audio/audio_source.h"
-#include "engine/audio/sounds.h"
+#include "engine/core/world.h"
+
+namespace sky {
+
+class AudioSource;
+
+enum class AudioOutput { Silent, Dummy, Device };
+
+class Audio {
+ public:
+  struct Options {
+    bool silent = false;
+    int sampleRate = AudioClip::kSampleRate;
+    int bufferFrames = 1024;
+  };
+  // Returns what it got. Opening again first closes the device.
+  static AudioOutput Open(const Options& options);
+  static AudioOutput Open() { return Open(Options{}); }
+  static void Close();
+  static AudioOutput output();
+  static const char* OutputName(AudioOutput o);  // "silent", "dummy", "device"
+  // Pauses or resumes the device (a minimised window); silent audio ignores it.
+  static void SetDevicePaused(bool paused);
+
+  // Silent mode: moves playing sounds on by `seconds` (the world does this each frame).
+  static void Advance(double seconds);
+  // Mixes `frames` stereo frames into `out` (2 × frames floats) as the device
+  // would, moving the sounds on. For tests and tools; silent mode only.
+  static void MixForTesting(float* out, int frames);
+  static int activeVoices();
+  // Stops every sound.
+  static void StopAll();
+};
+
+struct AudioLogEntry {
+  std::string clip;
+  MixerGroup group = MixerGroup::SFX;
+  float volume = 1;      // the source's volume × the one-shot's scale
+  float pitch = 1;
+  bool loop = false;
+  bool oneShot = false;
+  double time = 0;       // game time of the current world when it started
+  std::int64_t frame = 0;
+};
+
+class AudioLog {
+ public:
+  static const std::vector<std::string>& Played();
+  static const std::vector<AudioLogEntry>& Entries();
+  static int Count(std::string_view clip);
+  static void Clear();
+};
+
+// The per-world part: keeps the world's sources in step with the mixer and,
+// when silent, moves the sounds on each frame.
+class AudioSystem : public WorldSystem {
+ public:
+  explicit AudioSystem(World& world) : world_(world) {}
+  void Add(AudioSource* s);
+  void Remove(AudioSource* s);
+  void OnPhase(FramePhase phase) override;
+  int order() const override { return 1000; }
+
+ private:
+  World& world_;
+  std::vector<AudioSource*> sources_;
+};
+
+}  // namespace sky

@@ -1,22 +1,32 @@
 #pragma once
-// STAND-IN (until the audio module lands on main): the clip's shape only.
+// A sound: mono float samples (−1 … 1), normally at 48 kHz. Immutable once
+// made, so the mixing thread reads it without locks.
 #include <memory>
 #include <string>
 #include <vector>
+
 namespace sky {
+
 class AudioClip {
  public:
   static constexpr int kSampleRate = 48000;
-  AudioClip(std::string name, std::vector<float> samples, int frequency = kSampleRate)
-      : name_(std::move(name)), samples_(std::move(samples)), frequency_(frequency) {}
-  static std::shared_ptr<AudioClip> Create(std::string name, std::vector<float> samples, int frequency = kSampleRate) {
-    return std::make_shared<AudioClip>(std::move(name), std::move(samples), frequency);
-  }
+
+  AudioClip(std::string name, std::vector<float> samples, int frequency = kSampleRate);
+  static std::shared_ptr<AudioClip> Create(std::string name, std::vector<float> samples,
+                                           int frequency = kSampleRate);
+
   const std::string& name() const { return name_; }
+  const std::vector<float>& samples() const { return samples_; }
+  int frequency() const { return frequency_; }
+  int sampleCount() const { return static_cast<int>(samples_.size()); }
   float length() const { return static_cast<float>(samples_.size()) / static_cast<float>(frequency_); }
+  // Largest absolute sample.
+  float peak() const;
+
  private:
   std::string name_;
   std::vector<float> samples_;
   int frequency_;
 };
+
 }  // namespace sky

@@ -1,45 +1,57 @@
 #pragma once
-// STAND-IN (until the audio module lands on main): records what it plays.
+// A sound player on a scene object. Play() plays `clip` (looping if `loop`);
+// PlayOneShot layers extra sounds on the same source. Changes of volume and
+// pitch reach playing sounds by the end of the frame. Disabling the source
+// stops it; enabling it plays `clip` again when `playOnAwake` is set.
+#include <cstdint>
 #include <memory>
-#include <string>
-#include <vector>
+
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/component.h"
+
 namespace sky {
-struct AudioLogEntry {
-  std::string clip;
-  MixerGroup group = MixerGroup::SFX;
-  float volume = 1;
-  bool loop = false;
-  bool oneShot = false;
-};
-class AudioLog {
- public:
-  static const std::vector<std::string>& Played() { return names(); }
-  static const std::vector<AudioLogEntry>& Entries() { return entries(); }
-  static int Count(std::string_view clip) {
-    int n = 0;
-    for (auto& s : names()) n += s == clip;
-    return n;
-  }
-  static void Clear() { names().clear(); entries().clear(); }
-  static void Add(AudioLogEntry e) { names().push_back(e.clip); entries().push_back(std::move(e)); }
- private:
-  static std::vector<std::string>& names() { static std::vector<std::string> s; return s; }
-  static std::vector<AudioLogEntry>& entries() { static std::vector<AudioLogEntry> s; return s; }
-};
+
+namespace detail {
+struct AudioSourceLink;
+}
+
 class AudioSource : public Component {
  public:
-  std::shared_ptr<AudioClip> clip; float volume = 1, pitch = 1; bool loop = false, playOnAwake = false;
+  std::shared_ptr<AudioClip> clip;
+  float volume = 1;   // 0 … 1
+  float pitch = 1;    // playback speed (0 … 4)
+  bool loop = false;
+  bool playOnAwake = false;
   MixerGroup group = MixerGroup::SFX;
-  void Play() { if (clip) { AudioLog::Add({clip->name(), group, volume, loop, false}); playing_ = true; } }
-  void PlayOneShot(std::shared_ptr<AudioClip> c, float scale = 1) { if (c) AudioLog::Add({c->name(), group, volume * scale, false, true}); }
-  void Stop() { playing_ = false; }
-  void Pause() {}
-  void UnPause() {}
-  bool isPlaying() const { return playing_; }
+
+  AudioSource();
+  AudioSource(const AudioSource& o);
+  ~AudioSource() override;
+
+  // Plays `clip` from the start (restarting it if it was playing). Nothing without a clip.
+  void Play();
+  // Plays `c` once at volume × volumeScale, beside whatever else plays. Nothing without a clip.
+  void PlayOneShot(std::shared_ptr<AudioClip> c, float volumeScale = 1);
+  void Stop();        // everything this source plays
+  void Pause();
+  void UnPause();
+  // True while something this source started still sounds (and it is not paused).
+  bool isPlaying() const;
+  // Seconds into `clip` of the sound Play() started, or 0.
+  float time() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy(bool sceneUnloading) override;
+
+  // Pushes volume, pitch and pause to the playing sounds (the audio system does it every frame).
+  void SyncToMixer();
+
  private:
-  bool playing_ = false;
+  std::shared_ptr<detail::AudioSourceLink> link_;
+  std::uint64_t mainVoice_ = 0;  // the sound Play() started
+  bool paused_ = false;
 };
+
 }  // namespace sky

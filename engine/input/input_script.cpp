@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/core/files.h"
+#include "engine/input/input_system.h"
 
 namespace sky {
 namespace {
@@ -444,6 +445,13 @@ std::vector<ScriptEvent> ScriptPlayer::Due(double frameStartTime) {
   while (next_ < events_.size() && events_[next_].time <= frameStartTime + InputScript::kTimeTolerance)
     out.push_back(events_[next_++]);
   return out;
+}
+
+std::vector<ScriptEvent> ScriptPlayer::ApplyDue(InputSystem& input, double frameStartTime) {
+  std::vector<ScriptEvent> rest;
+  for (ScriptEvent& e : Due(frameStartTime))
+    if (!input.Apply(e)) rest.push_back(std::move(e));
+  return rest;
 }
 
 std::optional<double> ScriptPlayer::nextTime() const {

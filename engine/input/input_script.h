@@ -39,6 +39,8 @@
 
 namespace sky {
 
+class InputSystem;
+
 enum class ScriptVerb { Axis, Press, Key, Mouse, Button, Pointer, Wheel, Click, ClickUi, Touch, Text, Dump, Screenshot, Quit };
 
 std::string_view ScriptVerbName(ScriptVerb v);
@@ -101,6 +103,9 @@ class ScriptPlayer {
 
   // Every event not yet handed out with time ≤ frameStartTime (+ tolerance), in order.
   std::vector<ScriptEvent> Due(double frameStartTime);
+  // Due events: the input ones go to `input` (InputSystem::Apply); the rest
+  // (clickui, dump, screenshot, quit) come back, in order, for the caller.
+  std::vector<ScriptEvent> ApplyDue(InputSystem& input, double frameStartTime);
   bool finished() const { return next_ >= events_.size(); }
   std::size_t remaining() const { return events_.size() - next_; }
   // Time of the next event, or nothing when finished.

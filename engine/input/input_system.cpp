@@ -183,7 +183,12 @@ bool InputSystem::HandleEvent(const SDL_Event& e) {
       std::int64_t finger = e.tfinger.fingerId;
       TouchSlot* s = FindSdlFinger(finger);
       if (e.type == SDL_FINGERDOWN) {
-        if (s) TouchEnd(s->touch.fingerId, s->touch.position);
+        if (s) {  // a finger we missed the end of
+          int old = s->touch.fingerId;
+          Vec2 at = s->touch.position;
+          TouchEnd(old, at);
+          Record(ScriptEvent::TouchEvent(0, old, TouchPhase::Ended, ToWindow(at)));
+        }
         int id = FreeTouchId();
         TouchBegin(id, p, finger);
         Record(ScriptEvent::TouchEvent(0, id, TouchPhase::Began, ToWindow(p)));

@@ -7,11 +7,13 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -26,9 +28,18 @@ namespace {
 // Largest grid side the single-tile build accepts; bigger scenes get coarser cells.
 constexpr int kMaxGridSide = 4000;
 
+// Boxes are filled as solid columns (so their insides are never walkable);
+// meshes go in as triangles.
+struct SolidBox {
+  Vec3 center;
+  Quat rot;
+  Vec3 half;
+};
+
 struct Geometry {
   std::vector<float> verts;
   std::vector<int> tris;
+  std::vector<SolidBox> boxes;
   int colliders = 0;
 
   int AddVertex(const Vec3& v) {
@@ -38,25 +49,6 @@ struct Geometry {
     return static_cast<int>(verts.size() / 3 - 1);
   }
   Vec3 Vertex(int i) const { return {verts[3 * i], verts[3 * i + 1], verts[3 * i + 2]}; }
-  // Adds a triangle facing away from `inside` (Recast wants outward faces).
-  void AddOutward(int a, int b, int c, const Vec3& inside) {
-    Vec3 va = Vertex(a), vb = Vertex(b), vc = Vertex(c);
-    Vec3 n = glm::cross(vb - va, vc - va);
-    if (glm::dot(n, (va + vb + vc) / 3.0f - inside) < 0) std::swap(b, c);
-    tris.insert(tris.end(), {a, b, c});
-  }
-  void AddBox(const Vec3& c, const Quat& rot, const Vec3& half) {
-    int base = static_cast<int>(verts.size() / 3);
-    for (int i = 0; i < 8; ++i) {
-      Vec3 l((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z);
-      AddVertex(c + rot * l);
-    }
-    static const int kFaces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
-    for (const auto& f : kFaces) {
-      AddOutward(base + f[0], base + f[1], base + f[2], c);
-      AddOutward(base + f[0], base + f[2], base + f[3], c);
-    }
-  }
 };
 
 void Collect(World& world, Geometry& g) {
@@ -70,7 +62,7 @@ void Collect(World& world, Geometry& g) {
         auto* b = static_cast<BoxCollider*>(c);
         Vec3 s = t.lossyScale();
         Quat r = t.rotation();
-        g.AddBox(t.position() + r * (b->center * s), r, glm::abs(b->size * s) * 0.5f);
+        g.boxes.push_back({t.position() + r * (b->center * s), r, glm::abs(b->size * s) * 0.5f});
       } else if (c->kind() == Collider::Kind::Mesh) {
         auto* m = static_cast<MeshCollider*>(c);
         Vec3 s = t.lossyScale();
@@ -90,26 +82,88 @@ void Collect(World& world, Geometry& g) {
         }
       } else {
         Bounds b = c->ComputeBounds();
-        g.AddBox(b.center, QuatIdentity(), b.extents);
+        g.boxes.push_back({b.center, QuatIdentity(), b.extents});
       }
       ++g.colliders;
     }
   }
 }
 
-class LogContext : public rcContext {
- public:
-  LogContext() : rcContext(true) {}
-
- protected:
-  void doLog(const rcLogCategory category, const char* msg, const int len) override {
-    std::string text = "NavMesh: " + std::string(msg, static_cast<std::size_t>(std::max(0, len)));
-    if (category == RC_LOG_ERROR)
-      Log::Error(text);
-    else if (category == RC_LOG_WARNING)
-      Log::Warning(text);
+// World bounds of all geometry.
+void GeometryBounds(const Geometry& g, float* bmin, float* bmax) {
+  Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+  for (std::size_t i = 0; i + 2 < g.verts.size(); i += 3) {
+    Vec3 v(g.verts[i], g.verts[i + 1], g.verts[i + 2]);
+    lo = glm::min(lo, v);
+    hi = glm::max(hi, v);
   }
-};
+  for (const SolidBox& b : g.boxes) {
+    glm::mat3 m = glm::mat3_cast(b.rot);
+    Vec3 e(0);
+    for (int col = 0; col < 3; ++col) e += glm::abs(m[col]) * b.half[col];
+    lo = glm::min(lo, b.center - e);
+    hi = glm::max(hi, b.center + e);
+  }
+  for (int i = 0; i < 3; ++i) bmin[i] = lo[i], bmax[i] = hi[i];
+}
+
+// Adds each box as solid spans: for every cell column whose centre line meets
+// the box, the span from where the line enters to where it leaves. The span is
+// walkable when the face it leaves through (its top) is no steeper than the slope limit.
+bool FillBoxes(rcContext& ctx, const std::vector<SolidBox>& boxes, rcHeightfield& hf, float cosSlope, int mergeThr) {
+  const float cs = hf.cs, ch = hf.ch;
+  for (const SolidBox& b : boxes) {
+    glm::mat3 m = glm::mat3_cast(b.rot);
+    Vec3 e(0);
+    for (int col = 0; col < 3; ++col) e += glm::abs(m[col]) * b.half[col];
+    const int x0 = std::max(0, static_cast<int>(std::floor((b.center.x - e.x - hf.bmin[0]) / cs)));
+    const int x1 = std::min(hf.width - 1, static_cast<int>(std::floor((b.center.x + e.x - hf.bmin[0]) / cs)));
+    const int z0 = std::max(0, static_cast<int>(std::floor((b.center.z - e.z - hf.bmin[2]) / cs)));
+    const int z1 = std::min(hf.height - 1, static_cast<int>(std::floor((b.center.z + e.z - hf.bmin[2]) / cs)));
+    const Quat inv = glm::inverse(b.rot);
+    const Vec3 d = inv * Vec3(0, 1, 0);  // the vertical in box space
+    // Every cell the footprint touches is sampled at its point nearest the box
+    // (conservative, like triangle rasterisation: thin boxes still block).
+    const float ex = std::max(0.0f, e.x - 1e-4f), ez = std::max(0.0f, e.z - 1e-4f);
+    for (int z = z0; z <= z1; ++z) {
+      for (int x = x0; x <= x1; ++x) {
+        Vec3 p(hf.bmin[0] + (x + 0.5f) * cs, b.center.y, hf.bmin[2] + (z + 0.5f) * cs);
+        p.x = std::clamp(p.x, b.center.x - ex, b.center.x + ex);
+        p.z = std::clamp(p.z, b.center.z - ez, b.center.z + ez);
+        const Vec3 o = inv * (p - b.center);
+        float t0 = -std::numeric_limits<float>::max(), t1 = std::numeric_limits<float>::max();
+        int exitAxis = 1;
+        float exitSign = 1;
+        bool miss = false;
+        for (int i = 0; i < 3 && !miss; ++i) {
+          if (std::fabs(d[i]) < 1e-6f) {
+            miss = std::fabs(o[i]) > b.half[i];
+            continue;
+          }
+          float a = (-b.half[i] - o[i]) / d[i], c = (b.half[i] - o[i]) / d[i];
+          float sign = 1;
+          if (a > c) std::swap(a, c), sign = -1;
+          t0 = std::max(t0, a);
+          if (c < t1) t1 = c, exitAxis = i, exitSign = sign;
+        }
+        if (miss || t0 > t1) continue;
+        Vec3 n(0);
+        n[exitAxis] = exitSign;
+        const float up = (b.rot * n).y;
+        const float ylo = p.y + t0 - hf.bmin[1], yhi = p.y + t1 - hf.bmin[1];
+        const int smin = std::clamp(static_cast<int>(std::floor(ylo / ch)), 0, RC_SPAN_MAX_HEIGHT - 1);
+        // Rounded like Recast's triangle rasteriser: a top face lies in the cell above floor(y / ch).
+        const int smax = std::clamp(static_cast<int>(std::floor(yhi / ch)) + 1, smin + 1, RC_SPAN_MAX_HEIGHT);
+        const unsigned char area = up >= cosSlope ? RC_WALKABLE_AREA : RC_NULL_AREA;
+        if (!rcAddSpan(&ctx, hf, x, z, static_cast<unsigned short>(smin), static_cast<unsigned short>(smax), area,
+                       mergeThr))
+          return false;
+      }
+    }
+  }
+  return true;
+}
+
 
 }  // namespace
 
@@ -147,6 +201,122 @@ void NavWorld::Clear() { impl_->Clear(); }
 bool NavWorld::available() const { return impl_->query != nullptr; }
 int NavWorld::polygonCount() const { return impl_->polygons; }
 
+namespace {
+
+struct TileResult {
+  unsigned char* data = nullptr;
+  int size = 0;
+  int polys = 0;
+  int regions = 0;
+  const char* failedAt = nullptr;
+};
+
+// One tile: voxelise the geometry around it (with a border so neighbouring
+// tiles agree at their seams), partition, outline, triangulate, pack for Detour.
+TileResult BuildTile(const Geometry& geo, const rcConfig& base, const NavMeshBuildSettings& s, int tx, int tz,
+                     float tileWorld) {
+  TileResult r;
+  rcConfig cfg = base;
+  cfg.borderSize = cfg.walkableRadius + 3;
+  cfg.width = cfg.tileSize + 2 * cfg.borderSize;
+  cfg.height = cfg.width;
+  cfg.bmin[0] = base.bmin[0] + tx * tileWorld - cfg.borderSize * cfg.cs;
+  cfg.bmin[2] = base.bmin[2] + tz * tileWorld - cfg.borderSize * cfg.cs;
+  cfg.bmax[0] = base.bmin[0] + (tx + 1) * tileWorld + cfg.borderSize * cfg.cs;
+  cfg.bmax[2] = base.bmin[2] + (tz + 1) * tileWorld + cfg.borderSize * cfg.cs;
+
+  rcContext ctx(false);
+  struct Work {
+    rcHeightfield* solid = rcAllocHeightfield();
+    rcCompactHeightfield* chf = rcAllocCompactHeightfield();
+    rcContourSet* cset = rcAllocContourSet();
+    rcPolyMesh* pmesh = rcAllocPolyMesh();
+    rcPolyMeshDetail* dmesh = rcAllocPolyMeshDetail();
+    ~Work() {
+      rcFreeHeightField(solid);
+      rcFreeCompactHeightfield(chf);
+      rcFreeContourSet(cset);
+      rcFreePolyMesh(pmesh);
+      rcFreePolyMeshDetail(dmesh);
+    }
+  } w;
+  auto fail = [&](const char* step) {
+    r.failedAt = step;
+    return r;
+  };
+  if (!w.solid || !w.chf || !w.cset || !w.pmesh || !w.dmesh) return fail("allocation");
+  if (!rcCreateHeightfield(&ctx, *w.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+    return fail("heightfield");
+  if (!FillBoxes(ctx, geo.boxes, *w.solid, std::cos(cfg.walkableSlopeAngle * kDeg2Rad), cfg.walkableClimb))
+    return fail("rasterisation");
+  const int nv = static_cast<int>(geo.verts.size() / 3), nt = static_cast<int>(geo.tris.size() / 3);
+  if (nt > 0) {
+    std::vector<unsigned char> areas(static_cast<std::size_t>(nt), 0);
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, geo.verts.data(), nv, geo.tris.data(), nt, areas.data());
+    if (!rcRasterizeTriangles(&ctx, geo.verts.data(), nv, geo.tris.data(), areas.data(), nt, *w.solid,
+                              cfg.walkableClimb))
+      return fail("rasterisation");
+  }
+  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *w.solid);
+  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *w.solid);
+  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *w.solid);
+  if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *w.solid, *w.chf))
+    return fail("compaction");
+  if (w.chf->spanCount == 0) return r;  // nothing here
+  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *w.chf)) return fail("erosion");
+  // Monotone partitioning: several times faster than watershed on a city, and
+  // the polygons' shape does not matter to nearest-point queries.
+  if (!rcBuildRegionsMonotone(&ctx, *w.chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
+    return fail("regions");
+  if (!rcBuildContours(&ctx, *w.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *w.cset)) return fail("contours");
+  r.regions = w.cset->nconts;
+  if (w.cset->nconts == 0) return r;
+  if (!rcBuildPolyMesh(&ctx, *w.cset, cfg.maxVertsPerPoly, *w.pmesh)) return fail("polygons");
+  if (w.pmesh->npolys == 0) return r;
+  if (!rcBuildPolyMeshDetail(&ctx, *w.pmesh, *w.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *w.dmesh))
+    return fail("detail mesh");
+  if (w.pmesh->nverts >= 0xffff) return fail("vertex limit");
+  for (int i = 0; i < w.pmesh->npolys; ++i) {
+    if (w.pmesh->areas[i] == RC_WALKABLE_AREA) w.pmesh->areas[i] = 0;
+    w.pmesh->flags[i] = 1;  // area 0 -> mask bit 0
+  }
+  dtNavMeshCreateParams params{};
+  params.verts = w.pmesh->verts;
+  params.vertCount = w.pmesh->nverts;
+  params.polys = w.pmesh->polys;
+  params.polyAreas = w.pmesh->areas;
+  params.polyFlags = w.pmesh->flags;
+  params.polyCount = w.pmesh->npolys;
+  params.nvp = w.pmesh->nvp;
+  params.detailMeshes = w.dmesh->meshes;
+  params.detailVerts = w.dmesh->verts;
+  params.detailVertsCount = w.dmesh->nverts;
+  params.detailTris = w.dmesh->tris;
+  params.detailTriCount = w.dmesh->ntris;
+  params.walkableHeight = s.agentHeight;
+  params.walkableRadius = std::max(0.0f, s.agentRadius);
+  params.walkableClimb = s.agentClimb;
+  params.tileX = tx;
+  params.tileY = tz;
+  params.tileLayer = 0;
+  rcVcopy(params.bmin, w.pmesh->bmin);
+  rcVcopy(params.bmax, w.pmesh->bmax);
+  params.cs = cfg.cs;
+  params.ch = cfg.ch;
+  params.buildBvTree = true;
+  if (!dtCreateNavMeshData(&params, &r.data, &r.size)) return fail("Detour data");
+  r.polys = w.pmesh->npolys;
+  return r;
+}
+
+int Log2Ceil(unsigned v) {
+  int bits = 0;
+  while ((1u << bits) < v) ++bits;
+  return bits;
+}
+
+}  // namespace
+
 bool NavWorld::Build(const NavMeshBuildSettings& s) {
   using Clock = std::chrono::steady_clock;
   const auto started = Clock::now();
@@ -154,10 +324,10 @@ bool NavWorld::Build(const NavMeshBuildSettings& s) {
 
   Geometry geo;
   Collect(world_, geo);
-  const int nv = static_cast<int>(geo.verts.size() / 3), nt = static_cast<int>(geo.tris.size() / 3);
-  Log::Info("NavMesh: building from " + std::to_string(geo.colliders) + " colliders (" + std::to_string(nt) +
-            " triangles)");
-  if (nt == 0) {
+  const int nt = static_cast<int>(geo.tris.size() / 3);
+  Log::Info("NavMesh: building from " + std::to_string(geo.colliders) + " colliders (" +
+            std::to_string(geo.boxes.size()) + " boxes, " + std::to_string(nt) + " triangles)");
+  if (nt == 0 && geo.boxes.empty()) {
     Log::Warning("NavMesh: no static colliders, nothing to build");
     return false;
   }
@@ -165,13 +335,8 @@ bool NavWorld::Build(const NavMeshBuildSettings& s) {
   rcConfig cfg{};
   cfg.cs = std::max(0.01f, s.cellSize);
   cfg.ch = std::max(0.01f, s.cellHeight);
-  rcCalcBounds(geo.verts.data(), nv, cfg.bmin, cfg.bmax);
+  GeometryBounds(geo, cfg.bmin, cfg.bmax);
   const float radius = std::max(0.0f, s.agentRadius);
-  // Room around the geometry for the agent's erosion border.
-  for (int i : {0, 2}) {
-    cfg.bmin[i] -= radius + cfg.cs;
-    cfg.bmax[i] += radius + cfg.cs;
-  }
   cfg.bmax[1] += std::max(0.0f, s.agentHeight) + cfg.ch;
   float side = std::max(cfg.bmax[0] - cfg.bmin[0], cfg.bmax[2] - cfg.bmin[2]);
   if (side / cfg.cs > kMaxGridSide) {
@@ -190,102 +355,78 @@ bool NavWorld::Build(const NavMeshBuildSettings& s) {
   cfg.maxVertsPerPoly = 6;
   cfg.detailSampleDist = cfg.cs * 6;
   cfg.detailSampleMaxError = cfg.ch;
-
-  LogContext ctx;
-  struct Work {
-    rcHeightfield* solid = rcAllocHeightfield();
-    rcCompactHeightfield* chf = rcAllocCompactHeightfield();
-    rcContourSet* cset = rcAllocContourSet();
-    rcPolyMesh* pmesh = rcAllocPolyMesh();
-    rcPolyMeshDetail* dmesh = rcAllocPolyMeshDetail();
-    ~Work() {
-      rcFreeHeightField(solid);
-      rcFreeCompactHeightfield(chf);
-      rcFreeContourSet(cset);
-      rcFreePolyMesh(pmesh);
-      rcFreePolyMeshDetail(dmesh);
-    }
-  } w;
-  auto fail = [](const char* step) {
-    Log::Error(std::string("NavMesh: build failed at ") + step);
+  cfg.tileSize = std::clamp(s.tileSize, 16, 1024);
+  const float tileWorld = cfg.tileSize * cfg.cs;
+  const int tilesX = (cfg.width + cfg.tileSize - 1) / cfg.tileSize;
+  const int tilesZ = (cfg.height + cfg.tileSize - 1) / cfg.tileSize;
+  const int tiles = tilesX * tilesZ;
+  const int tileBits = std::min(Log2Ceil(static_cast<unsigned>(tiles)), 14);
+  const int polyBits = 22 - tileBits;
+  if (tiles > (1 << tileBits)) {
+    Log::Error("NavMesh: build failed at tiling (" + std::to_string(tiles) + " tiles)");
     return false;
-  };
-  if (!w.solid || !w.chf || !w.cset || !w.pmesh || !w.dmesh) return fail("allocation");
-  if (!rcCreateHeightfield(&ctx, *w.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
-    return fail("heightfield");
-  std::vector<unsigned char> areas(static_cast<std::size_t>(nt), 0);
-  rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, geo.verts.data(), nv, geo.tris.data(), nt, areas.data());
-  if (!rcRasterizeTriangles(&ctx, geo.verts.data(), nv, geo.tris.data(), areas.data(), nt, *w.solid,
-                            cfg.walkableClimb))
-    return fail("rasterisation");
-  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *w.solid);
-  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *w.solid);
-  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *w.solid);
-  Log::Info("NavMesh: voxelised " + std::to_string(cfg.width) + " x " + std::to_string(cfg.height) + " cells");
+  }
 
-  if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *w.solid, *w.chf))
-    return fail("compaction");
-  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *w.chf)) return fail("erosion");
-  if (!rcBuildDistanceField(&ctx, *w.chf)) return fail("distance field");
-  if (!rcBuildRegions(&ctx, *w.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("regions");
-  if (!rcBuildContours(&ctx, *w.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *w.cset)) return fail("contours");
-  Log::Info("NavMesh: " + std::to_string(w.cset->nconts) + " regions outlined");
-  if (!rcBuildPolyMesh(&ctx, *w.cset, cfg.maxVertsPerPoly, *w.pmesh)) return fail("polygons");
-  if (!rcBuildPolyMeshDetail(&ctx, *w.pmesh, *w.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *w.dmesh))
-    return fail("detail mesh");
-  if (w.pmesh->npolys == 0) {
+  // Tiles are independent: build them on worker threads, join them in order.
+  std::vector<TileResult> results(static_cast<std::size_t>(tiles));
+  const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, std::min(tiles, 8));
+  Log::Info("NavMesh: voxelising " + std::to_string(cfg.width) + " x " + std::to_string(cfg.height) + " cells in " +
+            std::to_string(tiles) + " tiles on " + std::to_string(threads) + " threads");
+  std::atomic<int> next{0};
+  auto worker = [&] {
+    for (int i; (i = next.fetch_add(1)) < tiles;)
+      results[static_cast<std::size_t>(i)] = BuildTile(geo, cfg, s, i % tilesX, i / tilesX, tileWorld);
+  };
+  std::vector<std::thread> pool;
+  for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
+  worker();
+  for (auto& t : pool) t.join();
+
+  dtNavMeshParams params{};
+  rcVcopy(params.orig, cfg.bmin);
+  params.tileWidth = tileWorld;
+  params.tileHeight = tileWorld;
+  params.maxTiles = 1 << tileBits;
+  params.maxPolys = 1 << polyBits;
+  impl_->mesh = dtAllocNavMesh();
+  bool ok = impl_->mesh && dtStatusSucceed(impl_->mesh->init(&params));
+  int polys = 0, regions = 0;
+  const char* failedAt = ok ? nullptr : "Detour mesh";
+  for (TileResult& r : results) {
+    regions += r.regions;
+    if (r.failedAt && !failedAt) failedAt = r.failedAt;
+    if (!r.data) continue;
+    if (ok && r.polys < (1 << polyBits) &&
+        dtStatusSucceed(impl_->mesh->addTile(r.data, r.size, DT_TILE_FREE_DATA, 0, nullptr))) {
+      polys += r.polys;
+    } else {
+      dtFree(r.data);
+      if (!failedAt) failedAt = "Detour tile";
+    }
+  }
+  if (failedAt) {
+    Clear();
+    Log::Error(std::string("NavMesh: build failed at ") + failedAt);
+    return false;
+  }
+  Log::Info("NavMesh: " + std::to_string(regions) + " regions outlined");
+  if (polys == 0) {
+    Clear();
     Log::Warning("NavMesh: no walkable surface found");
     return false;
-  }
-  if (w.pmesh->nverts >= 0xffff) return fail("vertex limit");
-  for (int i = 0; i < w.pmesh->npolys; ++i) {
-    if (w.pmesh->areas[i] == RC_WALKABLE_AREA) w.pmesh->areas[i] = 0;
-    w.pmesh->flags[i] = 1;  // area 0 -> mask bit 0
-  }
-
-  dtNavMeshCreateParams params{};
-  params.verts = w.pmesh->verts;
-  params.vertCount = w.pmesh->nverts;
-  params.polys = w.pmesh->polys;
-  params.polyAreas = w.pmesh->areas;
-  params.polyFlags = w.pmesh->flags;
-  params.polyCount = w.pmesh->npolys;
-  params.nvp = w.pmesh->nvp;
-  params.detailMeshes = w.dmesh->meshes;
-  params.detailVerts = w.dmesh->verts;
-  params.detailVertsCount = w.dmesh->nverts;
-  params.detailTris = w.dmesh->tris;
-  params.detailTriCount = w.dmesh->ntris;
-  params.walkableHeight = s.agentHeight;
-  params.walkableRadius = radius;
-  params.walkableClimb = s.agentClimb;
-  rcVcopy(params.bmin, w.pmesh->bmin);
-  rcVcopy(params.bmax, w.pmesh->bmax);
-  params.cs = cfg.cs;
-  params.ch = cfg.ch;
-  params.buildBvTree = true;
-  unsigned char* data = nullptr;
-  int dataSize = 0;
-  if (!dtCreateNavMeshData(&params, &data, &dataSize)) return fail("Detour data");
-  impl_->mesh = dtAllocNavMesh();
-  if (!impl_->mesh || dtStatusFailed(impl_->mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
-    if (impl_->mesh)
-      Clear();
-    else
-      dtFree(data);
-    return fail("Detour mesh");
   }
   impl_->query = dtAllocNavMeshQuery();
   if (!impl_->query || dtStatusFailed(impl_->query->init(impl_->mesh, 2048))) {
     Clear();
-    return fail("Detour query");
+    Log::Error("NavMesh: build failed at Detour query");
+    return false;
   }
-  impl_->polygons = w.pmesh->npolys;
+  impl_->polygons = polys;
   impl_->lift = cfg.ch;
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.1f", ms);
-  Log::Info("NavMesh: built " + std::to_string(impl_->polygons) + " polygons in " + buf + " ms");
+  Log::Info("NavMesh: built " + std::to_string(polys) + " polygons in " + buf + " ms");
   return true;
 }
 

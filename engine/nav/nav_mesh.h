@@ -20,6 +20,7 @@ namespace sky {
 
 struct NavMeshBuildSettings {
   float agentRadius = 0.5f, agentHeight = 2, agentClimb = 0.4f, maxSlope = 45, cellSize = 0.3f, cellHeight = 0.2f;
+  int tileSize = 128;  // cells per tile side; tiles are built in parallel
 };
 
 struct NavMeshHit {

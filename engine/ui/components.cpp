@@ -95,6 +95,9 @@ Label::Label(const Label& o)
       wrap(o.wrap),
       bold(o.bold),
       lineSpacing(o.lineSpacing),
+      autoSize(o.autoSize),
+      fontSizeMin(o.fontSizeMin),
+      fontSizeMax(o.fontSizeMax),
       raycastTarget(o.raycastTarget),
       shadow(o.shadow),
       shadowColor(o.shadowColor),
@@ -130,18 +133,39 @@ const TextLayout& Label::LayoutFor(float width, float height) const {
   k.bold = bold;
   k.align = alignment;
   k.color = color;
+  k.autoSize = autoSize;
+  if (autoSize) {
+    k.minSize = fontSizeMin;
+    k.maxSize = fontSizeMax;
+  }
   if (k == key_) return layout_;
   key_ = std::move(k);
-  TextStyle base{fontSize, color, bold};
-  std::vector<TextRun> runs = richText ? ParseRichText(text_, base) : std::vector<TextRun>{TextRun{text_, base}};
-  if (runs.empty()) runs.push_back({std::string(), base});
   TextLayoutParams p;
   p.width = width;
   p.height = height;
   p.wrap = wrap;
   p.align = alignment;
   p.lineSpacing = lineSpacing;
-  LayoutText(runs, p, layout_);
+  auto layoutAt = [&](float size) {
+    TextStyle base{size, color, bold};
+    std::vector<TextRun> runs = richText ? ParseRichText(text_, base) : std::vector<TextRun>{TextRun{text_, base}};
+    if (runs.empty()) runs.push_back({std::string(), base});
+    LayoutText(runs, p, layout_);
+    shownSize_ = size;
+    return layout_.width <= width + 1e-3f && layout_.height <= height + 1e-3f;
+  };
+  float lo = std::max(0.0f, std::min(fontSizeMin, fontSizeMax)), hi = std::max(fontSizeMin, fontSizeMax);
+  if (!autoSize || width <= 0 || height <= 0 || layoutAt(hi)) {
+    if (!autoSize || width <= 0 || height <= 0) layoutAt(fontSize);
+    return layout_;
+  }
+  // The largest size that fits, to a tenth of a unit (the smallest when none does).
+  for (int i = 0; i < 16 && hi - lo > 0.1f; ++i) {
+    float mid = (lo + hi) * 0.5f;
+    if (layoutAt(mid)) lo = mid;
+    else hi = mid;
+  }
+  layoutAt(lo);
   return layout_;
 }
 

@@ -26,6 +26,22 @@ namespace sky {
 
 class UiSystem;
 
+// Run-time state that a copy made from a template does not inherit (a copy
+// of a pressed button is not pressed, a copy of a focused field not focused).
+template <class T>
+struct Transient {
+  T value{};
+  Transient() = default;
+  Transient(const T& v) : value(v) {}
+  Transient(const Transient&) {}
+  Transient& operator=(const Transient&) { return *this; }
+  Transient& operator=(const T& v) {
+    value = v;
+    return *this;
+  }
+  operator T() const { return value; }
+};
+
 // Base of every component of this module; lets the UI system tell its own
 // components apart quickly while walking a canvas.
 class UiBehaviour : public Component {
@@ -198,6 +214,9 @@ class Label : public UiBehaviour {
   bool wrap = false;
   bool bold = false;
   float lineSpacing = 0;
+  // Shrinks (or grows) the size within [fontSizeMin, fontSizeMax] so the text fits its box.
+  bool autoSize = false;
+  float fontSizeMin = 18, fontSizeMax = 72;
   bool raycastTarget = false;
   // Drop shadow under the text.
   bool shadow = false;
@@ -215,6 +234,8 @@ class Label : public UiBehaviour {
   bool hasOwnMaterial() const { return own_.has_value(); }
   const FontMaterial& material() const { return own_ ? *own_ : *shared_; }
 
+  // The size used for the last layout (fontSize, or the fitted one with autoSize).
+  float shownFontSize() const { return shownSize_; }
   // Size the text wants (canvas units): unwrapped width, height at the current width when wrapping.
   float preferredWidth() const;
   float preferredHeight() const;
@@ -227,10 +248,26 @@ class Label : public UiBehaviour {
 
  private:
   friend class UiSystem;
+
+// Run-time state that a copy made from a template does not inherit (a copy
+// of a pressed button is not pressed, a copy of a focused field not focused).
+template <class T>
+struct Transient {
+  T value{};
+  Transient() = default;
+  Transient(const T& v) : value(v) {}
+  Transient(const Transient&) {}
+  Transient& operator=(const Transient&) { return *this; }
+  Transient& operator=(const T& v) {
+    value = v;
+    return *this;
+  }
+  operator T() const { return value; }
+};
   struct Key {
     std::string text;
-    float fontSize = 0, width = -1, height = -1, lineSpacing = 0;
-    bool rich = false, wrap = false, bold = false;
+    float fontSize = 0, width = -1, height = -1, lineSpacing = 0, minSize = 0, maxSize = 0;
+    bool rich = false, wrap = false, bold = false, autoSize = false;
     TextAlign align = TextAlign::MiddleCenter;
     Color color;
     bool operator==(const Key&) const = default;
@@ -242,6 +279,7 @@ class Label : public UiBehaviour {
   mutable TextLayout layout_;
   mutable Key measureKey_;
   mutable Vec2 measured_{0};
+  mutable float shownSize_ = 36;
 };
 
 // Layout ---------------------------------------------------------------------

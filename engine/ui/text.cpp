@@ -325,7 +325,8 @@ std::vector<TextRun> ParseRichText(std::string_view text, const TextStyle& base)
         if (!ParseFloat(v, num)) return false;
         if (relative) num = cur + num;
       }
-      if (num < 0) num = 0;
+      // Sizes stay in a sane range whatever the markup says.
+      num = std::clamp(num, 0.0f, 2048.0f);
       sizes.push_back(num);
       return true;
     }

@@ -156,6 +156,7 @@ bool AtlasCache::Alloc(int w, int h, int& x, int& y) {
 
 int AtlasCache::QuantizeGlyphSize(float px) {
   if (!(px > 0.5f)) return 0;
+  if (px >= 256) return 256;  // bigger text is drawn from the 256 px bitmap
   if (px <= 28) return static_cast<int>(std::lround(px));
   if (px <= 64) return static_cast<int>(std::lround(px / 2)) * 2;
   if (px <= 128) return static_cast<int>(std::lround(px / 4)) * 4;

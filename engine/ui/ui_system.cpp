@@ -172,8 +172,11 @@ Vec2 UiSystem::PreferredSizeOf(const GameObject& go) {
 // Layout -------------------------------------------------------------------------
 
 void UiSystem::UpdateLayout() {
-  for (Canvas* c : canvases_) {
-    if (!c->isActiveAndEnabled()) continue;
+  // Layout can call back into game code (scroll listeners), which may add or hide canvases.
+  std::vector<Ref<Canvas>> canvases(canvases_.begin(), canvases_.end());
+  for (Ref<Canvas>& ref : canvases) {
+    Canvas* c = ref.get();
+    if (!c || !c->isActiveAndEnabled()) continue;
     GameObject& go = c->gameObject();
     // Only root canvases start a walk; nested ones are part of their parent's.
     bool nested = false;
@@ -224,12 +227,13 @@ std::vector<Canvas*> UiSystem::SortedCanvases() const {
     bool world = c->renderMode == Canvas::Mode::WorldSpace;
     float depth = 0;
     if (world) depth = (viewProj_ * Vec4(c->transform().position(), 1)).w;
-    e.push_back({c, world, depth, c->sortingOrder, i});
+    e.push_back({c, world, depth, c->sortingOrder, static_cast<std::size_t>(c->gameObject().instanceId())});
   }
   std::stable_sort(e.begin(), e.end(), [](const Entry& a, const Entry& b) {
     if (a.world != b.world) return a.world;  // world canvases first (below)
     if (a.world) return a.depth > b.depth;   // far first
-    return a.order < b.order;
+    if (a.order != b.order) return a.order < b.order;
+    return a.index < b.index;  // equal orders: in creation order
   });
   std::vector<Canvas*> out;
   out.reserve(e.size());

@@ -33,42 +33,47 @@ void Button::Click() {
   onClick.Invoke();
 }
 
-void Button::Update() {
+Color Button::TargetTint() const {
+  if (!IsInteractableInHierarchy(*this, interactable)) return colors.disabled;
+  if (pressed_) return colors.pressed;
+  if (hovered_) return colors.highlighted;
+  return colors.normal;
+}
+
+void Button::ApplyTint(bool instant) {
   Image* img = Target();
   if (!img) return;
-  if (!IsInteractableInHierarchy(*this, interactable))
-    img->transitionTint = colors.disabled;
-  else if (pressed_)
-    img->transitionTint = colors.pressed;
-  else if (hovered_)
-    img->transitionTint = colors.highlighted;
-  else
-    img->transitionTint = colors.normal;
+  Color target = TargetTint();
+  float dt = world().time().unscaledDeltaTime;
+  if (instant || fadeDuration <= 0) {
+    img->transitionTint = target;
+  } else {
+    float step = dt / fadeDuration;  // a whole change takes fadeDuration
+    Color& c = img->transitionTint;
+    c = {MoveTowards(c.r, target.r, step), MoveTowards(c.g, target.g, step), MoveTowards(c.b, target.b, step),
+         MoveTowards(c.a, target.a, step)};
+  }
 }
+
+void Button::Update() { ApplyTint(false); }
 
 void Button::OnPointerDown(const PointerEventData& e) {
   if (e.button == PointerButton::Left) pressed_ = true;
-  Update();
+  if (fadeDuration <= 0) ApplyTint(true);
 }
 void Button::OnPointerUp(const PointerEventData&) {
   pressed_ = false;
-  Update();
+  if (fadeDuration <= 0) ApplyTint(true);
 }
-void Button::OnPointerEnter(const PointerEventData&) {
-  hovered_ = true;
-  Update();
-}
-void Button::OnPointerExit(const PointerEventData&) {
-  hovered_ = false;
-  Update();
-}
+void Button::OnPointerEnter(const PointerEventData&) { hovered_ = true; }
+void Button::OnPointerExit(const PointerEventData&) { hovered_ = false; }
 void Button::OnPointerClick(const PointerEventData& e) {
   if (e.button != PointerButton::Left) return;
   Click();
 }
 void Button::OnDisable() {
   pressed_ = hovered_ = false;
-  if (Image* img = Target()) img->transitionTint = colors.normal;
+  ApplyTint(true);
 }
 
 // Slider ---------------------------------------------------------------------

@@ -25,6 +25,7 @@ class Button : public UiBehaviour {
   Event<> onClick;
   bool interactable = true;
   ColorTints colors;
+  float fadeDuration = 0.1f;  // seconds (real time) from one tint to the next; 0: at once
   Ref<Image> targetGraphic;  // default: the Image on the button's object
 
   // The first Label on the button or below it (inactive ones included).
@@ -44,7 +45,9 @@ class Button : public UiBehaviour {
 
  private:
   Image* Target() const;
-  bool pressed_ = false, hovered_ = false;
+  Color TargetTint() const;
+  void ApplyTint(bool instant);
+  Transient<bool> pressed_, hovered_;
 };
 
 class Slider : public UiBehaviour {
@@ -80,7 +83,7 @@ class Slider : public UiBehaviour {
   void Set(float v, bool notify);
   void FromPointer(Vec2 screen);
   float value_ = 0;
-  bool dragging_ = false;
+  Transient<bool> dragging_;
 };
 
 // A one-line (or multi-line) text field. Typed text is never markup; the
@@ -143,7 +146,7 @@ class InputField : public UiBehaviour {
   std::string editStart_;
   float scroll_ = 0;  // how far a one-line text that overflows is scrolled (keeps the caret in view)
   int caret_ = 0, anchor_ = 0;
-  bool focused_ = false;
+  Transient<bool> focused_;
   double caretBlinkStart_ = 0;
 };
 
@@ -183,7 +186,7 @@ class ScrollRect : public UiBehaviour {
   bool Bounds(Vec2& minPos, Vec2& maxPos) const;
   void MoveTo(Vec2 pos);
   Vec2 PointerLocal(Vec2 screen) const;
-  bool dragging_ = false;
+  Transient<bool> dragging_;
   Vec2 dragStartPointer_{0}, dragStartContent_{0};
   Vec2 velocity_{0};
   Vec2 prevPos_{0};
@@ -211,7 +214,7 @@ class Joystick : public UiBehaviour {
 
  private:
   Vec2 input_{0};
-  bool held_ = false;
+  Transient<bool> held_;
 };
 
 // Pointer events of its object as events, for code that wants to listen

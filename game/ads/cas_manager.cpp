@@ -208,10 +208,10 @@ void CASManager::Restore(const SavedState& saved) {
   else
     sky::Log::Warning("CASManager: AudioManager.Instance is null.");
   if (ControlsPresent()) {
-    if (!saved.controlsTouched || saved.controlsWereEnabled) {
-      Call(g_controls.enablePlayerControls);
-      Call(g_controls.resetJoystickAndCamera);
-    }
+    // Back on only if they were on before the show; a caller's own panel that
+    // had switched them off switches them on itself when it closes.
+    if (!saved.controlsTouched || saved.controlsWereEnabled) Call(g_controls.enablePlayerControls);
+    Call(g_controls.resetJoystickAndCamera);
   } else {
     sky::Log::Warning("CASManager: PlayerInputManager.Instance is null.");
   }

@@ -14,59 +14,86 @@ sky::RectTransform& Rect(sky::GameObject& go, sky::Vec2 anchor, sky::Vec2 pivot,
   return rt;
 }
 
+sky::Image& Picture(sky::GameObject& go, sky::Sprite sprite, const sky::Color& c, bool raycast = true) {
+  auto& img = go.AddComponent<sky::Image>();
+  img.sprite = sprite;
+  img.color = c;
+  img.raycastTarget = raycast;
+  return img;
+}
+
 }  // namespace
 
+// Sizes are canvas units at the 1920x1080 reference; the canvas scales with
+// the screen, so on a phone held sideways the stick and the button sit under
+// the thumbs.
 PhoneControls BuildPhoneControls(sky::World& w) {
   PhoneControls pc;
   auto& canvasObj = w.CreateObject("ControlsCanvas");
   canvasObj.SetLayer(sky::Layers::UI);
+  auto& full = canvasObj.AddComponent<sky::RectTransform>();
+  full.Stretch();
   auto& canvas = canvasObj.AddComponent<sky::Canvas>();
   canvas.referenceResolution = {1920, 1080};
-  canvas.matchWidthOrHeight = 0.5f;
-  canvas.sortingOrder = -10;  // below the HUD
-  auto& full = canvasObj.AddComponent<sky::RectTransform>();
-  full.anchorMin = {0, 0};
-  full.anchorMax = {1, 1};
-  full.sizeDelta = {0, 0};
+  canvas.matchWidthOrHeight = 1.0f;  // follow the height: thumbs reach the same distance on wide phones
+  canvas.sortingOrder = -10;         // below the HUD
   pc.canvas = &canvasObj;
 
-  // Look area: the whole screen, behind the other controls.
+  // Look area: the whole screen, behind the other controls (drawn first).
   auto& look = w.CreateObject("TouchField", &canvasObj);
-  auto& lr = look.AddComponent<sky::RectTransform>();
-  lr.anchorMin = {0, 0};
-  lr.anchorMax = {1, 1};
-  lr.sizeDelta = {0, 0};
-  auto& li = look.AddComponent<sky::Image>();
-  li.color = sky::Color(1, 1, 1, 0);
-  li.raycastTarget = true;
+  look.AddComponent<sky::RectTransform>().Stretch();
+  Picture(look, sky::Sprite::Rect(), sky::Color(1, 1, 1, 0));
   pc.touchField = &look.AddComponent<TouchField>();
 
-  // Joystick: bottom left, within a thumb's reach.
+  // Joystick: bottom left.
   auto& stick = w.CreateObject("Joystick", &canvasObj);
-  Rect(stick, {0, 0}, {0.5f, 0.5f}, {260, 260}, {340, 340});
-  auto& si = stick.AddComponent<sky::Image>();
-  si.color = sky::Color(1, 1, 1, 0.25f);
+  Rect(stick, {0, 0}, {0.5f, 0.5f}, {250, 250}, {320, 320});
+  Picture(stick, sky::Sprite::Of(sky::Shape::Circle), sky::Color(1, 1, 1, 0.22f));
+  auto& ring = w.CreateObject("Ring", &stick);
+  ring.AddComponent<sky::RectTransform>().Stretch();
+  Picture(ring, sky::Sprite::Of(sky::Shape::Ring, 0.06f), sky::Color(1, 1, 1, 0.6f), false);
   auto& knob = w.CreateObject("Handle", &stick);
-  Rect(knob, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {150, 150});
-  knob.AddComponent<sky::Image>().color = sky::Color(1, 1, 1, 0.7f);
-  pc.joystick = &stick.AddComponent<sky::Joystick>();
+  auto& knobRect = Rect(knob, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {140, 140});
+  Picture(knob, sky::Sprite::Of(sky::Shape::Circle), sky::Color(1, 1, 1, 0.85f), false);
+  auto& joystick = stick.AddComponent<sky::Joystick>();
+  joystick.handle = &knobRect;
+  joystick.handleRange = 1;
+  pc.joystick = &joystick;
 
   // Jump button: bottom right.
   auto& jump = w.CreateObject("JumpButton", &canvasObj);
-  Rect(jump, {1, 0}, {0.5f, 0.5f}, {-240, 240}, {260, 260});
-  jump.AddComponent<sky::Image>().color = sky::Color(1.0f, 0.78f, 0.2f, 0.9f);
+  Rect(jump, {1, 0}, {0.5f, 0.5f}, {-230, 230}, {250, 250});
+  Picture(jump, sky::Sprite::Of(sky::Shape::Circle), sky::Color::Hex(0xFFC53D, 0.92f));
+  auto& arrow = w.CreateObject("Arrow", &jump);
+  Rect(arrow, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 22}, {90, 70});
+  Picture(arrow, sky::Sprite::Of(sky::Shape::Chevron), sky::Color::Hex(0x6B3A00), false);
   auto& jl = w.CreateObject("Label", &jump);
-  Rect(jl, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {240, 100});
+  Rect(jl, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -48}, {220, 60});
   auto& label = jl.AddComponent<sky::Label>();
   label.SetText("JUMP");
-  label.fontSize = 56;
+  label.fontSize = 44;
+  label.bold = true;
+  label.color = sky::Color::Hex(0x6B3A00);
   pc.jumpButton = &jump.AddComponent<sky::Button>();
 
-  // Zoom slider: along the right edge, above the jump button.
+  // Zoom slider: vertical, on the right edge above the jump button.
   auto& zoom = w.CreateObject("ZoomSlider", &canvasObj);
-  Rect(zoom, {1, 0.5f}, {0.5f, 0.5f}, {-90, 120}, {70, 420});
-  zoom.AddComponent<sky::Image>().color = sky::Color(1, 1, 1, 0.25f);
-  pc.zoomSlider = &zoom.AddComponent<sky::Slider>();
+  Rect(zoom, {1, 0.5f}, {0.5f, 0.5f}, {-80, 110}, {64, 440});
+  Picture(zoom, sky::Sprite::RoundedRect(32), sky::Color(0, 0, 0, 0.25f));
+  auto& fill = w.CreateObject("Fill", &zoom);
+  auto& fillRect = fill.AddComponent<sky::RectTransform>();
+  fillRect.Stretch(10);
+  Picture(fill, sky::Sprite::RoundedRect(22), sky::Color(1, 1, 1, 0.35f), false);
+  auto& area = w.CreateObject("Handle Slide Area", &zoom);
+  area.AddComponent<sky::RectTransform>().Stretch(32);
+  auto& handle = w.CreateObject("Handle", &area);
+  auto& handleRect = Rect(handle, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {84, 84});
+  Picture(handle, sky::Sprite::Of(sky::Shape::Circle), sky::Color(1, 1, 1, 0.9f));
+  auto& slider = zoom.AddComponent<sky::Slider>();
+  slider.direction = sky::Slider::Direction::BottomToTop;
+  slider.fillRect = &fillRect;
+  slider.handleRect = &handleRect;
+  pc.zoomSlider = &slider;
   return pc;
 }
 

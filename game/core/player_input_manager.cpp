@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/input/input_system.h"
 #include "game/core/camera_controller.h"
 #include "game/core/player_controller.h"
 
@@ -128,7 +129,10 @@ void PlayerInputManager::Update() {
 
 void PlayerInputManager::DesktopStep() {
   CameraController* cam = CameraController::Instance();
-  if (sky::Input::GetMouseButton(1) && cam) {
+  // The right mouse button holds the look; with a gamepad connected its right
+  // stick (which feeds the same axes) looks without it.
+  bool look = sky::Input::GetMouseButton(1) || sky::InputSystem::Current().connectedGamepads() > 0;
+  if (look && cam) {
     cameraYaw += sky::Input::GetAxis("Mouse X") * pcSensitivityX;
     cameraPitch -= sky::Input::GetAxis("Mouse Y") * pcSensitivityY;
     cameraPitch = std::clamp(cameraPitch, cam->minPitch, cam->maxPitch);

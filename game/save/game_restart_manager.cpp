@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/core/tween.h"
 #include "engine/core/world.h"
 #include "game/save/game_auto_save.h"
 #include "game/save/game_save_manager.h"
@@ -82,13 +83,15 @@ void GameRestartManager::RestartGame() {
         gm->StopForRestart();
       }
       Info("Останавливаем все анимации твинов...");
-      if (stopAllTweens) stopAllTweens();
+      sky::Tweens::KillAll(/*complete=*/false);
       Info("Сбрасываем масштаб времени на 1");
       sky::Time::SetTimeScale(1);
     });
 
     Info("3. Удаляем файл сохранения...");
     Guarded("Ошибка при удалении файла сохранения: ", [&] {
+      // Nothing handed to the writer may bring the file back afterwards.
+      if (auto* save = GameSaveManager::Instance()) save->StopSaving();
       std::string path = sky::Files::Combine(sky::Files::PersistentDataPath(), GameSaveManager::kFileName);
       SaveStore store(path);
       SaveIoResult error;

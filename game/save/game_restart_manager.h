@@ -10,7 +10,6 @@
 //      20/10/0.16/0.5, rebirth values 0/10/5/50/10)
 //   5. the active scene reloaded
 #include <array>
-#include <functional>
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
@@ -27,9 +26,6 @@ class GameRestartManager : public sky::Component, public sky::Singleton<GameRest
   // object (managers bound through a save hook need not: the hook's owner counts).
   static void Track(RestartTarget target, sky::Component& component);
 
-  // Stops every running tween without completing it (set by the tween library's
-  // owner; nothing to stop while unset).
-  static inline std::function<void()> stopAllTweens;
   // Raised in step 5 just before the scene reload is requested, for services
   // that survive the reload and hold callbacks into scene objects.
   static sky::Event<>& BeforeSceneReload();

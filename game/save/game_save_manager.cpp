@@ -89,11 +89,39 @@ void GameSaveManager::Awake() {
   world().DontDestroyOnLoad(gameObject());
   savePath = DefaultSavePath();
   loadPending_ = store().Exists();
+  writer_ = std::make_shared<SaveWriter>();
 }
 
-void GameSaveManager::OnDestroy(bool) {}
+void GameSaveManager::Update() { ReportWrites(); }
+
+void GameSaveManager::OnDestroy(bool) { FlushWrites(); }
+
+bool GameSaveManager::ReportWrites() {
+  if (!writer_) return true;
+  bool ok = true;
+  for (const SaveIoResult& r : writer_->Poll()) {
+    for (const std::string& note : r.notes) sky::Log::Error(std::string(kTag) + " " + note);
+    if (!r.ok) {
+      ok = false;
+      sky::Log::Error(std::string(kTag) + " Could not write the save file " + r.message() +
+                      "; the previous save is kept");
+    }
+  }
+  return ok;
+}
+
+bool GameSaveManager::FlushWrites() {
+  if (writer_) writer_->Flush();
+  return ReportWrites();
+}
+
+void GameSaveManager::StopSaving() {
+  FlushWrites();
+  stopped_ = true;
+}
 
 bool GameSaveManager::HasSaveFile() {
+  FlushWrites();
   SaveStore s(DefaultSavePath());
   if (!s.Exists()) {
     loadPending_ = false;
@@ -110,6 +138,7 @@ bool GameSaveManager::HasSaveFile() {
 }
 
 std::optional<SaveDataWrapper> GameSaveManager::GetCurrentSave() {
+  FlushWrites();
   SaveStore s(savePath);
   for (const std::string& file : {s.path(), s.backupPath()}) {
     std::string text;
@@ -196,6 +225,10 @@ std::optional<SaveDataWrapper> GameSaveManager::CollectCurrentState() {
 }
 
 bool GameSaveManager::UpdateFromCurrentState() {
+  if (stopped_) {
+    sky::Log::Warning(std::string(kTag) + " Saving is stopped (restart in progress); nothing saved");
+    return false;
+  }
   if (loadPending_) {
     sky::Log::Error(std::string(kTag) + " The save file " + savePath +
                     " has not been loaded yet; not overwriting it with the scene's state");
@@ -206,16 +239,21 @@ bool GameSaveManager::UpdateFromCurrentState() {
   sky::Log::Info(std::string(kTag) + " UpdateFromCurrentState - имя в saveData: " + data->playerName.value_or(""));
   std::string json = SerializeSave(*data);
   sky::Log::Info(std::string(kTag) + " UpdateFromCurrentState - сохраняемый JSON: " + json);
+  if (writer_) {
+    writer_->Submit(savePath, std::move(json));
+    return true;
+  }
+  // Not the claimed instance (a copy about to go): write here and now.
   SaveIoResult written = store().Write(json);
-  if (!written.ok) {
+  for (const std::string& note : written.notes) sky::Log::Error(std::string(kTag) + " " + note);
+  if (!written.ok)
     sky::Log::Error(std::string(kTag) + " Could not write the save file " + written.message() +
                     "; the previous save is kept");
-    return false;
-  }
-  return true;
+  return written.ok;
 }
 
 bool GameSaveManager::LoadGame() {
+  FlushWrites();
   loadPending_ = false;
   SaveStore::ReadResult read = store().Read(kTag);
   if (read.source == SaveStore::ReadResult::Source::None) return false;

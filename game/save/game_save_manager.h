@@ -6,9 +6,16 @@
 // start-up and pushes each value back in a fixed order.
 //
 // Failures never pass silently: a save that cannot collect (GameManager,
-// character, AudioManager or PlayerInputManager absent) or cannot write logs an
-// error naming what is missing or the path and reason, writes nothing and
-// returns false; a load returns false when nothing could be applied.
+// character, AudioManager or PlayerInputManager absent) logs an error naming
+// what is missing, writes nothing and returns false; a load returns false when
+// nothing could be applied.
+//
+// The collect and the JSON happen on the calling frame; the disk work runs on
+// the save writer's thread (save_writer.h), so a save costs the frame well
+// under a millisecond however slow the storage's fsync. A write that fails is
+// logged with the path and the reason on the next frame (or at FlushWrites);
+// the previous file stays intact and the game goes on.
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -18,6 +25,7 @@
 #include "game/save/save_data.h"
 #include "game/save/save_hooks.h"
 #include "game/save/save_store.h"
+#include "game/save/save_writer.h"
 
 namespace game {
 
@@ -47,7 +55,8 @@ class GameSaveManager : public sky::Component, public sky::Singleton<GameSaveMan
   // files exist but none can be read, they are logged and moved aside and the
   // answer is false, so the start-up takes the new-game path.
   bool HasSaveFile();
-  // Collects and writes; the flag changes nothing. False when nothing was written.
+  // Collects and hands the text to the writer; the flag changes nothing. False
+  // when nothing will be written.
   bool SaveGame(bool showDebug);
   bool UpdateFromCurrentState();
   // Reads the file (or its backup) and applies it. False when there was no
@@ -62,10 +71,22 @@ class GameSaveManager : public sky::Component, public sky::Singleton<GameSaveMan
   // Pushes a record into the subsystems, in the load order.
   void ApplySave(const SaveDataWrapper& data);
 
+  // Waits until every save handed over is on disk and logs any failure.
+  // Returns false when a write failed since the last call.
+  bool FlushWrites();
+  // Refuses every later save (the restart calls it before deleting the file).
+  void StopSaving();
+  // The writer thread's side (null on a copy that never claimed the instance).
+  const SaveWriter* writer() const { return writer_.get(); }
+
   void Awake() override;
+  void Update() override;
   void OnDestroy(bool sceneUnloading) override;
 
  private:
+  bool ReportWrites();
+  std::shared_ptr<SaveWriter> writer_;
+  bool stopped_ = false;
   SaveStore store() const { return SaveStore(savePath); }
   // Set while a save file exists that this session has not loaded yet: a save
   // then would replace real progress with the scene's defaults, so it is refused.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -13,7 +14,7 @@
 namespace game {
 namespace detail {
 namespace {
-SaveWriteFault gFault = SaveWriteFault::None;
+std::atomic<SaveWriteFault> gFault{SaveWriteFault::None};
 }
 void SetSaveWriteFaultForTesting(SaveWriteFault fault) { gFault = fault; }
 }  // namespace detail
@@ -110,7 +111,7 @@ namespace {
 // Writes `text` to `tmp`, flushed and synced; on failure the file is removed.
 SaveIoResult WriteSynced(const std::string& tmp, std::string_view text) {
   using detail::SaveWriteFault;
-  auto fault = detail::gFault;
+  SaveWriteFault fault = detail::gFault;
   int fd = fault == SaveWriteFault::Open ? (errno = EACCES, -1)
                                          : ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return Fail(tmp, errno);
@@ -153,6 +154,7 @@ SaveIoResult SaveStore::Write(std::string_view text) {
 
   // 2. the current file becomes the backup when it is a good save; a damaged
   //    one is moved aside so it never replaces a good backup
+  std::vector<std::string> notes;
   bool rotated = false;
   if (FileExists(path_)) {
     std::string old;
@@ -164,8 +166,8 @@ SaveIoResult SaveStore::Write(std::string_view text) {
       }
       rotated = true;
     } else {
-      sky::Log::Error("[GameSaveManager] Damaged save file moved aside before writing: " + path_);
-      MoveAside(path_);
+      notes.push_back("Damaged save file " + path_ + " moved aside as " + corruptPath(0) + " before writing");
+      if (std::string problem = MoveAside(path_); !problem.empty()) notes.push_back(problem);
     }
   }
 
@@ -174,16 +176,21 @@ SaveIoResult SaveStore::Write(std::string_view text) {
     int err = detail::gFault == SaveWriteFault::Rename ? EXDEV : errno;
     ::unlink(tmp.c_str());
     if (rotated) ::link(backupPath().c_str(), path_.c_str());  // the previous file stays in place
-    return Fail(path_, err);
+    SaveIoResult r = Fail(path_, err);
+    r.notes = std::move(notes);
+    return r;
   }
-  return SyncFolder(folder);
+  SaveIoResult r = SyncFolder(folder);
+  r.notes = std::move(notes);
+  return r;
 }
 
-void SaveStore::MoveAside(const std::string& damaged) {
+std::string SaveStore::MoveAside(const std::string& damaged) {
   ::unlink(corruptPath(kCorruptKept - 1).c_str());
   for (int i = kCorruptKept - 1; i > 0; --i) ::rename(corruptPath(i - 1).c_str(), corruptPath(i).c_str());
   if (::rename(damaged.c_str(), corruptPath(0).c_str()) != 0)
-    sky::Log::Error("[GameSaveManager] Could not move aside " + damaged + ": " + std::strerror(errno));
+    return "Could not move aside " + damaged + ": " + std::strerror(errno);
+  return {};
 }
 
 SaveStore::ReadResult SaveStore::Read(std::string_view owner) {
@@ -208,7 +215,7 @@ SaveStore::ReadResult SaveStore::Read(std::string_view owner) {
     }
     result.damaged = true;
     sky::Log::Error(who + " Cannot load the save file " + file + ": " + why + "; moved aside as " + corruptPath(0));
-    MoveAside(file);
+    if (std::string problem = MoveAside(file); !problem.empty()) sky::Log::Error(who + " " + problem);
   }
   if (result.damaged) sky::Log::Error(who + " No usable save file; starting a new game");
   return result;

@@ -5,7 +5,8 @@
 //           flushed and synced; the current file, when it is a good save, is
 //           renamed to "<file>.bak" (a damaged one is moved aside instead, so it
 //           never replaces a good backup); the temporary file is renamed over
-//           the file and the folder is synced. At every moment either the file
+//           the file and the folder is synced. Write does not log (it may run
+//           on the save writer's thread): problems come back in the result. At every moment either the file
 //           or its backup is a complete save. A failure removes the temporary
 //           file, leaves the old files as they were and says why.
 //   read    the file, else (missing or damaged) the backup. A damaged file is
@@ -15,6 +16,7 @@
 // POSIX only (open/fsync/rename), like the rest of the desktop build.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/save/save_data.h"
 
@@ -24,6 +26,7 @@ struct SaveIoResult {
   bool ok = true;
   std::string path;    // the file concerned
   std::string reason;  // the system's reason, when !ok
+  std::vector<std::string> notes;  // problems met on the way, worth an error line even when ok
   std::string message() const { return ok ? std::string() : path + ": " + reason; }
 };
 
@@ -62,7 +65,8 @@ class SaveStore {
   static SaveIoResult ReadText(const std::string& path, std::string& out, std::size_t maxBytes);
 
  private:
-  void MoveAside(const std::string& damaged);
+  // Returns what went wrong, or "".
+  std::string MoveAside(const std::string& damaged);
   std::string path_;
 };
 

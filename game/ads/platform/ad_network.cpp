@@ -113,6 +113,10 @@ AdNetwork::~AdNetwork() = default;
 
 void AdNetwork::SetDefaultMode(AdNetworkMode mode) { g_defaultMode = mode; }
 AdNetworkMode AdNetwork::defaultMode() { return g_defaultMode; }
+std::optional<AdNetworkMode> AdNetwork::ModeForOption(std::string_view option, bool headless) {
+  if (option.empty()) return headless ? AdNetworkMode::Instant : AdNetworkMode::Fill;
+  return ParseAdNetworkMode(option);
+}
 void AdNetwork::SetDefaultPresenter(Presenter presenter) { g_defaultPresenter = std::move(presenter); }
 
 void AdNetwork::SetScreen(sky::Component* screen) {

@@ -177,6 +177,9 @@ class AdNetwork : public sky::WorldSystem {
   // them from its settings and `--ads MODE` before the game world is made).
   static void SetDefaultMode(AdNetworkMode mode);
   static AdNetworkMode defaultMode();
+  // The mode for the app's `--ads` option (empty when not given): `instant`
+  // in a headless run, `fill` with a window. Nothing for an unknown name.
+  static std::optional<AdNetworkMode> ModeForOption(std::string_view option, bool headless);
   using Presenter = std::function<void(AdNetwork&)>;
   static void SetDefaultPresenter(Presenter presenter);
 

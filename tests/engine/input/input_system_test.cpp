@@ -393,6 +393,32 @@ TEST_F(InputFrames, RecordingMergesEachFrameAndReplaysToTheSameState) {
   EXPECT_EQ(replay.GetKey(Key::W), in.GetKey(Key::W));
 }
 
+TEST_F(InputFrames, GamepadsAreRecordedAsTheNamedInputsTheyDrive) {
+  std::string path = (std::filesystem::temp_directory_path() / "skyhop_pad_record_test.txt").string();
+  ScriptRecorder rec;
+  ASSERT_TRUE(rec.Open(path));
+  in.SetRecorder(&rec);
+  in.HandleEvent(PadAxis(SDL_CONTROLLER_AXIS_LEFTX, -32767));
+  SDL_Event b{};
+  b.type = SDL_CONTROLLERBUTTONDOWN;
+  b.cbutton.which = 3;
+  b.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+  in.HandleEvent(b);
+  NextFrame();
+  NextFrame();  // nothing changed: nothing written
+  in.HandleEvent(PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 0));
+  NextFrame();
+  in.SetRecorder(nullptr);
+  rec.Close();
+  ScriptParseResult r = InputScript::Load(path);
+  std::filesystem::remove(path);
+  ASSERT_TRUE(r.ok) << r.error;
+  std::vector<std::string> lines;
+  for (auto& e : r.events) lines.push_back(InputScript::Format(e));
+  EXPECT_EQ(lines, (std::vector<std::string>{"0.016667 axis Horizontal -1", "0.016667 press Jump",
+                                             "0.05 axis Horizontal 0"}));
+}
+
 // In a world -------------------------------------------------------------------------------
 
 struct JumpWatcher : Component {
@@ -417,16 +443,19 @@ TEST_F(InputWorld, TheWorldRunsTheFramesOfItsInputSystem) {
 
 TEST_F(InputWorld, ScriptEventsApplyOnTheFrameWhoseStartReachesThem) {
   auto& w = world().CreateObject("watcher").AddComponent<JumpWatcher>();
-  ScriptParseResult r = InputScript::Parse("0.05 press Jump\n");
+  ScriptParseResult r = InputScript::Parse("0.05 press Jump\n0.05 dump a.json\n0.06 quit\n");
   ASSERT_TRUE(r.ok);
   ScriptPlayer player(r.events);
   InputSystem& in = world().System<InputSystem>();
+  std::vector<std::string> forTheApp;
   for (int i = 0; i < 6; ++i) {
-    for (auto& e : player.Due(world().time().time)) in.Apply(e);
+    for (auto& e : player.ApplyDue(in, world().time().time))
+      forTheApp.push_back(std::to_string(i) + " " + std::string(ScriptVerbName(e.verb)));
     StepFrames(1);
   }
   // Frames start at 0, 1/60, 2/60, 3/60 = 0.05, ...: the fourth frame sees it.
   EXPECT_EQ(w.downs, (std::vector<int>{0, 0, 0, 1, 0, 0}));
+  EXPECT_EQ(forTheApp, (std::vector<std::string>{"3 dump", "4 quit"}));
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ TEST_F(Nav, BuildsFromStaticCollidersAndLogsProgress) {
   ASSERT_TRUE(NavMesh::Build(world()));
   EXPECT_TRUE(NavMesh::available());
   EXPECT_GT(NavMesh::polygonCount(), 0);
-  EXPECT_TRUE(log().Contains(LogLevel::Info, "NavMesh: building from 2 colliders (24 triangles)"));
+  EXPECT_TRUE(log().Contains(LogLevel::Info, "NavMesh: building from 2 colliders (2 boxes, 0 triangles)"));
   EXPECT_TRUE(log().Contains(LogLevel::Info, "NavMesh: built "));
   EXPECT_EQ(log().CountLevel(LogLevel::Error), 0);
 }
@@ -52,6 +52,8 @@ TEST_F(Nav, SamplePositionFindsTheNearestWalkablePointWithinASphere) {
                         Case{"above the ground, in reach", {10, 1.5f, 10}, 2, true, 0},
                         Case{"above the ground, out of reach", {10, 5, 10}, 2, false, 0},
                         Case{"on the roof", {0, 3.2f, 0}, 1, true, 3},
+                        Case{"inside the building", {0, 0.1f, 0}, 1.5f, false, 0},
+                        Case{"by the wall", {2.2f, 0.1f, 0}, 1.5f, true, 0},
                         Case{"off the map", {60, 0, 0}, 5, false, 0}}) {
     SCOPED_TRACE(c.what);
     NavMeshHit hit;
@@ -80,6 +82,23 @@ TEST_F(Nav, SamplePositionUsesTheTrueDistanceNotTheSearchBox) {
   EXPECT_FALSE(NavMesh::SamplePosition(p, hit, 0.8f));
   EXPECT_TRUE(NavMesh::SamplePosition(p, hit, 1.0f));
   EXPECT_NEAR(hit.distance, std::sqrt(0.98f), 0.05f);
+}
+
+TEST_F(Nav, TilesJoinWithoutGaps) {
+  City();
+  NavMeshBuildSettings s;
+  s.tileSize = 16;  // about 5 units: dozens of tiles over the city
+  ASSERT_TRUE(NavMesh::Build(world(), s));
+  EXPECT_TRUE(log().Contains("NavMesh: voxelising "));
+  int missing = 0;
+  for (float x = -19; x <= 19; x += 0.5f) {
+    for (float z = -19; z <= 19; z += 0.5f) {
+      if (std::fabs(x) < 2.8f && std::fabs(z) < 2.8f) continue;  // the building and its eroded margin
+      NavMeshHit hit;
+      if (!NavMesh::SamplePosition({x, 0, z}, hit, 0.1f)) ++missing;
+    }
+  }
+  EXPECT_EQ(missing, 0);
 }
 
 TEST_F(Nav, TriggersMoversAndInactiveObjectsAreNotGeometry) {

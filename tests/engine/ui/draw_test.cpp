@@ -1,3 +1,4 @@
+#include "engine/ui/ui_atlas.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace sky {
@@ -78,6 +79,51 @@ TEST_F(UiTest, TextDrawsGlyphQuadsAtTheirSize) {
   EXPECT_EQ(dl.vertices[0].rgba >> 24, 128u);
   label.gameObject().SetActive(false);
   EXPECT_TRUE(ui().BuildDrawList().indices.empty());
+}
+
+TEST_F(UiTest, AFullAtlasStartsAfresh) {
+  auto& canvas = MakeCanvas();
+  auto& big = MakeRect(canvas, "Huge", {1920, 1080}).gameObject().AddComponent<Label>();
+  big.fontSize = 300;
+  big.wrap = true;
+  std::string all;
+  for (char32_t c = U'А'; c <= U'я'; ++c) AppendUtf8(all, c);
+  for (char32_t c = U'A'; c <= U'z'; ++c) AppendUtf8(all, c);
+  big.SetText(all);
+  auto& bold = world().Instantiate(big, &canvas.gameObject());
+  bold.bold = true;  // far more big glyphs than the atlas holds
+  std::uint64_t generation = ui_detail::AtlasCache::Get().generation();
+  ui().BuildDrawList();
+  EXPECT_GT(ui_detail::AtlasCache::Get().generation(), generation);
+  // Once the huge text is gone, everything fits again and draws whole.
+  big.fontSize = 40;
+  bold.gameObject().SetActive(false);
+  const UiDrawList& dl = ui().BuildDrawList();
+  EXPECT_EQ(dl.indices.size(), 6u * (64 + 58));
+  for (auto& v : dl.vertices) {
+    EXPECT_GE(v.u, 0);
+    EXPECT_LE(v.u, 1);
+  }
+}
+
+TEST_F(UiTest, NestedMasksIntersect) {
+  auto& canvas = MakeCanvas();
+  auto& outer = MakeRect(canvas, "Outer", {400, 400});  // 760…1160 × 340…740
+  outer.gameObject().AddComponent<RectMask2D>();
+  auto& inner = MakeRect(outer, "Inner", {400, 100}, {200, 0});  // 960…1360 × 490…590
+  inner.gameObject().AddComponent<RectMask2D>();
+  MakeImage(inner, "Content", {1000, 1000});
+  const UiDrawList& dl = ui().BuildDrawList();
+  ASSERT_EQ(dl.batches.size(), 1u);
+  EXPECT_TRUE(dl.batches[0].clip);
+  EXPECT_FLOAT_EQ(dl.batches[0].clipX, 960);
+  EXPECT_FLOAT_EQ(dl.batches[0].clipY, 490);
+  EXPECT_FLOAT_EQ(dl.batches[0].clipW, 200);
+  EXPECT_FLOAT_EQ(dl.batches[0].clipH, 100);
+  // Hits obey the same clip.
+  EXPECT_TRUE(ui().IsPointOverUi({1000, 500}));
+  EXPECT_FALSE(ui().IsPointOverUi({1200, 500}));
+  EXPECT_FALSE(ui().IsPointOverUi({1000, 600}));
 }
 
 TEST_F(UiTest, CanvasesPaintInSortOrder) {

@@ -116,8 +116,11 @@ TEST_F(UiTest, WorldCanvasFollowsItsObjectAndHidesBehindTheCamera) {
   // Farther away is smaller.
   go.transform().SetPosition({0, 2, 20});
   EXPECT_NEAR(label.ScreenRect().width, ppu, 1.0f);
-  // Behind the camera: not on screen, not hit, not drawn.
+  // In front: drawn and hit where it appears.
   label.gameObject().AddComponent<Image>();
+  EXPECT_EQ(ui().BuildDrawList().indices.size(), 6u);
+  EXPECT_TRUE(ui().IsPointOverUi({960, 540}));
+  // Behind the camera: not on screen, not hit, not drawn.
   go.transform().SetPosition({0, 2, -10});
   EXPECT_FALSE(label.onScreen());
   EXPECT_FALSE(ui().IsPointOverUi({960, 540}));

@@ -124,13 +124,14 @@ TEST_F(UiTest, ButtonListenersAndLabel) {
   // Tints follow the state; a group that is not interactable disables the button.
   Image& img = *b.GetComponent<Image>();
   ui().PointerDown(0, {960, 540});
+  StepSeconds(0.2);  // the tint fades in
   EXPECT_EQ(img.transitionTint, b.colors.pressed);
   ui().PointerUp(0, {960, 540});
   canvas.gameObject().AddComponent<CanvasGroup>().interactable = false;
   b.onClick.Add([&] { ++x; });
   Tap({960, 540});
   EXPECT_EQ(x, 1);
-  StepFrames(1);
+  StepSeconds(0.2);
   EXPECT_EQ(img.transitionTint, b.colors.disabled);
 }
 

@@ -126,6 +126,26 @@ TEST_F(UiTest, LabelMarkupSwitch) {
   EXPECT_EQ(EncodeUtf8(shown), "<color=red>x</color>");
 }
 
+TEST_F(UiTest, AutoSizeFitsTheBox) {
+  auto& canvas = MakeCanvas();
+  auto& label = MakeRect(canvas, "Wins", {200, 60}).gameObject().AddComponent<Label>();
+  label.autoSize = true;
+  label.fontSizeMin = 10;
+  label.fontSizeMax = 100;
+  label.SetText("7");
+  label.LayoutFor(200, 60);
+  float single = label.shownFontSize();
+  EXPECT_NEAR(single, 60 / Font::Get(FontFace::Regular).lineHeight(), 0.2f);  // height-bound
+  label.SetText("1 250 000 000");
+  const TextLayout& lay = label.LayoutFor(200, 60);
+  EXPECT_LT(label.shownFontSize(), single);
+  EXPECT_LE(lay.width, 200.001f);
+  EXPECT_GT(lay.width, 190);  // as large as fits
+  label.SetText("an impossibly long line of text that cannot fit even at the smallest size");
+  label.LayoutFor(200, 60);
+  EXPECT_FLOAT_EQ(label.shownFontSize(), 10);
+}
+
 TEST_F(UiTest, FaceColourIsCopiedPerLabel) {
   auto& canvas = MakeCanvas();
   auto& a = MakeRect(canvas, "Wins").gameObject().AddComponent<Label>();

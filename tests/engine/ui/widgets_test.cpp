@@ -188,12 +188,42 @@ TEST_F(InputFieldTest, FocusAndEndEdit) {
   ui().KeyDown(UiKey::Escape);
   EXPECT_EQ(f.field->text(), "Bob!");
   EXPECT_EQ(f.ends.back(), "Bob!");
-  // Focusing one field unfocuses another; hiding a focused field ends its edit.
+  // A copy of a focused field is a field of its own, not focused, showing its own label.
   f.field->ActivateInputField();
+  InputField& copy = world().Instantiate(*f.field, &canvas.gameObject());
+  EXPECT_FALSE(copy.isFocused());
+  EXPECT_NE(copy.textComponent.get(), f.text);
+  EXPECT_EQ(ui().focusedField(), f.field);
+  // Hiding a focused field ends its edit.
   f.field->gameObject().SetActive(false);
   EXPECT_FALSE(f.field->isFocused());
   EXPECT_EQ(ui().focusedField(), nullptr);
   EXPECT_EQ(f.ends.size(), 4u);
+}
+
+TEST_F(InputFieldTest, LongTextIsClippedAndFollowsTheCaret) {
+  f.field->ActivateInputField();
+  ui().TextInput("Очень длинное имя игрока, которое не помещается в поле");
+  Rect box = f.text->GetComponent<RectTransform>()->ScreenRect();  // 726…1194
+  const UiDrawList& dl = ui().BuildDrawList();
+  float caretRight = -1e9f;
+  bool clipped = false;
+  for (auto& b : dl.batches)
+    if (b.clip) {
+      clipped = true;
+      EXPECT_NEAR(b.clipX, box.x, 0.5f);
+      EXPECT_NEAR(b.clipW, box.width, 0.5f);
+      for (std::uint32_t i = b.firstIndex; i < b.firstIndex + b.indexCount; ++i)
+        caretRight = std::max(caretRight, dl.vertices[dl.indices[i]].x);
+    }
+  EXPECT_TRUE(clipped);
+  // The end of the text (and the caret after it) is in view, at the right edge.
+  EXPECT_GT(caretRight, box.xMax() - 20);
+  EXPECT_LT(caretRight, box.xMax() + 2);
+  // Home: back to the start.
+  ui().KeyDown(UiKey::Home);
+  ui().BuildDrawList();
+  EXPECT_FLOAT_EQ(f.field->textScroll(), 0);
 }
 
 TEST_F(InputFieldTest, ClickPlacesTheCaret) {

@@ -17,6 +17,10 @@ TEST_F(Network, ModesParseByName) {
     EXPECT_EQ(ParseAdNetworkMode(AdNetworkModeName(m)), m);
   EXPECT_EQ(ParseAdNetworkMode("Fill"), std::nullopt);
   EXPECT_EQ(ParseAdNetworkMode(""), std::nullopt);
+  EXPECT_EQ(AdNetwork::ModeForOption("", true), AdNetworkMode::Instant);
+  EXPECT_EQ(AdNetwork::ModeForOption("", false), AdNetworkMode::Fill);
+  EXPECT_EQ(AdNetwork::ModeForOption("skip", true), AdNetworkMode::Skip);
+  EXPECT_EQ(AdNetwork::ModeForOption("often", false), std::nullopt);
   AdNetwork::SetDefaultMode(AdNetworkMode::Instant);
   sky::World fresh;
   EXPECT_EQ(AdNetwork::Of(fresh).mode(), AdNetworkMode::Instant);

@@ -192,6 +192,7 @@ TEST_F(Cas, ControlsGoBackAsTheyWereBeforeTheShow) {
   EXPECT_EQ(a.ok, 1);
   EXPECT_FALSE(controls.enabled);
   EXPECT_EQ(controls.enables, 0);
+  EXPECT_EQ(controls.resets, 1) << "the joystick is still released and the camera reset";
   EXPECT_EQ(audio.master, -3);
 }
 

@@ -13,6 +13,7 @@ constexpr const char* kRefused = "Jump not executed. Max jump count reached or c
 class Movement : public sky::testing::GameTestContext {
  protected:
   void SetUp() override {
+    sky::AudioLog::Clear();
     s = BuildStage(world());
     StepFrames(10);  // settle on the ground
   }

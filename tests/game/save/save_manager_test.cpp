@@ -80,7 +80,12 @@ class SaveManagerTest : public sky::testing::GameTestContext {
   }
 
   std::string savePath() const { return folder.file("gamesave.json"); }
-  OJson SavedJson() const { return OJson::parse(ReadFile(savePath())); }
+  // The file as it is once every handed-over save is written.
+  std::string Saved() {
+    if (auto* save = GameSaveManager::Instance()) save->FlushWrites();
+    return ReadFile(savePath());
+  }
+  OJson SavedJson() { return OJson::parse(Saved()); }
 
   TempDataFolder folder;
 };
@@ -168,6 +173,7 @@ TEST_F(SaveManagerTest, AnInactiveRebirthStationCountsAsAbsent) {
 TEST_F(SaveManagerTest, SceneBonusesAreShownHiddenOrDestroyedAsTheFileSays) {
   Scene a = Build();
   ASSERT_TRUE(a.save->SaveGame(false));
+  a.save->FlushWrites();
   WriteFile(savePath(), R"({"jumpBonuses":[{"bonusName":"J1","isCollected":true},{"bonusName":"J2","isCollected":false}],)"
                         R"("heightBonuses":[{"bonusName":"H2","isCollected":true}]})");
   Scene b = Relaunch();
@@ -194,7 +200,7 @@ TEST_F(SaveManagerTest, MusicVolumeZeroIsWrittenAsTenThousandthAndStaysSilent) {
   Scene a = Build();
   a.audio->SetMusicVolume(0);
   ASSERT_TRUE(a.save->SaveGame(false));
-  EXPECT_NE(ReadFile(savePath()).find("\"musicVolume\":0.0001,"), std::string::npos);
+  EXPECT_NE(Saved().find("\"musicVolume\":0.0001,"), std::string::npos);
   Scene b = Relaunch();
   ASSERT_TRUE(b.save->LoadGame());
   EXPECT_NEAR(b.audio->musicDb, -80.0f, 1e-3);
@@ -241,7 +247,7 @@ TEST_F(SaveManagerTest, ASaveWithARequiredSubsystemMissingWritesNothing) {
   Scene a = Build();
   a.game->values.Wins = 9;
   ASSERT_TRUE(a.save->SaveGame(false));
-  const std::string good = ReadFile(savePath());
+  const std::string good = Saved();
   struct Case {
     const char* name;
     std::function<void(Scene&)> remove;
@@ -262,7 +268,7 @@ TEST_F(SaveManagerTest, ASaveWithARequiredSubsystemMissingWritesNothing) {
     log().Clear();
     EXPECT_FALSE(s.save->SaveGame(false)) << c.name;
     EXPECT_TRUE(log().Contains(sky::LogLevel::Error, c.logged)) << c.name << "\n" << log().Dump();
-    EXPECT_EQ(ReadFile(savePath()), good) << c.name;
+    EXPECT_EQ(Saved(), good) << c.name;
   }
 }
 
@@ -283,10 +289,12 @@ TEST_F(SaveManagerTest, AFailedWriteIsLoggedWithThePathAndKeepsTheOldSave) {
   s.game->values.Wins = 1;
   ASSERT_TRUE(s.save->SaveGame(false));
   s.game->values.Wins = 2;
+  ASSERT_TRUE(s.save->FlushWrites());
   game::detail::SetSaveWriteFaultForTesting(game::detail::SaveWriteFault::HalfWrite);
-  bool saved = s.save->SaveGame(false);
+  EXPECT_TRUE(s.save->SaveGame(false));  // handed over; the disk says no later
+  bool written = s.save->FlushWrites();
   game::detail::SetSaveWriteFaultForTesting(game::detail::SaveWriteFault::None);
-  EXPECT_FALSE(saved);
+  EXPECT_FALSE(written);
   EXPECT_TRUE(log().Contains(sky::LogLevel::Error, "[GameSaveManager] Could not write the save file " + savePath() +
                                                        ".tmp: No space left on device"))
       << log().Dump();
@@ -297,12 +305,32 @@ TEST_F(SaveManagerTest, AFailedWriteIsLoggedWithThePathAndKeepsTheOldSave) {
   EXPECT_EQ(SavedJson()["wins"], 3);
 }
 
+// Saves on every slider step: each is collected on its frame, the disk sees
+// only as many writes as it can take, and the newest state always lands.
+TEST_F(SaveManagerTest, BurstsOfSavesAreCoalescedAndTheLastOneLands) {
+  Scene s = Build();
+  constexpr int kSaves = 200;
+  for (int i = 1; i <= kSaves; ++i) {
+    s.game->values.Wins = i;
+    ASSERT_TRUE(s.save->SaveGame(false));
+  }
+  EXPECT_TRUE(s.save->FlushWrites());
+  EXPECT_EQ(SavedJson()["wins"], kSaves);
+  EXPECT_LT(s.save->writer()->completed(), kSaves);
+  EXPECT_GE(s.save->writer()->completed(), 1);
+  // Once stopped (the restart), nothing more reaches the disk.
+  s.save->StopSaving();
+  s.game->values.Wins = 1;
+  EXPECT_FALSE(s.save->SaveGame(false));
+  EXPECT_EQ(SavedJson()["wins"], kSaves);
+}
+
 // Damaged save files end in a clear error and either the backup or a new game.
 TEST_F(SaveManagerTest, DamagedFilesFallBackToTheBackupOrANewGame) {
   Scene a = Build();
   a.game->values.Wins = 11;
   ASSERT_TRUE(a.save->SaveGame(false));
-  const std::string real = ReadFile(savePath());
+  const std::string real = Saved();
   std::vector<std::pair<std::string, std::string>> damaged = {
       {"empty", ""},
       {"garbage", "\x7f" "ELF\x02\x01 garbage"},
@@ -329,6 +357,7 @@ TEST_F(SaveManagerTest, DamagedFilesFallBackToTheBackupOrANewGame) {
       // The new game's first save never destroys the good backup.
       s.game->values.Wins = 1;
       ASSERT_TRUE(s.save->SaveGame(false));
+      ASSERT_TRUE(s.save->FlushWrites());
       if (withBackup) {
         EXPECT_EQ(ReadFile(savePath() + ".bak"), real);
       }

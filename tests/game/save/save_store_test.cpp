@@ -167,24 +167,31 @@ TEST_F(SaveStoreTest, KilledWhileSavingTheFileAlwaysLoads) {
   constexpr int kTrials = 200;
   int last = 0, advanced = 0;
   for (int trial = 0; trial < kTrials; ++trial) {
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
+    // The child reports each finished save; the parent lets it finish 0 to 3
+    // of them, then kills it a random moment later (a save takes about a
+    // millisecond or more, so every phase of one gets hit).
+    int done[2];
+    ASSERT_EQ(pipe(done), 0);
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+      close(done[0]);
       SaveStore child(path);
-      char go = 1;
-      (void)!write(ready[1], &go, 1);
-      for (int i = 1;; ++i) child.Write(SaveWithWins(trial * 100000 + i, 40 + i % 50));
+      for (int i = 1;; ++i) {
+        child.Write(SaveWithWins(trial * 100000 + i, 40 + i % 50));
+        char one = 1;
+        (void)!write(done[1], &one, 1);
+      }
     }
-    char go;
-    ASSERT_EQ(read(ready[0], &go, 1), 1);
-    close(ready[0]);
-    close(ready[1]);
-    usleep(std::uniform_int_distribution<int>(0, 20000)(rng));
+    close(done[1]);
+    int wait = std::uniform_int_distribution<int>(0, 3)(rng);
+    for (char one; wait > 0 && read(done[0], &one, 1) == 1; --wait) {
+    }
+    usleep(std::uniform_int_distribution<int>(0, 3000)(rng));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
+    close(done[0]);
     auto r = store.Read();
     ASSERT_NE(r.source, Source::None) << "trial " << trial;
     ASSERT_FALSE(r.damaged) << "trial " << trial;
@@ -194,7 +201,7 @@ TEST_F(SaveStoreTest, KilledWhileSavingTheFileAlwaysLoads) {
     last = *r.data.wins;
   }
   EXPECT_FALSE(Exists(store.corruptPath()));
-  EXPECT_GT(advanced, kTrials / 2) << "the child was mostly killed before it saved";
+  EXPECT_GT(advanced, kTrials / 2) << "the child was mostly killed before it saved";  // 3 in 4 wait for one
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ TEST_F(Controls, DesktopLookAndWheelWithTheSmallestNotchIgnored) {
   auto& in = MakeInput();
   StepFrames(2);
   float dist = s.camera->desiredDistance;
-  input().InjectWheel(0.1f);  // axis 0.01: ignored
+  input().InjectWheel(0.09f);  // axis below 0.01: ignored
   StepFrames(1);
   EXPECT_FLOAT_EQ(s.camera->desiredDistance, dist);
   input().InjectWheel(1);  // axis 0.1: one unit of zoom at zoomSpeed 10

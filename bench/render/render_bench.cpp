@@ -1,0 +1,90 @@
+// Renderer figures: draw calls for the 500-building city, CPU time to build a
+// frame's draw lists, cold start to the first frame offscreen, and a frame.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+
+#include "bench/render/city_scene.h"
+#include "engine/platform/window.h"
+#include "engine/render/frame_builder.h"
+#include "engine/render/renderer.h"
+
+namespace sky::bench {
+namespace {
+
+std::unique_ptr<Window> Offscreen(int w = 1280, int h = 720) {
+  WindowOptions o;
+  o.offscreen = true;
+  o.width = w;
+  o.height = h;
+  return Window::Create(o);
+}
+
+void BM_CityFrame(benchmark::State& state) {
+  auto window = Offscreen();
+  if (!window) {
+    state.SkipWithError("no OpenGL context");
+    return;
+  }
+  auto renderer = Renderer::Create(*window, RendererOptions{0, 2048});
+  World world;
+  BuildCity(world);
+  world.Frame(1.0f / 60);
+  std::vector<std::uint8_t> px;
+  int w, h;
+  for (auto _ : state) {
+    renderer->Render(world);
+    renderer->ReadPixels(px, w, h);  // waits for the GPU
+  }
+  state.counters["draw_calls"] = renderer->stats().drawCalls;
+  state.counters["instances"] = renderer->stats().instances;
+  state.counters["shadow_casters"] = renderer->stats().shadowCasters;
+  state.counters["build_ms"] = renderer->stats().buildMs;
+}
+BENCHMARK(BM_CityFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_BuildDrawLists(benchmark::State& state) {
+  World world;
+  BuildCity(world);
+  world.Frame(1.0f / 60);
+  FrameBuilder builder;
+  FramePacket packet;
+  Camera* cam = Camera::main();
+  for (auto _ : state) {
+    builder.Build(world, *cam, 1280, 720, true, packet);
+    benchmark::DoNotOptimize(packet.instances.data());
+  }
+  state.counters["batches"] = static_cast<double>(packet.opaque.size() + packet.shadowCasters.size());
+}
+BENCHMARK(BM_BuildDrawLists)->Unit(benchmark::kMicrosecond);
+
+// Context, shaders, scene and the first frame read back: what the player waits for.
+void BM_ColdStartToFirstFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    auto window = Offscreen();
+    if (!window) {
+      state.SkipWithError("no OpenGL context");
+      return;
+    }
+    auto renderer = Renderer::Create(*window);
+    World world;
+    BuildCity(world);
+    world.Frame(1.0f / 60);
+    renderer->Render(world);
+    std::vector<std::uint8_t> px;
+    int w, h;
+    renderer->ReadPixels(px, w, h);
+    auto t1 = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_ColdStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace sky::bench

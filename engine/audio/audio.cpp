@@ -1,0 +1,345 @@
+#include "engine/audio/audio.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "engine/audio/audio_internal.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
+
+namespace sky {
+namespace {
+
+constexpr std::size_t kMaxVoices = 64;
+constexpr std::size_t kLogLimit = 4096;
+
+struct Voice {
+  std::uint64_t id = 0;
+  std::shared_ptr<const AudioClip> clip;
+  std::shared_ptr<detail::AudioSourceLink> link;
+  double pos = 0;  // in clip samples
+  float scale = 1;
+  float lastGain = -1;  // gain at the end of the last buffer; -1 before the first
+  bool oneShot = false;
+};
+
+struct Engine {
+  std::mutex mu;
+  std::vector<Voice> voices;
+  std::uint64_t nextId = 1;
+  SDL_AudioDeviceID device = 0;
+  AudioOutput output = AudioOutput::Silent;
+  int rate = AudioClip::kSampleRate;
+  double silentCarry = 0;  // fraction of an output frame left from the last Advance
+
+  ~Engine() {
+    if (device) SDL_CloseAudioDevice(device);
+    device = 0;
+  }
+};
+
+Engine& E() {
+  static Engine e;
+  return e;
+}
+
+struct LogState {
+  std::vector<std::string> played;
+  std::vector<AudioLogEntry> entries;
+};
+LogState& L() {
+  static LogState s;
+  return s;
+}
+
+bool Paused(const Voice& v) { return v.link && v.link->paused.load(std::memory_order_relaxed); }
+bool Loops(const Voice& v) { return !v.oneShot && v.link && v.link->loop.load(std::memory_order_relaxed); }
+
+double Step(const Voice& v, int rate) {
+  float pitch = v.link ? v.link->pitch.load(std::memory_order_relaxed) : 1.0f;
+  if (!(pitch > 0)) pitch = 0;
+  pitch = std::min(pitch, 4.0f);
+  return static_cast<double>(pitch) * v.clip->frequency() / rate;
+}
+
+// Moves a voice on by `frames` output frames without producing sound; false once it has ended.
+bool AdvanceVoice(Voice& v, double frames, int rate) {
+  if (Paused(v)) return true;
+  double n = static_cast<double>(v.clip->sampleCount());
+  if (n <= 0) return false;
+  v.pos += Step(v, rate) * frames;
+  if (v.pos < n) return true;
+  if (!Loops(v)) return false;
+  v.pos = std::fmod(v.pos, n);
+  return true;
+}
+
+// Above 0.8 the signal bends smoothly towards 1 instead of clipping.
+float SoftLimit(float x) {
+  float a = std::fabs(x);
+  if (a <= 0.8f) return x;
+  return std::copysign(0.8f + 0.2f * std::tanh((a - 0.8f) / 0.2f), x);
+}
+
+void MixLocked(Engine& e, float* out, int frames) {
+  std::fill(out, out + 2 * static_cast<std::size_t>(frames), 0.0f);
+  const AudioMixer& mixer = AudioMixer::Main();
+  for (Voice& v : e.voices) {
+    if (Paused(v)) continue;
+    const std::vector<float>& s = v.clip->samples();
+    const std::size_t n = s.size();
+    if (n == 0) {
+      v.pos = 1;  // ends below
+      continue;
+    }
+    MixerGroup group = static_cast<MixerGroup>(v.link ? v.link->group.load(std::memory_order_relaxed) : 1);
+    float target = v.scale * (v.link ? v.link->volume.load(std::memory_order_relaxed) : 1.0f) * mixer.GroupGain(group);
+    target = std::max(0.0f, target);
+    float g0 = v.lastGain < 0 ? target : v.lastGain;
+    float dg = (target - g0) / static_cast<float>(frames);  // a short ramp: no clicks on volume changes
+    const double step = Step(v, e.rate);
+    const bool loops = Loops(v);
+    double pos = v.pos;
+    for (int i = 0; i < frames; ++i) {
+      if (pos >= static_cast<double>(n)) {
+        if (!loops) break;
+        pos = std::fmod(pos, static_cast<double>(n));
+      }
+      std::size_t i0 = static_cast<std::size_t>(pos);
+      float frac = static_cast<float>(pos - static_cast<double>(i0));
+      float a = s[i0];
+      float b = i0 + 1 < n ? s[i0 + 1] : (loops ? s[0] : 0.0f);
+      float x = (a + (b - a) * frac) * (g0 + dg * static_cast<float>(i));
+      out[2 * i] += x;
+      out[2 * i + 1] += x;
+      pos += step;
+    }
+    v.pos = pos;
+    v.lastGain = target;
+  }
+  e.voices.erase(std::remove_if(e.voices.begin(), e.voices.end(),
+                                [](const Voice& v) {
+                                  return v.clip->sampleCount() == 0 ||
+                                         (v.pos >= static_cast<double>(v.clip->sampleCount()) && !Loops(v));
+                                }),
+                 e.voices.end());
+  for (int i = 0; i < 2 * frames; ++i) out[i] = SoftLimit(out[i]);
+}
+
+void SDLCALL Callback(void*, Uint8* stream, int len) {
+  Engine& e = E();
+  std::lock_guard<std::mutex> lock(e.mu);
+  MixLocked(e, reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)));
+}
+
+SDL_AudioDeviceID OpenDevice(const Audio::Options& o, std::string& error) {
+  if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    error = SDL_GetError();
+    return 0;
+  }
+  SDL_AudioSpec want{}, got{};
+  want.freq = o.sampleRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = static_cast<Uint16>(std::clamp(o.bufferFrames, 64, 8192));
+  want.callback = Callback;
+  SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+  if (!dev) error = SDL_GetError();
+  return dev;
+}
+
+}  // namespace
+
+// Device --------------------------------------------------------------------------------
+
+AudioOutput Audio::Open(const Options& o) {
+  Close();
+  Engine& e = E();
+  e.rate = o.sampleRate > 0 ? o.sampleRate : AudioClip::kSampleRate;
+  if (o.silent) {
+    Log::Info("Audio: silent");
+    return e.output = AudioOutput::Silent;
+  }
+  std::string error;
+  SDL_AudioDeviceID dev = OpenDevice(o, error);
+  AudioOutput out = AudioOutput::Device;
+  if (!dev) {
+    Log::Warning("Audio: cannot open the sound device (" + error + "); trying the dummy driver");
+    if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    dev = OpenDevice(o, error);
+    out = AudioOutput::Dummy;
+  } else if (const char* driver = SDL_GetCurrentAudioDriver(); driver && std::string_view(driver) == "dummy") {
+    out = AudioOutput::Dummy;
+  }
+  if (!dev) {
+    Log::Warning("Audio: no audio driver works (" + error + "); running silent");
+    return e.output = AudioOutput::Silent;
+  }
+  {
+    std::lock_guard<std::mutex> lock(e.mu);
+    e.device = dev;
+    e.output = out;
+  }
+  const char* driver = SDL_GetCurrentAudioDriver();
+  Log::Info(std::string("Audio: ") + (driver ? driver : "?") + " driver, " + std::to_string(e.rate) + " Hz stereo");
+  SDL_PauseAudioDevice(dev, 0);
+  return out;
+}
+
+void Audio::Close() {
+  Engine& e = E();
+  SDL_AudioDeviceID dev = 0;
+  {
+    std::lock_guard<std::mutex> lock(e.mu);
+    dev = e.device;
+    e.device = 0;
+    e.output = AudioOutput::Silent;
+  }
+  if (dev) SDL_CloseAudioDevice(dev);  // waits for a running callback
+}
+
+AudioOutput Audio::output() { return E().output; }
+
+const char* Audio::OutputName(AudioOutput o) {
+  switch (o) {
+    case AudioOutput::Device: return "device";
+    case AudioOutput::Dummy: return "dummy";
+    default: return "silent";
+  }
+}
+
+void Audio::SetDevicePaused(bool paused) {
+  if (SDL_AudioDeviceID dev = E().device) SDL_PauseAudioDevice(dev, paused ? 1 : 0);
+}
+
+void Audio::Advance(double seconds) {
+  Engine& e = E();
+  if (e.output != AudioOutput::Silent || !(seconds > 0)) return;
+  std::lock_guard<std::mutex> lock(e.mu);
+  double frames = seconds * e.rate + e.silentCarry;
+  double whole = std::floor(frames);
+  e.silentCarry = frames - whole;
+  e.voices.erase(std::remove_if(e.voices.begin(), e.voices.end(),
+                                [&](Voice& v) { return !AdvanceVoice(v, whole, e.rate); }),
+                 e.voices.end());
+}
+
+void Audio::MixForTesting(float* out, int frames) {
+  Engine& e = E();
+  if (e.output != AudioOutput::Silent || frames <= 0) return;
+  std::lock_guard<std::mutex> lock(e.mu);
+  MixLocked(e, out, frames);
+}
+
+int Audio::activeVoices() {
+  Engine& e = E();
+  std::lock_guard<std::mutex> lock(e.mu);
+  return static_cast<int>(e.voices.size());
+}
+
+void Audio::StopAll() {
+  Engine& e = E();
+  std::lock_guard<std::mutex> lock(e.mu);
+  e.voices.clear();
+}
+
+// Voices ----------------------------------------------------------------------------------
+
+namespace detail {
+
+std::uint64_t StartVoice(VoiceStart s) {
+  Engine& e = E();
+  Voice v;
+  v.clip = std::move(s.clip);
+  v.link = std::move(s.link);
+  v.scale = s.scale;
+  v.oneShot = s.oneShot;
+  std::lock_guard<std::mutex> lock(e.mu);
+  if (e.voices.size() >= kMaxVoices) {
+    // The oldest one-shot makes room (else the oldest sound).
+    auto it = std::find_if(e.voices.begin(), e.voices.end(), [](const Voice& o) { return o.oneShot; });
+    e.voices.erase(it != e.voices.end() ? it : e.voices.begin());
+  }
+  v.id = e.nextId++;
+  e.voices.push_back(std::move(v));
+  return e.voices.back().id;
+}
+
+void StopVoice(std::uint64_t id) {
+  Engine& e = E();
+  std::lock_guard<std::mutex> lock(e.mu);
+  e.voices.erase(std::remove_if(e.voices.begin(), e.voices.end(), [&](const Voice& v) { return v.id == id; }),
+                 e.voices.end());
+}
+
+void StopVoices(const AudioSourceLink* link) {
+  Engine& e = E();
+  std::lock_guard<std::mutex> lock(e.mu);
+  e.voices.erase(
+      std::remove_if(e.voices.begin(), e.voices.end(), [&](const Voice& v) { return v.link.get() == link; }),
+      e.voices.end());
+}
+
+bool AnyVoice(const AudioSourceLink* link) {
+  Engine& e = E();
+  std::lock_guard<std::mutex> lock(e.mu);
+  return std::any_of(e.voices.begin(), e.voices.end(), [&](const Voice& v) { return v.link.get() == link; });
+}
+
+double VoicePosition(std::uint64_t id) {
+  Engine& e = E();
+  std::lock_guard<std::mutex> lock(e.mu);
+  for (const Voice& v : e.voices)
+    if (v.id == id) return v.pos / v.clip->frequency();
+  return -1;
+}
+
+}  // namespace detail
+
+// Log ----------------------------------------------------------------------------------------
+
+namespace detail {
+void LogPlay(AudioLogEntry entry) {
+  LogState& s = L();
+  if (World* w = World::Current()) {
+    entry.time = w->time().time;
+    entry.frame = w->time().frameCount;
+  }
+  if (s.played.size() >= kLogLimit) {
+    s.played.erase(s.played.begin(), s.played.begin() + kLogLimit / 4);
+    s.entries.erase(s.entries.begin(), s.entries.begin() + kLogLimit / 4);
+  }
+  s.played.push_back(entry.clip);
+  s.entries.push_back(std::move(entry));
+}
+}  // namespace detail
+
+const std::vector<std::string>& AudioLog::Played() { return L().played; }
+const std::vector<AudioLogEntry>& AudioLog::Entries() { return L().entries; }
+int AudioLog::Count(std::string_view clip) {
+  return static_cast<int>(std::count(L().played.begin(), L().played.end(), clip));
+}
+void AudioLog::Clear() {
+  L().played.clear();
+  L().entries.clear();
+}
+
+// The per-world system ---------------------------------------------------------------------------
+
+void AudioSystem::Add(AudioSource* s) {
+  if (std::find(sources_.begin(), sources_.end(), s) == sources_.end()) sources_.push_back(s);
+}
+
+void AudioSystem::Remove(AudioSource* s) { sources_.erase(std::remove(sources_.begin(), sources_.end(), s), sources_.end()); }
+
+void AudioSystem::OnPhase(FramePhase phase) {
+  if (phase != FramePhase::EndOfFrame) return;
+  for (AudioSource* s : sources_) s->SyncToMixer();
+  Audio::Advance(world_.time().unscaledDeltaTime);
+}
+
+}  // namespace sky

@@ -1,0 +1,73 @@
+#pragma once
+// The game's window and its OpenGL context, or an offscreen context with no
+// window at all (tests, benchmarks, machines without a display).
+//
+//   sky::WindowOptions o;  o.width = 1280; o.height = 720;
+//   std::string error;
+//   auto window = sky::Window::Create(o, &error);   // null on failure, error says why
+//   ... each frame: renderer.Render(...); window->Present();
+//
+// The context stays current on the calling thread for the window's lifetime.
+// Offscreen contexts have no default framebuffer: draw into framebuffer objects
+// (the renderer always does) and read pixels back from them.
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace sky {
+
+struct WindowOptions {
+  std::string title = "Skyhop";
+  int width = 1280;   // window size in pixels (offscreen: the size the renderer reports)
+  int height = 720;
+  bool fullscreen = false;   // desktop fullscreen
+  bool resizable = true;
+  bool vsync = true;
+  // No window: an EGL context on Mesa's surfaceless platform (llvmpipe when
+  // there is no GPU), falling back to SDL's offscreen video driver.
+  bool offscreen = false;
+  // When the window cannot be made (no display), try an offscreen context instead.
+  bool fallbackToOffscreen = false;
+  // Offscreen only: an OpenGL ES 3.0 context instead of desktop 3.3 core
+  // (used to check that the shaders stay within GLSL ES 3.00).
+  bool gles = false;
+};
+
+class Window {
+ public:
+  static std::unique_ptr<Window> Create(const WindowOptions& options, std::string* error = nullptr);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  bool offscreen() const { return sdl_ == nullptr; }
+  bool gles() const { return gles_; }
+  // Drawable size in pixels (offscreen: the size asked for, or set with SetSize).
+  int width() const;
+  int height() const;
+  // Offscreen only: the size the renderer draws at.
+  void SetSize(int width, int height);
+  // Shows the frame the renderer blitted into the window (nothing offscreen).
+  void Present();
+  void MakeCurrent();
+  void SetTitle(const std::string& title);
+  SDL_Window* sdlWindow() const { return sdl_; }
+  // GL_RENDERER and GL_VERSION of the context, for the log.
+  std::string description() const;
+
+ private:
+  Window() = default;
+  bool CreateSdl(const WindowOptions& o, bool hidden, std::string* error);
+  bool CreateEgl(const WindowOptions& o, std::string* error);
+
+  SDL_Window* sdl_ = nullptr;
+  void* sdlContext_ = nullptr;
+  bool sdlVideoInit_ = false;
+  void* eglDisplay_ = nullptr;
+  void* eglContext_ = nullptr;
+  bool gles_ = false;
+  int width_ = 0, height_ = 0;
+};
+
+}  // namespace sky

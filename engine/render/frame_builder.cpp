@@ -1,0 +1,300 @@
+#include "engine/render/frame_builder.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/render/components.h"
+
+namespace sky {
+namespace {
+
+struct Frustum {
+  Vec4 planes[6];
+  void From(const Mat4& m) {
+    // Rows of the matrix (glm is column-major: m[col][row]).
+    auto row = [&](int r) { return Vec4(m[0][r], m[1][r], m[2][r], m[3][r]); };
+    Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    planes[0] = r3 + r0;
+    planes[1] = r3 - r0;
+    planes[2] = r3 + r1;
+    planes[3] = r3 - r1;
+    planes[4] = r3 + r2;
+    planes[5] = r3 - r2;
+    for (auto& p : planes) {
+      float l = glm::length(Vec3(p));
+      if (l > 0) p /= l;
+    }
+  }
+  bool Visible(const Bounds& b) const {
+    for (const auto& p : planes) {
+      Vec3 n(p);
+      float d = glm::dot(n, b.center) + p.w;
+      float r = glm::dot(glm::abs(n), b.extents);
+      if (d + r < 0) return false;
+    }
+    return true;
+  }
+};
+
+Vec4 Linear(const Color& c) { return c.vec(); }
+
+float Seed(std::uint64_t id) {
+  std::uint64_t x = id * 0x9E3779B97F4A7C15ull;
+  x ^= x >> 29;
+  x *= 0xBF58476D1CE4E5B9ull;
+  x ^= x >> 32;
+  return static_cast<float>(x % 4096);
+}
+
+void FillCache(const MeshRenderer& r, const Material& m) {
+  auto& c = r.cache_;
+  c.material = &m;
+  c.materialVersion = m.version();
+  c.color = Linear(m.GetColor("_Color"));
+  Color e = m.GetColor("_EmissionColor");
+  c.emission = Vec4(e.r, e.g, e.b, 0);
+  if (m.kind() == ShaderKind::Facade) {
+    float ww = m.HasProperty("_WindowWidth") ? m.GetFloat("_WindowWidth") : 2.4f;
+    float fh = m.HasProperty("_FloorHeight") ? m.GetFloat("_FloorHeight") : 3.2f;
+    c.extra = Vec4(std::max(ww, 0.2f), std::max(fh, 0.2f), 0, 0);
+    Color w = m.HasProperty("_WindowColor") ? m.GetColor("_WindowColor") : Color(0.62f, 0.8f, 0.95f, 1);
+    c.extra2 = Vec4(w.r, w.g, w.b, m.HasProperty("_LitFraction") ? m.GetFloat("_LitFraction") : 0.12f);
+  } else {
+    c.extra = Vec4(0);
+    c.extra2 = Vec4(0);
+  }
+}
+
+const Material& DefaultMaterial() {
+  static const Material m(ShaderKind::Lit);
+  return m;
+}
+
+}  // namespace
+
+void FramePacket::Clear() {
+  instances.clear();
+  opaque.clear();
+  transparent.clear();
+  shadowCasters.clear();
+  particleVertices.clear();
+  alphaParticleQuads = additiveParticleQuads = 0;
+  hasSun = shadows = fog = false;
+}
+
+void FrameBuilder::Build(World& world, const Camera& camera, int width, int height, bool withShadows,
+                         FramePacket& out) {
+  out.Clear();
+  RenderRegistry& reg = world.System<RenderRegistry>();
+  RenderEnvironment& env = reg.environment;
+  out.width = std::max(width, 1);
+  out.height = std::max(height, 1);
+
+  // Camera
+  const Transform& ct = camera.transform();
+  out.cameraPosition = ct.position();
+  out.cameraForward = ct.forward();
+  out.view = camera.worldToCameraMatrix();
+  {
+    float aspect = static_cast<float>(out.width) / static_cast<float>(out.height);
+    float n = std::max(camera.nearClipPlane, 1e-4f), f = std::max(camera.farClipPlane, n + 1e-3f);
+    if (camera.orthographic)
+      out.projection = glm::orthoLH_NO(-camera.orthographicSize * aspect, camera.orthographicSize * aspect,
+                                       -camera.orthographicSize, camera.orthographicSize, n, f);
+    else
+      out.projection = glm::perspectiveLH_NO(std::clamp(camera.fieldOfView, 1.0f, 179.0f) * kDeg2Rad, aspect, n, f);
+  }
+  out.viewProjection = out.projection * out.view;
+  out.clearToSky = camera.clearFlags == Camera::Clear::Skybox;
+  out.background = camera.backgroundColor;
+
+  // Sky
+  const Material* sky = env.skybox ? env.skybox.get() : nullptr;
+  static const Material defaultSky(ShaderKind::Sky);
+  if (!sky) sky = &defaultSky;
+  auto skyColor = [&](const char* name) { return sky->HasProperty(name) ? sky->GetColor(name) : defaultSky.GetColor(name); };
+  out.skyTop = skyColor("_TopColor");
+  out.skyHorizon = skyColor("_HorizonColor");
+  out.skyBottom = skyColor("_BottomColor");
+  out.skyExposure = sky->HasProperty("_Exposure") ? std::max(sky->GetFloat("_Exposure"), 0.0f) : 1.0f;
+  out.ambientSky = env.ambientSkyColor * env.ambientIntensity;
+  out.ambientGround = env.ambientGroundColor * env.ambientIntensity;
+  out.fog = env.fog && env.fogDensity > 0;
+  out.fogDensity = env.fogDensity;
+  if (env.fogColor.a > 0) {
+    out.fogColor = env.fogColor;
+  } else if (out.clearToSky) {
+    out.fogColor = out.skyHorizon * std::min(out.skyExposure, 1.5f);
+  } else {
+    out.fogColor = out.background;
+  }
+  out.fogColor.a = 1;
+
+  // Sun
+  const Light* sun = nullptr;
+  for (const Light* l : reg.lights)
+    if (l->isActiveAndEnabled()) {
+      sun = l;
+      break;
+    }
+  Frustum shadowFrustum;
+  if (sun) {
+    out.hasSun = true;
+    out.sunDirection = sun->direction();
+    out.sunColor = sun->color;
+    out.sunIntensity = sun->intensity;
+    out.shadows = withShadows && sun->shadows && sun->shadowStrength > 0;
+    out.shadowStrength = Clamp01(sun->shadowStrength);
+    if (out.shadows) {
+      float dist = std::max(sun->shadowDistance, 1.0f);
+      Vec3 center = out.cameraPosition + out.cameraForward * (dist * 0.42f);
+      float radius = dist * 0.6f;
+      const float back = 400.0f;
+      Vec3 dir = out.sunDirection;
+      Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+      Mat4 lv = glm::lookAt(center - dir * back, center, up);
+      Mat4 lp = glm::ortho(-radius, radius, -radius, radius, 1.0f, back + radius * 2);
+      Mat4 vp = lp * lv;
+      // Move the projection by whole texels so the shadows stay put as the camera moves.
+      float half = shadowMapSize * 0.5f;
+      Vec4 o = vp * Vec4(0, 0, 0, 1);
+      Vec2 texel(o.x * half, o.y * half);
+      Vec2 snapped = glm::round(texel);
+      lp[3][0] += (snapped.x - texel.x) / half;
+      lp[3][1] += (snapped.y - texel.y) / half;
+      out.lightViewProjection = lp * lv;
+      out.shadowTexelWorld = 2 * radius / shadowMapSize;
+      shadowFrustum.From(out.lightViewProjection);
+    }
+  }
+
+  // Renderers
+  Frustum frustum;
+  frustum.From(out.viewProjection);
+  entries_.clear();
+  shadowEntries_.clear();
+  out.instances.reserve(reg.renderers.size() + 16);
+  const Mat4& view = out.view;
+  for (MeshRenderer* r : reg.renderers) {
+    if (!r->mesh || !r->enabled()) continue;
+    const GameObject& go = r->gameObject();
+    int layer = go.layer();
+    if (layer >= 0 && layer < 32 && !(camera.cullingMask & (1u << layer))) continue;
+    const Material& m = r->sharedMaterial ? *r->sharedMaterial : DefaultMaterial();
+    ShaderKind kind = m.kind();
+    if (kind == ShaderKind::Sky) continue;
+    const Mat4& model = go.transform().localToWorldMatrix();
+    Bounds wb = TransformBounds(r->mesh->bounds(), model);
+    bool visible = frustum.Visible(wb);
+    bool caster = out.shadows && r->castShadows && kind != ShaderKind::Transparent && kind != ShaderKind::Particle &&
+                  shadowFrustum.Visible(wb);
+    if (!visible && !caster) continue;
+    if (r->cache_.material != &m || r->cache_.materialVersion != m.version()) FillCache(*r, m);
+    const auto& c = r->cache_;
+    InstanceData inst{model, c.color, c.emission, c.extra, c.extra2};
+    inst.emission.w = r->receiveShadows ? 1.0f : 0.0f;
+    if (kind == ShaderKind::Facade) inst.extra.z = Seed(go.instanceId());
+    auto index = static_cast<std::uint32_t>(out.instances.size());
+    out.instances.push_back(inst);
+    int tex = (kind == ShaderKind::Unlit || kind == ShaderKind::Transparent) ? m.mainTexture : 0;
+    std::uint64_t key = (static_cast<std::uint64_t>(kind) << 60) |
+                        (static_cast<std::uint64_t>(tex & 0xFFF) << 48) | (r->mesh->id() & 0xFFFFFFFFFFFFull);
+    float depth = (view * Vec4(wb.center, 1)).z;
+    Entry e{key, depth, r->mesh.get(), &r->mesh, tex, kind, index};
+    if (visible) entries_.push_back(e);
+    if (caster) {
+      e.key = r->mesh->id();
+      shadowEntries_.push_back(e);
+    }
+  }
+
+  auto partition = std::stable_partition(entries_.begin(), entries_.end(),
+                                         [](const Entry& e) { return e.kind != ShaderKind::Transparent; });
+  // Opaque: grouped by key, each group front to back so the depth test rejects
+  // hidden pixels early; groups ordered by their nearest object for the same reason.
+  std::sort(entries_.begin(), partition, [](const Entry& a, const Entry& b) {
+    return a.key != b.key ? a.key < b.key : a.depth < b.depth;
+  });
+  {
+    // Reorder whole groups by their first (nearest) entry.
+    std::vector<std::pair<float, std::pair<std::size_t, std::size_t>>> groups;
+    std::size_t n = static_cast<std::size_t>(partition - entries_.begin());
+    for (std::size_t i = 0; i < n;) {
+      std::size_t j = i + 1;
+      while (j < n && entries_[j].key == entries_[i].key) ++j;
+      groups.push_back({entries_[i].depth, {i, j}});
+      i = j;
+    }
+    if (groups.size() > 1) {
+      std::stable_sort(groups.begin(), groups.end(), [](auto& a, auto& b) { return a.first < b.first; });
+      groupScratch_.clear();
+      for (auto& g : groups)
+        groupScratch_.insert(groupScratch_.end(), entries_.begin() + static_cast<std::ptrdiff_t>(g.second.first),
+                             entries_.begin() + static_cast<std::ptrdiff_t>(g.second.second));
+      std::copy(groupScratch_.begin(), groupScratch_.end(), entries_.begin());
+    }
+  }
+  std::sort(partition, entries_.end(), [](const Entry& a, const Entry& b) { return a.depth > b.depth; });
+  std::sort(shadowEntries_.begin(), shadowEntries_.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+
+  scratch_.clear();
+  scratch_.reserve(entries_.size() + shadowEntries_.size());
+  auto emit = [&](const std::vector<Entry>& list, std::size_t from, std::size_t to, std::vector<DrawBatch>& batches,
+                  bool byKey) {
+    for (std::size_t i = from; i < to; ++i) {
+      const Entry& e = list[i];
+      bool same = !batches.empty() && byKey && i > from && list[i - 1].key == e.key;
+      if (!same) {
+        DrawBatch b;
+        b.mesh = *e.meshRef;
+        b.kind = e.kind;
+        b.texture = e.texture;
+        b.firstInstance = static_cast<std::uint32_t>(scratch_.size());
+        batches.push_back(std::move(b));
+      }
+      scratch_.push_back(out.instances[e.instance]);
+      ++batches.back().instanceCount;
+    }
+  };
+  std::size_t opaqueEnd = static_cast<std::size_t>(partition - entries_.begin());
+  emit(entries_, 0, opaqueEnd, out.opaque, true);
+  emit(entries_, opaqueEnd, entries_.size(), out.transparent, true);
+  emit(shadowEntries_, 0, shadowEntries_.size(), out.shadowCasters, true);
+  out.instances.swap(scratch_);
+
+  // Particles: camera-facing quads, far systems first; additive ones after.
+  particleOrder_.clear();
+  for (std::size_t i = 0; i < reg.particles.size(); ++i) {
+    ParticleSystem* ps = reg.particles[i];
+    if (!ps->isActiveAndEnabled() || ps->particleCount() == 0) continue;
+    int layer = ps->gameObject().layer();
+    if (layer >= 0 && layer < 32 && !(camera.cullingMask & (1u << layer))) continue;
+    float d = (view * Vec4(ps->transform().position(), 1)).z;
+    particleOrder_.push_back({ps->blend == ParticleSystem::Blend::Additive ? -1e30f + d : d, static_cast<int>(i)});
+  }
+  std::sort(particleOrder_.begin(), particleOrder_.end(), [](auto& a, auto& b) { return a.first > b.first; });
+  Vec3 camRight(view[0][0], view[1][0], view[2][0]);
+  Vec3 camUp(view[0][1], view[1][1], view[2][1]);
+  for (auto& [depth, idx] : particleOrder_) {
+    ParticleSystem* ps = reg.particles[static_cast<std::size_t>(idx)];
+    bool additive = ps->blend == ParticleSystem::Blend::Additive;
+    for (const auto& p : ps->particles()) {
+      float s = ps->ParticleSize(p) * 0.5f;
+      if (s <= 0) continue;
+      std::uint32_t rgba = ps->ParticleColor(p).PackedRGBA();
+      Vec3 r = camRight * s, u = camUp * s;
+      out.particleVertices.push_back({p.position - r - u, {0, 0}, rgba});
+      out.particleVertices.push_back({p.position - r + u, {0, 1}, rgba});
+      out.particleVertices.push_back({p.position + r + u, {1, 1}, rgba});
+      out.particleVertices.push_back({p.position + r - u, {1, 0}, rgba});
+      if (additive)
+        ++out.additiveParticleQuads;
+      else
+        ++out.alphaParticleQuads;
+    }
+  }
+}
+
+}  // namespace sky

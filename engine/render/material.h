@@ -1,0 +1,64 @@
+#pragma once
+// Materials: a shader kind and named colour and real properties.
+//
+// Properties every kind understands:
+//   "_Color"          base colour (alpha is opacity for Transparent/Particle)
+//   "_EmissionColor"  added light, not shadowed (black by default)
+// Facade:      "_WindowColor" (glass), "_LitWindowColor" (lit windows),
+//              "_WindowWidth", "_FloorHeight" (metres), "_LitFraction" (0..1)
+// Sky:         "_TopColor", "_HorizonColor", "_BottomColor", "_Exposure" (1 = as set)
+// Text:        "_FaceColor" (kept for the UI's world labels)
+// Unknown names are stored and read back like any other.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/color.h"
+
+namespace sky {
+
+enum class ShaderKind { Lit, Unlit, Facade, Sky, Transparent, Particle };
+
+class Material {
+ public:
+  explicit Material(ShaderKind kind = ShaderKind::Lit);
+  static std::shared_ptr<Material> Create(ShaderKind kind = ShaderKind::Lit);
+  // An independent copy (same kind and properties).
+  std::shared_ptr<Material> Clone() const;
+
+  ShaderKind kind() const { return kind_; }
+  void SetKind(ShaderKind kind) {
+    kind_ = kind;
+    version_ = NextVersion();
+  }
+
+  void SetColor(std::string_view name, const Color& c);
+  // (0, 0, 0, 0) when absent; every material starts with "_Color" white.
+  Color GetColor(std::string_view name) const;
+  void SetFloat(std::string_view name, float v);
+  float GetFloat(std::string_view name) const;  // 0 when absent
+  bool HasProperty(std::string_view name) const;
+
+  // Shorthands for "_Color".
+  Color color() const { return GetColor("_Color"); }
+  void SetColor(const Color& c) { SetColor("_Color", c); }
+
+  // A render texture (RenderTexture id) or 0; Unlit and Transparent multiply it in.
+  int mainTexture = 0;
+
+  // Changes on every change; unique across all materials (renderers cache by it).
+  std::uint64_t version() const { return version_; }
+  const std::map<std::string, Color, std::less<>>& colors() const { return colors_; }
+  const std::map<std::string, float, std::less<>>& floats() const { return floats_; }
+
+ private:
+  static std::uint64_t NextVersion();
+  ShaderKind kind_;
+  std::map<std::string, Color, std::less<>> colors_;
+  std::map<std::string, float, std::less<>> floats_;
+  std::uint64_t version_;
+};
+
+}  // namespace sky

@@ -1,0 +1,79 @@
+#pragma once
+// Draws one World through its main camera into an offscreen framebuffer, then
+// the UI on top, then shows the result in the window.
+//
+//   auto window = sky::Window::Create(options, &error);
+//   auto renderer = sky::Renderer::Create(*window, {}, &error);
+//   each frame, after world.Frame(dt):
+//     renderer->Render(world, &ui.BuildDrawList(), &ui.atlas());
+//     window->Present();
+//   renderer->SaveScreenshot("shot.png");   // the last frame drawn, UI included
+//
+// Cameras with a targetTexture draw into their RenderTexture first (no UI, no
+// shadows); their id can then be a UiDrawBatch texture or a material's mainTexture.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/ui_draw.h"
+#include "engine/render/frame_builder.h"
+
+namespace sky {
+
+class Camera;
+class Window;
+class World;
+
+struct RendererOptions {
+  // Multisampling: -1 chooses 4 on a GPU and none on a software rasteriser
+  // (llvmpipe and the like, where it doubles the frame time); 0 or 1: none.
+  int msaaSamples = -1;
+  int shadowMapSize = 2048;
+};
+
+struct RenderStats {
+  int drawCalls = 0;        // every glDraw* of the frame, all passes
+  int instances = 0;        // objects drawn in the main pass
+  int shadowCasters = 0;
+  int particles = 0;
+  int uiBatches = 0;
+  double buildMs = 0;       // CPU time building the frame's draw lists
+};
+
+class Renderer {
+ public:
+  // Needs the window's context current; null (with the reason) when the GL
+  // version is too old or a shader does not compile.
+  static std::unique_ptr<Renderer> Create(Window& window, const RendererOptions& options = {},
+                                          std::string* error = nullptr);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // One frame: render-texture cameras, the main camera (or a plain sky when
+  // the world has none), then the UI list (null: no UI).
+  void Render(World& world, const UiDrawList* ui = nullptr, const UiAtlas* atlas = nullptr);
+  // The last frame drawn, RGBA8, top row first. False before the first frame.
+  bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
+  // Writes the last frame as PNG. False (and an error in the log) on failure.
+  bool SaveScreenshot(const std::string& path);
+
+  const RenderStats& stats() const { return stats_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+ private:
+  struct Impl;
+  explicit Renderer(Window& window);
+  Window& window_;
+  std::unique_ptr<Impl> impl_;
+  RenderStats stats_;
+  int width_ = 0, height_ = 0;
+};
+
+// PNG from RGBA8 pixels, top row first (stb_image_write).
+bool WritePng(const std::string& path, int width, int height, const std::uint8_t* rgba);
+
+}  // namespace sky

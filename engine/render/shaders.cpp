@@ -1,0 +1,332 @@
+#include "engine/render/shaders.h"
+
+namespace sky::shaders {
+
+std::string WithHeader(const char* body, bool gles, bool fragment) {
+  std::string s = gles ? "#version 300 es\n" : "#version 330 core\n";
+  s += "precision highp float;\nprecision highp int;\n";
+  if (fragment) s += "precision highp sampler2D;\nprecision highp sampler2DShadow;\n";
+  s += body;
+  return s;
+}
+
+namespace {
+
+const char* kSurfaceVS = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iEmission;
+layout(location = 9) in vec4 iExtra;
+layout(location = 10) in vec4 iExtra2;
+
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform float uShadowNormalOffset;
+
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+out vec4 vEmission;
+out vec4 vExtra;
+out vec4 vExtra2;
+out vec4 vShadowPos;
+out vec3 vFacadePos;
+out vec3 vFacadeSize;
+out vec3 vLocalNormal;
+
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  mat3 m3 = mat3(model);
+  vec3 n = normalize(transpose(inverse(m3)) * aNormal);
+  vec3 scale = vec3(length(m3[0]), length(m3[1]), length(m3[2]));
+  vWorldPos = world.xyz;
+  vNormal = n;
+  vUV = aUV;
+  vColor = iColor;
+  vEmission = iEmission;
+  vExtra = iExtra;
+  vExtra2 = iExtra2;
+  vShadowPos = uLightViewProj * vec4(world.xyz + n * uShadowNormalOffset, 1.0);
+  vFacadePos = (aPosition + vec3(0.5)) * scale;
+  vFacadeSize = scale;
+  vLocalNormal = aNormal;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* kSurfaceFS = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+in vec4 vEmission;
+in vec4 vExtra;
+in vec4 vExtra2;
+in vec4 vShadowPos;
+in vec3 vFacadePos;
+in vec3 vFacadeSize;
+in vec3 vLocalNormal;
+
+uniform int uMode;            // 0 lit, 1 unlit, 2 facade, 3 transparent
+uniform vec3 uSunDir;         // the way the light travels
+uniform vec3 uSunColor;       // linear, times intensity
+uniform vec3 uAmbientSky;     // linear
+uniform vec3 uAmbientGround;  // linear
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;       // linear
+uniform float uFogDensity;
+uniform vec3 uSkyHorizon;     // linear, for glass reflections
+uniform int uShadows;
+uniform float uShadowStrength;
+uniform float uShadowTexel;
+uniform sampler2DShadow uShadowMap;
+uniform int uHasTexture;
+uniform sampler2D uMainTex;
+
+layout(location = 0) out vec4 oColor;
+
+// Gamma 2: close to sRGB and much cheaper than pow on software rasterisers.
+vec3 toLinear(vec3 c) { return c * c; }
+vec3 toDisplay(vec3 c) { return sqrt(max(c, vec3(0.0))); }
+
+float hash12(vec2 p) {
+  vec3 p3 = fract(vec3(p.xyx) * 0.1031);
+  p3 += dot(p3, p3.yzx + 33.33);
+  return fract((p3.x + p3.y) * p3.z);
+}
+
+float shadowFactor() {
+  vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float ref = p.z - 0.0007;
+  // four bilinear comparisons (each one a 2×2 filter in the texture unit)
+  vec2 o = vec2(0.5, -0.5) * uShadowTexel;
+  float s = texture(uShadowMap, vec3(p.xy + o.xx, ref)) + texture(uShadowMap, vec3(p.xy + o.xy, ref)) +
+            texture(uShadowMap, vec3(p.xy + o.yx, ref)) + texture(uShadowMap, vec3(p.xy + o.yy, ref));
+  s *= 0.25;
+  vec2 edge = min(p.xy, vec2(1.0) - p.xy);
+  return mix(1.0, s, smoothstep(0.0, 0.06, min(edge.x, edge.y)));
+}
+
+vec3 applyFog(vec3 c) {
+  float d = length(vWorldPos - uCameraPos) * uFogDensity;
+  return mix(c, uFogColor, 1.0 - exp(-d * d));
+}
+
+// Soft shoulder so bright sunlit colours keep their hue instead of clipping.
+vec3 shoulder(vec3 c) {
+  vec3 over = max(c - vec3(0.8), vec3(0.0));
+  return min(c, vec3(0.8)) + 0.2 * (vec3(1.0) - exp(-over / 0.2));
+}
+
+void main() {
+  vec4 base = vColor;
+  if (uHasTexture == 1) base *= texture(uMainTex, vUV);
+  vec3 albedo = toLinear(base.rgb);
+  vec3 emission = toLinear(vEmission.rgb);
+  if (uMode == 1) {
+    oColor = vec4(toDisplay(applyFog(albedo + emission)), base.a);
+    return;
+  }
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 v = normalize(uCameraPos - vWorldPos);
+
+  float glass = 0.0;
+  vec3 glassColor = vec3(0.0);
+  if (uMode == 2) {
+    vec3 an = abs(vLocalNormal);
+    if (an.y < 0.5) {
+      bool alongZ = an.x > an.z;
+      float faceWidth = alongZ ? vFacadeSize.z : vFacadeSize.x;
+      float u = alongZ ? vFacadePos.z : vFacadePos.x;
+      float ww = vExtra.x, fh = vExtra.y;
+      float columns = max(floor(faceWidth / ww), 1.0);
+      float cw = faceWidth / columns;
+      vec2 cell = vec2(u / cw, vFacadePos.y / fh);
+      vec2 id = floor(cell);
+      vec2 f = fract(cell);
+      vec2 fw = max(fwidth(cell), vec2(1e-4));
+      float mx = smoothstep(0.17 - fw.x, 0.17 + fw.x, f.x) * (1.0 - smoothstep(0.83 - fw.x, 0.83 + fw.x, f.x));
+      float my = smoothstep(0.24 - fw.y, 0.24 + fw.y, f.y) * (1.0 - smoothstep(0.86 - fw.y, 0.86 + fw.y, f.y));
+      float floors = floor(vFacadeSize.y / fh);
+      float inside = step(0.5, id.y) * step(id.y, floors - 1.5) * step(0.0, id.x) * step(id.x, columns - 0.5);
+      glass = mx * my * inside;
+      // far away or at grazing angles the grid would shimmer: blend to its average
+      float far = smoothstep(0.2, 0.5, max(fw.x, fw.y));
+      glass = mix(glass, 0.33 * inside, far);
+      float face = dot(sign(vLocalNormal), vec3(1.0, 2.0, 3.0));
+      // the seed is a whole number; rounding removes interpolation noise the hash would amplify
+      float h = hash12(id + vec2(floor(vExtra.z + 0.5), floor(face + 0.5) * 17.0));
+      vec3 tint = toLinear(vExtra2.rgb);
+      float sky = 0.35 + 0.45 * f.y;  // the sky reflected brighter towards the top of each pane
+      glassColor = mix(tint * (0.55 + 0.25 * h), uSkyHorizon, sky * 0.45);
+      glassColor += uSunColor * 0.06 * max(dot(reflect(-v, n), -uSunDir), 0.0);
+      if (h < vExtra2.a) glassColor = mix(glassColor, vec3(1.0, 0.78, 0.42), 0.85 * (1.0 - far));
+      // a thin darker band along each floor line
+      float band = 1.0 - 0.10 * (1.0 - smoothstep(0.0, 0.05 + fw.y, f.y)) * inside;
+      // a touch darker towards the street, a lighter cornice under the roof
+      albedo *= band * mix(0.78, 1.0, smoothstep(0.0, 8.0, vFacadePos.y));
+      float cornice = smoothstep(0.45, 0.3, vFacadeSize.y - vFacadePos.y);
+      albedo = mix(albedo, min(albedo * 1.35 + 0.05, vec3(1.0)), cornice);
+    } else {
+      // roofs: a parapet rim around a slightly darker deck
+      vec2 fromEdge = min(vFacadePos.xz, vFacadeSize.xz - vFacadePos.xz);
+      float rim = 1.0 - smoothstep(0.35, 0.5, min(fromEdge.x, fromEdge.y));
+      albedo *= mix(0.86, 1.08, rim);
+    }
+  }
+
+  float ndl = dot(n, -uSunDir);
+  float wrap = clamp((ndl + 0.2) / 1.2, 0.0, 1.0);
+  float sh = 1.0;
+  if (uShadows == 1 && vEmission.a > 0.5) sh = shadowFactor();
+  float sun = wrap * (1.0 - uShadowStrength * (1.0 - sh));
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  vec3 col = albedo * (ambient + uSunColor * sun);
+  // a gentle sheen and rim so shapes read against the sky
+  vec3 h = normalize(v - uSunDir);
+  col += uSunColor * pow(max(dot(n, h), 0.0), 48.0) * 0.10 * sun;
+  col += uAmbientSky * pow(1.0 - max(dot(n, v), 0.0), 4.0) * 0.12;
+  col = mix(col, glassColor * mix(0.7, 1.0, sh), glass);
+  col += emission;
+  col = applyFog(col);
+  oColor = vec4(shoulder(toDisplay(col)), uMode == 3 ? base.a : 1.0);
+}
+)";
+
+const char* kShadowVS = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+uniform mat4 uLightViewProj;
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  gl_Position = uLightViewProj * (model * vec4(aPosition, 1.0));
+}
+)";
+
+const char* kShadowFS = R"(
+void main() {}
+)";
+
+const char* kSkyVS = R"(
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vNdc = p;
+  gl_Position = vec4(p, 0.99999, 1.0);  // just inside the far plane
+}
+)";
+
+const char* kSkyFS = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+uniform float uExposure;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform int uHasSun;
+layout(location = 0) out vec4 oColor;
+
+vec3 shoulder(vec3 c) {
+  vec3 over = max(c - vec3(0.8), vec3(0.0));
+  return min(c, vec3(0.8)) + 0.2 * (vec3(1.0) - exp(-over / 0.2));
+}
+
+void main() {
+  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  float y = dir.y;
+  vec3 col;
+  if (y >= 0.0) {
+    col = mix(uHorizon, uTop, pow(clamp(y, 0.0, 1.0), 0.55));
+  } else {
+    col = mix(uHorizon, uBottom, smoothstep(0.0, 0.2, -y));
+  }
+  if (uHasSun == 1) {
+    float sd = max(dot(dir, -uSunDir), 0.0);
+    col += uSunColor * (pow(sd, 6.0) * 0.10 + pow(sd, 64.0) * 0.18);
+    col += uSunColor * smoothstep(0.9990, 0.9994, sd) * 0.9;
+  }
+  oColor = vec4(shoulder(col * uExposure), 1.0);
+}
+)";
+
+const char* kParticleVS = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+  vUV = aUV;
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kParticleFS = R"(
+in vec2 vUV;
+in vec4 vColor;
+layout(location = 0) out vec4 oColor;
+void main() {
+  float d = length(vUV * 2.0 - 1.0);
+  float a = 1.0 - smoothstep(0.55, 1.0, d);
+  float core = 1.0 - smoothstep(0.0, 0.5, d);
+  oColor = vec4(mix(vColor.rgb, vec3(1.0), core * 0.25), vColor.a * a);
+}
+)";
+
+const char* kUiVS = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+  vUV = aUV;
+  vColor = aColor;
+  gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiFS = R"(
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform int uMode;  // 0: coverage atlas, 1: colour texture drawn by a camera (rows bottom up)
+layout(location = 0) out vec4 oColor;
+void main() {
+  if (uMode == 0) {
+    oColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUV).r);
+  } else {
+    oColor = texture(uTexture, vec2(vUV.x, 1.0 - vUV.y)) * vColor;
+  }
+}
+)";
+
+}  // namespace
+
+const Program kSurface{"surface", kSurfaceVS, kSurfaceFS};
+const Program kShadow{"shadow", kShadowVS, kShadowFS};
+const Program kSky{"sky", kSkyVS, kSkyFS};
+const Program kParticle{"particle", kParticleVS, kParticleFS};
+const Program kUi{"ui", kUiVS, kUiFS};
+
+}  // namespace sky::shaders

@@ -1,0 +1,24 @@
+#pragma once
+// GLSL sources of the renderer. Each body is written once and compiles both as
+// GLSL 3.30 core and as GLSL ES 3.00 (WebGL 2): only the header differs.
+#include <string>
+
+namespace sky::shaders {
+
+struct Program {
+  const char* name;
+  const char* vertex;
+  const char* fragment;
+};
+
+// Scene objects (Lit, Unlit, Facade, Transparent share one program with a mode switch).
+extern const Program kSurface;
+extern const Program kShadow;
+extern const Program kSky;
+extern const Program kParticle;
+extern const Program kUi;
+
+// The body with the version line and default precisions in front.
+std::string WithHeader(const char* body, bool gles, bool fragment);
+
+}  // namespace sky::shaders

@@ -1,1 +1,0 @@
-#include "engine/render/render.h"

@@ -1,0 +1,41 @@
+#include "game/ads/ad_service_setup.h"
+
+#include "engine/ui/ui.h"
+#include "game/ads/platform/ad_screen_panel.h"
+
+namespace game {
+
+CASManager& CreateAdService(sky::World& world, bool disableAds) {
+  sky::GameObject& root = world.CreateObject("CASManager");
+  root.SetLayer(5);
+  root.AddComponent<sky::Canvas>().sortingOrder = kAdOverlaySortingOrder;
+
+  // A short notice in the upper middle of the screen; the game stays playable under it.
+  sky::GameObject& overlay = world.CreateObject("ErrorOverlay", &root);
+  overlay.SetLayer(5);
+  auto& rt = overlay.AddComponent<sky::RectTransform>();
+  rt.anchorMin = rt.anchorMax = sky::Vec2(0.5f, 0.7f);
+  rt.sizeDelta = sky::Vec2(760, 150);
+  auto& bg = overlay.AddComponent<sky::Image>();
+  bg.color = sky::Color::Hex(0x8c1c2b, 0.92f);
+  bg.sprite = sky::Sprite::RoundedRect(30);
+  bg.raycastTarget = false;
+
+  sky::GameObject& message = world.CreateObject("Message", &overlay);
+  message.SetLayer(5);
+  message.AddComponent<sky::RectTransform>().Stretch(10);
+  auto& label = message.AddComponent<sky::Label>();
+  label.fontSize = 60;
+  label.bold = true;
+  label.color = sky::Color::White();
+
+  auto& cas = root.AddComponent<CASManager>();
+  cas.disableAds = disableAds;
+  cas.errorOverlay = &overlay;
+  cas.errorMessageText = &label;
+
+  if (!AdNetwork::Of(world).screen()) AdScreenPanel::Create(world);
+  return cas;
+}
+
+}  // namespace game

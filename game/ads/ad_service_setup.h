@@ -1,0 +1,15 @@
+#pragma once
+// The advertisement service as the game sets it up once, before the first
+// scene: the CASManager object (it survives scene loads) carrying its error
+// overlay on a top UI layer, and the stand-in network's advertisement screen.
+#include "engine/core/world.h"
+#include "game/ads/cas_manager.h"
+
+namespace game {
+
+// Below the advertisement screen, above every game layer.
+constexpr int kAdOverlaySortingOrder = 31000;
+
+CASManager& CreateAdService(sky::World& world, bool disableAds = false);
+
+}  // namespace game

@@ -1,0 +1,325 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/sounds.h"
+#include "engine/audio/wav.h"
+#include "engine/core/random.h"
+#include "tests/support/game_test_context.h"
+
+namespace sky {
+namespace {
+
+// The mixer ------------------------------------------------------------------------------
+
+class MixerTest : public ::testing::Test {
+ protected:
+  MixerTest() { AudioMixer::Main().Reset(); }
+  ~MixerTest() override { AudioMixer::Main().Reset(); }
+  AudioMixer& mixer = AudioMixer::Main();
+};
+
+TEST_F(MixerTest, DecibelsRoundTripWithinTheRange) {
+  struct Case {
+    float set, get;
+  };
+  const Case cases[] = {{-80, -80}, {-6.0206f, -6.0206f}, {0, 0}, {6, 6}, {20, 20},
+                        {-100, -80}, {30, 20}, {-std::numeric_limits<float>::infinity(), -80}};
+  for (const char* param : {"MasterVolume", "MusicVolume", "SFXVolume"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(param) + " " + std::to_string(c.set));
+      ASSERT_TRUE(mixer.SetFloat(param, c.set));
+      float got = 123;
+      ASSERT_TRUE(mixer.GetFloat(param, got));
+      EXPECT_FLOAT_EQ(got, c.get);
+    }
+  }
+}
+
+TEST_F(MixerTest, LinearVolumesSurviveTheTripThroughDecibels) {
+  // The settings' conversion: 20·log10(v), −80 for v ≤ 0; back with 10^(dB/20).
+  auto toDb = [](float v) { return v > 0 ? 20 * std::log10(v) : -80.0f; };
+  for (float v : {1.0f, 0.5f, 0.25f, 0.01f, 2.0f}) {
+    ASSERT_TRUE(mixer.SetFloat("MusicVolume", toDb(v)));
+    float dB = 0;
+    ASSERT_TRUE(mixer.GetFloat("MusicVolume", dB));
+    EXPECT_NEAR(std::pow(10.0f, dB / 20), v, 1e-5f * std::max(1.0f, v));
+  }
+  mixer.SetFloat("MusicVolume", toDb(0));
+  float dB = 0;
+  mixer.GetFloat("MusicVolume", dB);
+  EXPECT_FLOAT_EQ(dB, -80);
+  EXPECT_NEAR(std::pow(10.0f, dB / 20), 0.0001f, 1e-9f);  // silence reads back as 0.0001
+}
+
+TEST_F(MixerTest, UnknownParametersAndNonNumbersAreRefused) {
+  float dB = 5;
+  EXPECT_FALSE(mixer.SetFloat("Volume", 0));
+  EXPECT_FALSE(mixer.GetFloat("musicvolume", dB));
+  EXPECT_FLOAT_EQ(dB, 5);
+  mixer.SetFloat("SFXVolume", -3);
+  EXPECT_FALSE(mixer.SetFloat("SFXVolume", std::nanf("")));
+  mixer.GetFloat("SFXVolume", dB);
+  EXPECT_FLOAT_EQ(dB, -3);
+}
+
+TEST_F(MixerTest, GroupsMultiplyWithTheMaster) {
+  mixer.SetFloat("MusicVolume", -6.0206f);
+  EXPECT_NEAR(mixer.GroupGain(MixerGroup::Music), 0.5f, 1e-4f);
+  EXPECT_NEAR(mixer.GroupGain(MixerGroup::SFX), 1.0f, 1e-6f);
+  mixer.SetFloat("MasterVolume", -6.0206f);
+  EXPECT_NEAR(mixer.GroupGain(MixerGroup::Music), 0.25f, 1e-4f);
+  EXPECT_NEAR(mixer.GroupGain(MixerGroup::Master), 0.5f, 1e-4f);
+  mixer.SetFloat("MasterVolume", -80);
+  EXPECT_EQ(mixer.GroupGain(MixerGroup::SFX), 0.0f);
+  EXPECT_EQ(mixer.GroupGain(MixerGroup::Music), 0.0f);
+}
+
+// Sources in a world (silent audio) -----------------------------------------------------------
+
+class AudioWorld : public testing::GameTestContext {
+ protected:
+  AudioWorld() {
+    Audio::StopAll();
+    AudioLog::Clear();
+    AudioMixer::Main().Reset();
+    source = &world().CreateObject("speaker").AddComponent<AudioSource>();
+  }
+  ~AudioWorld() override { Audio::StopAll(); }
+  static std::shared_ptr<AudioClip> Constant(const char* name, float value, int samples) {
+    return AudioClip::Create(name, std::vector<float>(static_cast<std::size_t>(samples), value));
+  }
+  AudioSource* source = nullptr;
+};
+
+TEST_F(AudioWorld, SilentAudioLogsPlaysAndEndsThemOnTime) {
+  ASSERT_EQ(Audio::output(), AudioOutput::Silent);
+  auto jump = Sounds::Get("Jump");
+  source->PlayOneShot(jump);
+  source->PlayOneShot(Sounds::Get("Land"), 0.5f);
+  EXPECT_EQ(AudioLog::Played(), (std::vector<std::string>{"Jump", "Land"}));
+  EXPECT_TRUE(AudioLog::Entries()[1].oneShot);
+  EXPECT_FLOAT_EQ(AudioLog::Entries()[1].volume, 0.5f);
+  EXPECT_TRUE(source->isPlaying());
+  StepSeconds(jump->length() + 0.02);
+  EXPECT_EQ(Audio::activeVoices(), 1);  // Land is longer
+  StepSeconds(0.1);
+  EXPECT_FALSE(source->isPlaying());
+  EXPECT_EQ(AudioLog::Count("Jump"), 1);
+}
+
+TEST_F(AudioWorld, LoopPauseAndStop) {
+  source->clip = Constant("Hum", 0.1f, 4800);  // 0.1 s
+  source->loop = true;
+  source->Play();
+  StepSeconds(1);
+  EXPECT_TRUE(source->isPlaying());
+  source->Pause();
+  EXPECT_FALSE(source->isPlaying());
+  float at = source->time();
+  StepSeconds(0.05);
+  EXPECT_FLOAT_EQ(source->time(), at);  // paused sounds stand still
+  source->UnPause();
+  StepSeconds(0.05);
+  EXPECT_NE(source->time(), at);
+  source->Stop();
+  EXPECT_FALSE(source->isPlaying());
+  EXPECT_EQ(Audio::activeVoices(), 0);
+}
+
+TEST_F(AudioWorld, PlayRestartsAndPitchChangesTheLength) {
+  source->clip = Constant("Tone", 0.1f, 48000);  // 1 s
+  source->Play();
+  StepSeconds(0.5);
+  source->Play();  // from the start again, still one sound
+  EXPECT_EQ(Audio::activeVoices(), 1);
+  EXPECT_LT(source->time(), 0.05f);
+  source->pitch = 2;  // reaches the sound at the end of this frame
+  StepSeconds(0.55);
+  EXPECT_FALSE(source->isPlaying());
+}
+
+TEST_F(AudioWorld, DisabledSourcesNeitherPlayNorKeepPlaying) {
+  source->clip = Constant("Hum", 0.1f, 48000);
+  source->Play();
+  source->SetEnabled(false);
+  EXPECT_EQ(Audio::activeVoices(), 0);
+  source->Play();
+  EXPECT_EQ(Audio::activeVoices(), 0);
+  EXPECT_TRUE(log().Contains(LogLevel::Warning, "AudioSource: cannot play a disabled audio source on \"speaker\""));
+  source->PlayOneShot(nullptr);  // no clip: nothing, no log
+  EXPECT_EQ(AudioLog::Played().size(), 1u);
+}
+
+TEST_F(AudioWorld, PlayOnAwakeStartsOnEnableAndDestroyStops) {
+  auto& go = world().CreateObject("music");
+  go.SetActive(false);
+  auto& music = go.AddComponent<AudioSource>();
+  music.clip = Sounds::Get("Music");
+  music.loop = true;
+  music.playOnAwake = true;
+  music.group = MixerGroup::Music;
+  EXPECT_TRUE(AudioLog::Played().empty());
+  go.SetActive(true);
+  ASSERT_EQ(AudioLog::Played(), std::vector<std::string>{"Music"});
+  EXPECT_EQ(AudioLog::Entries()[0].group, MixerGroup::Music);
+  EXPECT_TRUE(AudioLog::Entries()[0].loop);
+  world().Destroy(&go);
+  StepFrames(1);
+  EXPECT_EQ(Audio::activeVoices(), 0);
+}
+
+TEST_F(AudioWorld, InstantiatedCopiesPlayOnTheirOwn) {
+  auto& tmpl = world().CreateTemplate("speakerTemplate");
+  auto& proto = tmpl.AddComponent<AudioSource>();
+  proto.clip = Constant("Hum", 0.1f, 48000);
+  proto.volume = 0.3f;
+  auto& a = world().Instantiate(proto);
+  auto& b = world().Instantiate(proto);
+  EXPECT_FLOAT_EQ(a.volume, 0.3f);
+  a.Play();
+  b.Play();
+  a.Stop();
+  EXPECT_FALSE(a.isPlaying());
+  EXPECT_TRUE(b.isPlaying());
+}
+
+TEST_F(AudioWorld, MixingFollowsVolumesGroupsAndLimits) {
+  AudioMixer::Main().SetFloat("MusicVolume", -6.0206f);
+  source->clip = Constant("Level", 0.5f, 48000);
+  source->volume = 0.5f;
+  source->group = MixerGroup::Music;
+  source->Play();
+  std::vector<float> out(2 * 256);
+  Audio::MixForTesting(out.data(), 256);
+  EXPECT_NEAR(out[100], 0.125f, 1e-3f);  // 0.5 × 0.5 × 0.5
+  EXPECT_EQ(out[100], out[101]);         // both channels
+  source->Stop();
+
+  // Six loud sounds at once bend towards full scale instead of clipping.
+  for (int i = 0; i < 6; ++i) source->PlayOneShot(Constant("Loud", 0.9f, 48000));
+  Audio::MixForTesting(out.data(), 256);
+  for (float v : out) {
+    EXPECT_LE(v, 1.0f);
+    EXPECT_GT(v, 0.95f);
+  }
+
+  // Master at −80 dB: silence.
+  AudioMixer::Main().SetFloat("MasterVolume", -80);
+  Audio::MixForTesting(out.data(), 256);  // ramps down over this buffer
+  Audio::MixForTesting(out.data(), 256);
+  for (float v : out) EXPECT_EQ(v, 0.0f);
+}
+
+TEST_F(AudioWorld, ASoundEndingMidBufferStopsCleanly) {
+  source->clip = Constant("Short", 0.25f, 100);
+  source->pitch = 0.5f;  // plays 200 output frames
+  source->Play();
+  std::vector<float> out(2 * 256);
+  Audio::MixForTesting(out.data(), 256);
+  EXPECT_GT(out[2 * 150], 0.2f);
+  EXPECT_EQ(out[2 * 210], 0.0f);
+  EXPECT_EQ(Audio::activeVoices(), 0);
+}
+
+// The device ---------------------------------------------------------------------------------
+
+TEST(AudioDevice, FallsBackToTheDummyDriverAndCanRunSilent) {
+  LogCapture log;
+  const char* before = std::getenv("SDL_AUDIODRIVER");
+  std::string saved = before ? before : "";
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  EXPECT_EQ(Audio::Open(), AudioOutput::Dummy);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "trying the dummy driver"));
+
+  // The device's own thread moves sounds on.
+  auto clip = AudioClip::Create("Blip", std::vector<float>(2400, 0.1f));  // 50 ms
+  World w;
+  auto& s = w.CreateObject("s").AddComponent<AudioSource>();
+  s.PlayOneShot(clip);
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (s.isPlaying() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(s.isPlaying());
+
+  Audio::Close();
+  EXPECT_EQ(Audio::output(), AudioOutput::Silent);
+  EXPECT_EQ(Audio::Open({.silent = true}), AudioOutput::Silent);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (before) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else unsetenv("SDL_AUDIODRIVER");
+}
+
+// The sound set ---------------------------------------------------------------------------------
+
+TEST(SoundSet, EveryClipIsThereAudibleAndUnclipped) {
+  Random::Seed(7);
+  int expected = Random::Int(0, 1000000);
+  Random::Seed(7);
+  for (std::string_view name : Sounds::Names()) {
+    SCOPED_TRACE(std::string(name));
+    auto clip = Sounds::Get(name);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->name(), name);
+    EXPECT_EQ(clip->frequency(), 48000);
+    EXPECT_EQ(Sounds::Get(name), clip);  // made once
+    float peak = clip->peak();
+    EXPECT_GT(peak, 0.3f);
+    EXPECT_LE(peak, 0.891f);  // −1 dBFS
+    for (float v : clip->samples()) ASSERT_TRUE(std::isfinite(v));
+    if (name != "Music") {
+      EXPECT_LT(clip->length(), 2.0f);
+      EXPECT_LT(std::fabs(clip->samples().front()), 1e-3f);  // no click at either end
+      EXPECT_LT(std::fabs(clip->samples().back()), 1e-3f);
+    }
+  }
+  EXPECT_EQ(Random::Int(0, 1000000), expected);  // making sounds leaves the game's random draws alone
+  EXPECT_EQ(Sounds::Get("Nope"), nullptr);
+}
+
+TEST(SoundSet, TheMusicLoopsWithoutASeam) {
+  auto music = Sounds::Get("Music");
+  const auto& s = music->samples();
+  ASSERT_EQ(s.size(), 1024000u);  // eight bars at 90 beats a minute
+  float biggestStep = 0;
+  for (std::size_t i = 1; i < s.size(); ++i) biggestStep = std::max(biggestStep, std::fabs(s[i] - s[i - 1]));
+  EXPECT_LE(std::fabs(s.front() - s.back()), biggestStep);
+  EXPECT_GT(std::fabs(s.back()), 1e-4f);  // the tails run over the join, it is not a fade to silence
+}
+
+TEST(SoundSet, TheThreeFootstepsSoundDifferent) {
+  auto crossings = [](const AudioClip& c) {
+    int n = 0;
+    for (std::size_t i = 1; i < c.samples().size(); ++i) n += (c.samples()[i - 1] < 0) != (c.samples()[i] < 0);
+    return n;
+  };
+  int a = crossings(*Sounds::Get("Footstep1")), b = crossings(*Sounds::Get("Footstep2")),
+      c = crossings(*Sounds::Get("Footstep3"));
+  EXPECT_GT(std::abs(a - b), a / 5);
+  EXPECT_GT(std::abs(b - c), b / 5);
+  EXPECT_GT(std::abs(a - c), a / 5);
+}
+
+TEST(SoundSet, WavFilesReadBackTheSamples) {
+  auto clip = Sounds::Get("ButtonClick");
+  std::string path = (std::filesystem::temp_directory_path() / "skyhop_click_test.wav").string();
+  ASSERT_TRUE(WriteWav(path, *clip));
+  auto back = ReadWav(path);
+  std::filesystem::remove(path);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->frequency(), 48000);
+  ASSERT_EQ(back->sampleCount(), clip->sampleCount());
+  for (int i = 0; i < clip->sampleCount(); ++i) ASSERT_NEAR(back->samples()[i], clip->samples()[i], 1.0f / 32767);
+  EXPECT_EQ(ReadWav("no-such-file.wav"), nullptr);
+}
+
+}  // namespace
+}  // namespace sky

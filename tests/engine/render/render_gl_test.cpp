@@ -1,0 +1,266 @@
+// Rendering through a real (offscreen) OpenGL context.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+#include "tests/engine/render/render_fixture.h"
+
+namespace sky::testing {
+namespace {
+
+int Luma(const RenderTest::Rgb& p) { return (p.r * 3 + p.g * 6 + p.b) / 10; }
+
+class RendererTest : public RenderTest {
+ protected:
+  // Window pixel (origin bottom left) of a world point, as the last frame saw it.
+  Rgb PixelAt(const Vec3& world) {
+    Vec3 s = Camera::main()->WorldToScreenPoint(world);
+    return Pixel(static_cast<int>(s.x), height_ - 1 - static_cast<int>(s.y));
+  }
+};
+
+// The demo scene with a HUD label, saved for people to look at, and checked:
+// sky at the top, ground at the bottom, text where the label is, and the
+// character's shadow on the ledge below it.
+TEST_F(RendererTest, DemoSceneReadsWell) {
+  DemoScene scene = BuildDemoScene(world());
+  TestUiText text(40);
+  ASSERT_TRUE(text.ok());
+  UiDrawList ui;
+  ui.screenWidth = 640;
+  ui.screenHeight = 360;
+  text.AddRect(ui, 16, 292, 250, 52, Color(0.1f, 0.15f, 0.3f, 0.55f));
+  text.AddText(ui, "Высота 12m", 28, 304, Color::White());
+  ui.batches.push_back({0, 0, static_cast<std::uint32_t>(ui.indices.size())});
+  RenderFrame(&ui, &text.atlas());
+  ASSERT_TRUE(renderer_->SaveScreenshot("render_demo.png"));
+
+  Rgb top = Pixel(400, 4), bottom = Pixel(320, 355);
+  EXPECT_GT(top.b, top.r) << "sky at the top";
+  EXPECT_GT(bottom.g, bottom.b) << "grass at the bottom";
+  EXPECT_GT(bottom.g, bottom.r);
+
+  int white = 0;
+  for (int y = 22; y < 58; ++y)
+    for (int x = 24; x < 250; ++x) {
+      Rgb p = Pixel(x, y);
+      white += p.r > 230 && p.g > 230 && p.b > 230;
+    }
+  EXPECT_GT(white, 200) << "label glyphs";
+
+  // Where the sun's ray through the character meets the ledge top (y = 2).
+  Vec3 sun = scene.sun->GetComponent<Light>()->direction();
+  Vec3 body = scene.character->transform().position();
+  Vec3 shadowSpot = body + sun * ((2.0f - body.y) / sun.y);
+  Vec3 litSpot(1.5f, 2.0f, 3.6f);
+  ASSERT_GT(glm::distance(shadowSpot, litSpot), 1.5f);
+  int dark = Luma(PixelAt(shadowSpot)), lit = Luma(PixelAt(litSpot));
+  EXPECT_LT(dark, lit * 0.8) << "the character's shadow reads on the ledge";
+  EXPECT_LE(renderer_->stats().drawCalls, 12);
+}
+
+TEST_F(RendererTest, SolidBackgroundAndAWorldWithoutCamera) {
+  RenderFrame();  // no camera at all: a plain frame, no crash
+  EXPECT_EQ(width_, 640);
+  GameObject& cam = world().CreateObject("Cam");
+  cam.SetTag("MainCamera");
+  auto& c = cam.AddComponent<Camera>();
+  c.clearFlags = Camera::Clear::SolidColor;
+  c.backgroundColor = Color::Bytes(200, 40, 90);
+  RenderFrame();
+  Rgb p = Pixel(10, 10);
+  EXPECT_NEAR(p.r, 200, 2);
+  EXPECT_NEAR(p.g, 40, 2);
+  EXPECT_NEAR(p.b, 90, 2);
+
+  // The sky's exposure brightens the gradient.
+  c.clearFlags = Camera::Clear::Skybox;
+  RenderSettings::skybox()->SetFloat("_Exposure", 0.5f);
+  RenderFrame();
+  int dim = Luma(Pixel(320, 180));
+  RenderSettings::skybox()->SetFloat("_Exposure", 1.0f);
+  RenderFrame();
+  EXPECT_GT(Luma(Pixel(320, 180)), dim + 40);
+}
+
+// A camera drawing into a texture that the UI shows, next to a clipped batch;
+// malformed batches are skipped.
+TEST_F(RendererTest, RenderTextureInUiAndClipping) {
+  GameObject& model = world().CreateObject("Model");
+  model.transform().SetPosition({100, 0, 0});
+  model.AddComponent<MeshRenderer>(Mesh::Primitive(PrimitiveType::Sphere), Material::Create(ShaderKind::Unlit))
+      .material()
+      .SetColor("_Color", Color::Red());
+  int rt = RenderTexture::Create(128, 128);
+  GameObject& previewCam = world().CreateObject("Preview");
+  previewCam.transform().SetPosition({100, 0, -3});
+  auto& pc = previewCam.AddComponent<Camera>();
+  pc.orthographic = true;
+  pc.orthographicSize = 1;
+  pc.clearFlags = Camera::Clear::SolidColor;
+  pc.backgroundColor = Color(0, 0, 0, 0);
+  pc.targetTexture = rt;
+  GameObject& mainCam = world().CreateObject("Main");
+  mainCam.SetTag("MainCamera");
+  auto& mc = mainCam.AddComponent<Camera>();
+  mc.clearFlags = Camera::Clear::SolidColor;
+  mc.backgroundColor = Color::Black();
+
+  TestUiText text(16);
+  UiDrawList ui;
+  ui.screenWidth = 640;
+  ui.screenHeight = 360;
+  // Batch 0: a green rectangle over the whole screen, clipped to the left quarter.
+  text.AddRect(ui, 0, 0, 640, 360, Color::Green());
+  UiDrawBatch clipped{0, 0, 6};
+  clipped.clip = true;
+  clipped.clipW = 160;
+  clipped.clipH = 360;
+  ui.batches.push_back(clipped);
+  // Batch 1: the preview texture on the right half.
+  text.AddRect(ui, 320, 0, 320, 360, Color::White());
+  ui.vertices[4].u = 0, ui.vertices[4].v = 1;
+  ui.vertices[5].u = 1, ui.vertices[5].v = 1;
+  ui.vertices[6].u = 1, ui.vertices[6].v = 0;
+  ui.vertices[7].u = 0, ui.vertices[7].v = 0;
+  ui.batches.push_back({static_cast<std::uint32_t>(rt), 6, 6});
+  // Malformed: past the index list, and an index past the vertices.
+  ui.batches.push_back({0, 6, 600});
+  ui.indices.insert(ui.indices.end(), {0, 1, 999});
+  ui.batches.push_back({0, 12, 3});
+  RenderFrame(&ui, &text.atlas());
+
+  Rgb left = Pixel(80, 180), middle = Pixel(240, 180);
+  EXPECT_GT(left.g, 200);
+  EXPECT_LT(middle.g, 20) << "clipped away";
+  Rgb preview = Pixel(480, 180), corner = Pixel(330, 10);
+  EXPECT_GT(preview.r, 200) << "the model drawn by the preview camera";
+  EXPECT_LT(preview.g, 40);
+  EXPECT_LT(corner.r, 30) << "the preview's clear colour is transparent";
+  RenderTexture::Release(rt);
+  RenderFrame(&ui, &text.atlas());  // a released texture is no longer drawn
+}
+
+// Transparent objects blend over what is behind them; additive particles brighten it.
+TEST_F(RendererTest, TransparentAndParticlesBlendOverTheScene) {
+  GameObject& cam = world().CreateObject("Cam");
+  cam.SetTag("MainCamera");
+  cam.transform().SetPosition({0, 0, -5});
+  auto& c = cam.AddComponent<Camera>();
+  c.clearFlags = Camera::Clear::SolidColor;
+  c.backgroundColor = Color::Black();
+  GameObject& wall = world().CreateObject("Wall");
+  wall.transform().SetPosition({0, 0, 5});
+  wall.transform().SetLocalScale({40, 40, 1});
+  wall.AddComponent<MeshRenderer>(Mesh::Primitive(PrimitiveType::Quad), Material::Create(ShaderKind::Unlit))
+      .material()
+      .SetColor("_Color", Color::Blue());
+  GameObject& glass = world().CreateObject("Glass");
+  glass.transform().SetPosition({-2, 0, 0});
+  glass.transform().SetLocalScale({2, 2, 1});
+  auto& gm = glass.AddComponent<MeshRenderer>(Mesh::Primitive(PrimitiveType::Quad), Material::Create(ShaderKind::Transparent))
+                 .material();
+  gm.SetColor("_Color", Color(1, 0, 0, 0.5f));
+  gm.SetColor("_EmissionColor", Color(0.7f, 0, 0, 1));
+  GameObject& fx = world().CreateObject("Fx");
+  fx.SetActive(false);
+  fx.transform().SetPosition({2, 0, 0});
+  auto& ps = fx.AddComponent<ParticleSystem>();
+  ps.blend = ParticleSystem::Blend::Additive;
+  ps.startSpeed = 0;
+  ps.startSize = 1.5f;
+  ps.startSizeRandom = 0;
+  ps.shapeRadius = 0;
+  ps.rateOverTime = 0;
+  ps.startLifetime = 5;
+  ps.bursts = {{0, 3}};
+  fx.SetActive(true);
+  RenderFrame();
+  Rgb blue = Pixel(320, 60);
+  Rgb mixed = PixelAt({-2, 0, 0});
+  Rgb bright = PixelAt({2, 0, 0});
+  EXPECT_GT(blue.b, 200);
+  EXPECT_GT(mixed.r, 100) << "red glass over the blue wall";
+  EXPECT_GT(mixed.b, 60) << "the wall shows through";
+  EXPECT_GT(bright.r, 150) << "white particles added on blue";
+  EXPECT_EQ(renderer_->stats().particles, 3);
+}
+
+TEST_F(RendererTest, ScreenshotIsAPngOfTheLastFrame) {
+  EXPECT_FALSE(renderer_->SaveScreenshot("never.png")) << "no frame yet";
+  BuildDemoScene(world());
+  RenderFrame();
+  const char* path = "render_screenshot_test.png";
+  ASSERT_TRUE(renderer_->SaveScreenshot(path));
+  int w = 0, h = 0, n = 0;
+  unsigned char* png = stbi_load(path, &w, &h, &n, 4);
+  ASSERT_TRUE(png);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 360);
+  Rgb p = Pixel(100, 20);
+  std::size_t i = (20 * 640 + 100) * 4;
+  EXPECT_EQ(png[i], p.r);
+  EXPECT_EQ(png[i + 2], p.b);
+  stbi_image_free(png);
+  std::remove(path);
+  EXPECT_FALSE(renderer_->SaveScreenshot("no-such-folder/x/shot.png"));
+}
+
+// The same shader sources compile as GLSL ES 3.00, so a WebGL 2 build stays possible.
+TEST(RendererGlesTest, ShadersCompileAsGlslEs300) {
+  WindowOptions o;
+  o.offscreen = true;
+  o.gles = true;
+  o.width = 64;
+  o.height = 64;
+  std::string error;
+  auto window = Window::Create(o, &error);
+  if (!window) GTEST_SKIP() << "no OpenGL ES 3 context: " << error;
+  auto renderer = Renderer::Create(*window, {}, &error);
+  ASSERT_TRUE(renderer) << error;
+  World world;
+  BuildDemoScene(world);
+  renderer->Render(world);
+  std::vector<std::uint8_t> px;
+  int w = 0, h = 0;
+  ASSERT_TRUE(renderer->ReadPixels(px, w, h));
+  EXPECT_EQ(w, 64);
+}
+
+}  // namespace
+}  // namespace sky::testing
+
+namespace sky::testing {
+namespace {
+
+// The SDL window path (under SDL's offscreen video driver in the test run):
+// the frame is blitted into the window and presented, and the size follows it.
+TEST(WindowTest, SdlWindowRendersAndPresents) {
+  WindowOptions o;
+  o.width = 320;
+  o.height = 200;
+  o.vsync = false;
+  std::string error;
+  auto window = Window::Create(o, &error);
+  if (!window) GTEST_SKIP() << "no SDL window: " << error;
+  EXPECT_FALSE(window->offscreen());
+  auto renderer = Renderer::Create(*window, {}, &error);
+  ASSERT_TRUE(renderer) << error;
+  World world;
+  BuildDemoScene(world);
+  renderer->Render(world);
+  window->Present();
+  EXPECT_EQ(renderer->width(), window->width());
+  EXPECT_EQ(Screen::width(), window->width());
+  std::vector<std::uint8_t> px;
+  int w = 0, h = 0;
+  ASSERT_TRUE(renderer->ReadPixels(px, w, h));
+  EXPECT_EQ(h, window->height());
+  EXPECT_FALSE(window->description().empty());
+}
+
+}  // namespace
+}  // namespace sky::testing
