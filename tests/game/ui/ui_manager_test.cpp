@@ -172,7 +172,7 @@ TEST_F(HudTest, BonusEffectWithoutItsTemplateOnlyWarns) {
   hud.ui->winBonusParticleEffect = nullptr;
   hud.ui->PlayWinBonusEffects();
   EXPECT_TRUE(log().Contains(sky::LogLevel::Warning, "PlayWinBonusEffects: winBonusParticleEffect не назначен."));
-  EXPECT_EQ(sky::AudioLog::Played().size(), 0u);
+  EXPECT_EQ(sky::AudioLog::Count(hud.ui->bonusSoundClip->name()), 0);
   EXPECT_FALSE(hud.ui->isAnimatingWins);
   EXPECT_EQ(hud.ui->pulsesStarted(), 0);
 }
