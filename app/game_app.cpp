@@ -1,26 +1,55 @@
 #include "app/game_app.h"
 
+#include <SDL.h>
+
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <memory>
 
+#include "app/game_setup.h"
+#include "engine/audio/audio.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/state_dump.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/input_script.h"
+#include "engine/input/input_system.h"
+#include "engine/platform/window.h"
+#include "engine/render/render.h"
+#include "engine/render/renderer.h"
+#include "engine/render/screen.h"
+#include "engine/ui/components.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/widgets.h"
 
 namespace skyhop {
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-void RegisterCoreDump(std::uint64_t seed) {
+void RegisterAppDump(std::uint64_t seed) {
   sky::StateDump::Register("frame", [](sky::World& w, Json& out) { out["frame"] = w.time().frameCount; });
   sky::StateDump::Register("time", [](sky::World& w, Json& out) { out["time"] = w.time().time; });
   sky::StateDump::Register("seed", [seed](sky::World&, Json& out) { out["seed"] = seed; });
+  sky::StateDump::Register("ui", [](sky::World& w, Json& out) {
+    // Every label and slider by object path (the first one wins when two share a path).
+    Json ui = Json::object();
+    for (auto* label : w.FindObjectsOfType<sky::Label>(true)) {
+      std::string path = label->gameObject().path();
+      if (ui.contains(path)) continue;
+      ui[path] = {{"active", label->gameObject().activeInHierarchy()}, {"text", label->text()}};
+    }
+    for (auto* slider : w.FindObjectsOfType<sky::Slider>(true)) {
+      std::string path = slider->gameObject().path();
+      if (ui.contains(path)) continue;
+      ui[path] = {{"active", slider->gameObject().activeInHierarchy()}, {"value", slider->value()}};
+    }
+    out["ui"] = ui;
+  });
   sky::StateDump::Register("tags", [](sky::World& w, Json& out) {
     std::map<std::string, int> counts;
     for (auto& o : w.objects())
@@ -38,7 +67,52 @@ bool WriteDump(sky::World& world, const std::string& path) {
     return false;
   }
   f << sky::StateDump::Collect(world).dump(2) << "\n";
-  return static_cast<bool>(f);
+  f.flush();
+  if (!f) {
+    sky::Log::Error("Cannot write the state dump to \"" + path + "\"");
+    return false;
+  }
+  return true;
+}
+
+std::optional<sky::UiKey> ToUiKey(sky::Key k, bool shift, bool ctrl) {
+  using K = sky::Key;
+  using U = sky::UiKey;
+  switch (k) {
+    case K::Backspace: return U::Backspace;
+    case K::Delete: return U::Delete;
+    case K::LeftArrow: return shift ? U::SelectLeft : U::Left;
+    case K::RightArrow: return shift ? U::SelectRight : U::Right;
+    case K::Home: return shift ? U::SelectHome : U::Home;
+    case K::End: return shift ? U::SelectEnd : U::End;
+    case K::Return:
+    case K::KeypadEnter: return U::Enter;
+    case K::Escape: return U::Escape;
+    case K::Tab: return U::Tab;
+    case K::A:
+      if (ctrl) return U::SelectAll;
+      return std::nullopt;
+    default: return std::nullopt;
+  }
+}
+
+void FeedUi(sky::InputSystem& input, sky::UiSystem& ui) {
+  for (const sky::UiInputEvent& e : input.TakeUiEvents()) {
+    using Kind = sky::UiInputEvent::Kind;
+    switch (e.kind) {
+      case Kind::PointerDown: ui.PointerDown(e.pointerId, e.position, e.button); break;
+      case Kind::PointerMove: ui.PointerMove(e.pointerId, e.position); break;
+      case Kind::PointerUp: ui.PointerUp(e.pointerId, e.position); break;
+      case Kind::Scroll: ui.Scroll(e.position, e.notches); break;
+      case Kind::Text: ui.TextInput(e.text); break;
+      case Kind::KeyDown: {
+        bool shift = sky::Input::GetKey(sky::Key::LeftShift) || sky::Input::GetKey(sky::Key::RightShift);
+        bool ctrl = sky::Input::GetKey(sky::Key::LeftControl) || sky::Input::GetKey(sky::Key::RightControl);
+        if (auto k = ToUiKey(e.key, shift, ctrl)) ui.KeyDown(*k);
+        break;
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -54,21 +128,172 @@ int RunGame(const Options& o) {
   }
   if (!o.dataDir.empty()) {
     // Everything the game writes goes to the chosen folder.
+    if (auto r = sky::Files::CreateDirectories(o.dataDir); !r) {
+      std::fprintf(stderr, "skyhop: %s\n", r.message().c_str());
+      return 2;
+    }
     sky::Files::SetPersistentDataPath(o.dataDir);
     sky::Files::SetConfigPath(o.dataDir);
   }
   std::uint64_t seed = o.seed ? *o.seed
                               : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   sky::Random::Seed(seed);
-  RegisterCoreDump(seed);
+  RegisterAppDump(seed);
+
+  // The input script is read before anything starts, so a bad one fails fast.
+  std::unique_ptr<sky::ScriptPlayer> player;
+  if (!o.inputFile.empty()) {
+    auto parsed = sky::InputScript::Load(o.inputFile);
+    if (!parsed) {
+      std::fprintf(stderr, "skyhop: %s\n", parsed.error.c_str());
+      return 1;
+    }
+    player = std::make_unique<sky::ScriptPlayer>(parsed.events);
+  }
+
+  // Window and renderer (none headless).
+  std::unique_ptr<sky::Window> window;
+  std::unique_ptr<sky::Renderer> renderer;
+  if (!o.headless) {
+    sky::WindowOptions wo;
+    wo.width = o.width;
+    wo.height = o.height;
+    wo.fullscreen = !o.windowed;
+    wo.fallbackToOffscreen = true;
+    std::string error;
+    window = sky::Window::Create(wo, &error);
+    if (!window) {
+      std::fprintf(stderr, "skyhop: cannot open a window: %s\n", error.c_str());
+      return 1;
+    }
+    renderer = sky::Renderer::Create(*window, {}, &error);
+    if (!renderer) {
+      std::fprintf(stderr, "skyhop: cannot start the renderer: %s\n", error.c_str());
+      return 1;
+    }
+    sky::Log::Info("Renderer: " + window->description());
+  }
+  const int screenW = window ? window->width() : o.width;
+  const int screenH = window ? window->height() : o.height;
+  sky::Screen::SetSize(screenW, screenH);
+
+  sky::Audio::Options audioOptions;
+  audioOptions.silent = o.headless;
+  sky::Audio::Open(audioOptions);
 
   auto world = std::make_unique<sky::World>();
   world->MakeCurrent();
-  const float dt = o.fixedDt.value_or(1.0f / 60.0f);
-  long long frames = o.frames.value_or(o.headless ? 600 : -1);
-  for (long long i = 0; frames < 0 || i < frames; ++i) world->Frame(dt);
+  sky::InputSystem& input = world->System<sky::InputSystem>();
+  int windowW = screenW;
+  if (window && window->sdlWindow()) {
+    int wh = 0;
+    SDL_GetWindowSize(window->sdlWindow(), &windowW, &wh);
+  }
+  input.SetWindowSize(screenW, screenH, windowW > 0 ? static_cast<float>(screenW) / windowW : 1.0f);
+  input.SetPhone(o.phone);
+  sky::ScriptRecorder recorder;
+  if (!o.recordFile.empty()) {
+    std::string error;
+    if (!recorder.Open(o.recordFile, &error)) {
+      std::fprintf(stderr, "skyhop: %s\n", error.c_str());
+      return 2;
+    }
+    input.SetRecorder(&recorder);
+  }
+  sky::UiSystem& ui = world->System<sky::UiSystem>();
+  ui.SetScreenSize(screenW, screenH);
+
+  SetUpGame(*world, o);
+
+  const bool fixedStep = o.headless || o.fixedDt.has_value();
+  const float fixedDt = o.fixedDt.value_or(1.0f / 60.0f);
+  const long long maxFrames = o.frames.value_or(o.headless ? 600 : -1);
   int code = 0;
+  bool quit = false;
+  std::uint64_t last = SDL_GetPerformanceCounter();
+  for (long long frame = 0; !quit && (maxFrames < 0 || frame < maxFrames); ++frame) {
+    if (window && window->sdlWindow()) {
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) quit = true;
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          int w = window->width(), h = window->height(), ww = 0, wh = 0;
+          SDL_GetWindowSize(window->sdlWindow(), &ww, &wh);
+          input.SetWindowSize(w, h, ww > 0 ? static_cast<float>(w) / ww : 1.0f);
+          ui.SetScreenSize(w, h);
+        }
+        input.HandleEvent(e);
+      }
+    }
+
+    std::vector<std::string> dumps, shots;
+    if (player) {
+      for (const sky::ScriptEvent& ev : player->Due(world->time().time)) {
+        if (input.Apply(ev)) continue;
+        switch (ev.verb) {
+          case sky::ScriptVerb::ClickUi: {
+            sky::GameObject* go = world->Find(ev.text);
+            auto* rt = go ? go->GetComponent<sky::RectTransform>() : nullptr;
+            if (!go || !go->activeInHierarchy() || !rt) {
+              sky::Log::Error("Input script line " + std::to_string(ev.line) + ": clickui: no active UI element at \"" +
+                              ev.text + "\"");
+              code = 1;
+              quit = true;
+              break;
+            }
+            sky::Rect r = rt->ScreenRect();
+            input.InjectClick({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+            break;
+          }
+          case sky::ScriptVerb::Dump: dumps.push_back(ev.text); break;
+          case sky::ScriptVerb::Screenshot: shots.push_back(ev.text); break;
+          case sky::ScriptVerb::Quit: quit = true; break;
+          default: break;
+        }
+      }
+    }
+    if (code != 0) break;
+    FeedUi(input, ui);
+    if (sky::Camera* cam = sky::Camera::main()) ui.SetWorldCamera(cam->viewProjectionMatrix());
+
+    float dt = fixedDt;
+    std::uint64_t now = SDL_GetPerformanceCounter();
+    if (!fixedStep) dt = static_cast<float>(static_cast<double>(now - last) / SDL_GetPerformanceFrequency());
+    last = now;
+    world->Frame(dt);
+
+    if (renderer) {
+      renderer->Render(*world, &ui.BuildDrawList(), &ui.atlas());
+      window->Present();
+    } else {
+      ui.UpdateLayout();
+    }
+    for (auto& path : shots) {
+      if (!renderer) {
+        sky::Log::Error("screenshot \"" + path + "\": there is no window in a headless run");
+        code = 1;
+      } else if (!renderer->SaveScreenshot(path)) {
+        code = 1;
+      }
+    }
+    for (auto& path : dumps)
+      if (!WriteDump(*world, path)) code = 1;
+  }
+
+  if (!o.screenshotFile.empty()) {
+    if (!renderer) {
+      sky::Log::Error("--screenshot needs a window; a headless run has none");
+      code = 1;
+    } else if (!renderer->SaveScreenshot(o.screenshotFile)) {
+      code = 1;
+    }
+  }
   if (!o.dumpStateFile.empty() && !WriteDump(*world, o.dumpStateFile)) code = 1;
+  recorder.Close();
+  world.reset();
+  renderer.reset();
+  window.reset();
+  sky::Audio::Close();
   return code;
 }
 

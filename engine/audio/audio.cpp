@@ -3,12 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <mutex>
 
 #include "engine/audio/audio_internal.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
+#include "engine/core/state_dump.h"
 
 namespace sky {
 namespace {
@@ -247,6 +249,25 @@ void Audio::StopAll() {
   e.voices.clear();
 }
 
+void Audio::RegisterStateDump() {
+  StateDump::Register("audio", [](World&, StateDump::Json& out) {
+    StateDump::Json a = StateDump::Json::object();
+    a["output"] = OutputName(output());
+    for (const char* p : {"MasterVolume", "MusicVolume", "SFXVolume"}) {
+      float dB = 0;
+      AudioMixer::Main().GetFloat(p, dB);
+      a[p] = dB;
+    }
+    a["playing"] = activeVoices();
+    std::map<std::string, int> counts;
+    for (const std::string& n : AudioLog::Played()) ++counts[n];
+    StateDump::Json played = StateDump::Json::object();
+    for (auto& [name, n] : counts) played[name] = n;
+    a["played"] = played;
+    out["audio"] = a;
+  });
+}
+
 // Voices ----------------------------------------------------------------------------------
 
 namespace detail {
@@ -331,14 +352,21 @@ void AudioLog::Clear() {
 // The per-world system ---------------------------------------------------------------------------
 
 void AudioSystem::Add(AudioSource* s) {
-  if (std::find(sources_.begin(), sources_.end(), s) == sources_.end()) sources_.push_back(s);
+  for (const Ref<AudioSource>& r : sources_)
+    if (r.get() == s) return;
+  sources_.emplace_back(s);
 }
 
-void AudioSystem::Remove(AudioSource* s) { sources_.erase(std::remove(sources_.begin(), sources_.end(), s), sources_.end()); }
+void AudioSystem::Remove(AudioSource* s) {
+  sources_.erase(std::remove_if(sources_.begin(), sources_.end(),
+                                [&](const Ref<AudioSource>& r) { return !r || r.get() == s; }),
+                 sources_.end());
+}
 
 void AudioSystem::OnPhase(FramePhase phase) {
   if (phase != FramePhase::EndOfFrame) return;
-  for (AudioSource* s : sources_) s->SyncToMixer();
+  for (const Ref<AudioSource>& r : sources_)
+    if (AudioSource* s = r.get()) s->SyncToMixer();
   Audio::Advance(world_.time().unscaledDeltaTime);
 }
 

@@ -47,6 +47,10 @@ class Audio {
   static int activeVoices();
   // Stops every sound.
   static void StopAll();
+
+  // Adds the key "audio" to the state dump: {"output": "silent", "MasterVolume": dB,
+  // "MusicVolume": dB, "SFXVolume": dB, "playing": sounds now, "played": {clip: times started}}.
+  static void RegisterStateDump();
 };
 
 struct AudioLogEntry {
@@ -80,7 +84,7 @@ class AudioSystem : public WorldSystem {
 
  private:
   World& world_;
-  std::vector<AudioSource*> sources_;
+  std::vector<Ref<AudioSource>> sources_;
 };
 
 }  // namespace sky

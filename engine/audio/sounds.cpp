@@ -297,7 +297,7 @@ std::vector<float> MakeRebirthBonus() {
     double start = 0.07 * i;
     t.Pluck(start, std::min(0.8, 1.75 - start), Note(rise[i]), 0.45, i == 6 ? 0.3 : 0.16, {0.2});
   }
-  t.Noisy(0, 0.9, 5000, 0, 0.25, {0.5, 0, 0.35}, 404);  // a soft shimmer of air
+  t.Noisy(0, 0.9, 2500, 0, 0.1, {0.5, 0, 0.35}, 404);  // a breath of air under the rise
   return t.Finish(0.75f);
 }
 

@@ -122,8 +122,15 @@ FontMaterial& Label::fontMaterial() {
 }
 
 const TextLayout& Label::LayoutFor(float width, float height) const {
+  // Unchanged (the common case): compare in place, copy nothing.
+  const Key& o = key_;
+  if (o.width == width && o.height == height && o.fontSize == fontSize && o.lineSpacing == lineSpacing &&
+      o.rich == richText && o.wrap == wrap && o.bold == bold && o.align == alignment && o.color == color &&
+      o.autoSize == autoSize && (!autoSize || (o.minSize == fontSizeMin && o.maxSize == fontSizeMax)) &&
+      o.text == text_)
+    return layout_;
   Key k;
-  k.text = text_;  // compared before copying would be nicer; the copy is small
+  k.text = text_;
   k.fontSize = fontSize;
   k.width = width;
   k.height = height;
@@ -138,7 +145,6 @@ const TextLayout& Label::LayoutFor(float width, float height) const {
     k.minSize = fontSizeMin;
     k.maxSize = fontSizeMax;
   }
-  if (k == key_) return layout_;
   key_ = std::move(k);
   TextLayoutParams p;
   p.width = width;
@@ -301,8 +307,10 @@ int GridLayoutGroup::ColumnsFor(float width, int count) const {
     return std::max(1, (count + rows - 1) / rows);
   }
   float inner = width - padding.left - padding.right;
-  int cols = static_cast<int>(std::floor((inner + spacing.x + 1e-3f) / (cellSize.x + spacing.x)));
-  return std::max(1, cols);
+  float step = cellSize.x + spacing.x;
+  if (!(step > 0) || !(inner > 0)) return 1;
+  float cols = std::floor((inner + spacing.x + 1e-3f) / step);
+  return static_cast<int>(std::clamp(cols, 1.0f, 100000.0f));
 }
 
 Vec2 GridLayoutGroup::PreferredSize(UiSystem& ui) const {

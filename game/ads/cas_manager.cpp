@@ -3,13 +3,22 @@
 #include <exception>
 
 #include "engine/core/log.h"
+#include "game/core/player_input_manager.h"
 #include "game/ads/ads_state_dump.h"
 
 namespace game {
 namespace {
 
+// The controls are PlayerInputManager's unless a test or tool plugs in others.
+CasControlsHooks PlayerInputControls() {
+  using P = PlayerInputManager;
+  return {[] { return P::Instance() != nullptr; }, [] { return P::Instance()->controlsEnabled; },
+          [] { P::Instance()->DisablePlayerControls(); }, [] { P::Instance()->EnablePlayerControls(); },
+          [] { P::Instance()->ResetJoystickAndCamera(); }};
+}
+
 CasAudioHooks g_audio;
-CasControlsHooks g_controls;
+CasControlsHooks g_controls = PlayerInputControls();
 
 bool AudioPresent() { return g_audio.present && g_audio.present(); }
 bool ControlsPresent() { return g_controls.present && g_controls.present(); }
@@ -33,7 +42,7 @@ void CASManager::SetAudioHooks(CasAudioHooks hooks) { g_audio = std::move(hooks)
 void CASManager::SetControlsHooks(CasControlsHooks hooks) { g_controls = std::move(hooks); }
 void CASManager::ResetHooks() {
   g_audio = {};
-  g_controls = {};
+  g_controls = PlayerInputControls();
 }
 
 // Lifecycle -------------------------------------------------------------------

@@ -37,7 +37,9 @@ const char* CasAdTypeName(CasAdType type);
 // Where the advertisement service reaches the game's audio and controls
 // (AudioManager.PauseAllAudio/ResumeAllAudio; PlayerInputManager's three
 // control operations and its controlsEnabled flag). `present` tells whether
-// the instance exists right now; an absent one is logged and skipped.
+// the instance exists right now; an absent one is logged and skipped. The
+// controls default to PlayerInputManager.Instance; the audio has no default
+// until AudioManager plugs in.
 struct CasAudioHooks {
   std::function<bool()> present;
   std::function<void()> pauseAllAudio;
@@ -92,6 +94,7 @@ class CASManager : public sky::Component, public sky::Singleton<CASManager> {
   // Plug-in points for the audio and the controls.
   static void SetAudioHooks(CasAudioHooks hooks);
   static void SetControlsHooks(CasControlsHooks hooks);
+  // Back to the defaults.
   static void ResetHooks();
 
  private:

@@ -90,8 +90,8 @@ struct Builder {
                       false, sky::ShaderKind::Lit, false);
     (void)plaza;
     // A marker in the middle of the plaza: the spawn is easy to find again.
-    Box("PlazaCentre", nullptr, {layout.plazaCenter.x, 0.05f, layout.plazaCenter.y}, {6, 0.06f, 6},
-        Color::Hex(0x9FC5E8), sky::Layers::Ground, false, sky::ShaderKind::Lit, false);
+    Box("PlazaCentre", nullptr, {layout.plazaCenter.x, 0.05f, layout.plazaCenter.y}, {5, 0.06f, 5},
+        Color::Hex(0xD4C6A8), sky::Layers::Ground, false, sky::ShaderKind::Lit, false);
   }
 
   void Buildings() {
@@ -109,13 +109,16 @@ struct Builder {
       Color roof = LerpColor(b.color, Color::Hex(0xFFFFFF), 0.5f);
       Box("Roof", &root, {b.position.x, b.height + 0.15f, b.position.y}, {b.size.x + 0.4f, 0.3f, b.size.y + 0.4f},
           roof, sky::Layers::Ground, true);
-      Color ledgeColor = LerpColor(b.color, Color::Hex(0xFFFFFF), 0.65f);
+      const Color ledgeColor = Color::Hex(0xFFF1D0), rimColor = Color::Hex(0xE07A3F);
       int n = 0, waypoint = 0;
       for (const LedgeSpec& l : LedgesOf(b, layout.plazaCenter)) {
         ++n;
         std::string id = (n < 10 ? "0" : "") + std::to_string(n);
         Box("Ledge" + id, &root, l.center - Vec3(0, l.size.y * 0.5f, 0), l.size, ledgeColor, sky::Layers::Ground,
             true);
+        // A bright rim under the slab so balconies read from the street.
+        Box("Rim" + id, &root, l.center - Vec3(0, l.size.y + 0.15f, 0), l.size * Vec3(1, 0, 1) + Vec3(0, 0.3f, 0),
+            rimColor, sky::Layers::Ground, false);
         if (b.skyscraper) {
           auto& wp = w.CreateObject("Waypoint" + id, &root);
           wp.SetTag("Waypoint");
@@ -208,7 +211,9 @@ struct Builder {
 
   void Sun() {
     auto& sun = w.CreateObject("Sun");
-    sun.transform().SetRotation(sky::Euler(50, -35, 0));
+    // From the south-east, high: the tall towers north, east and west of the plaza
+    // throw their shadows away from it, and the character's shadow falls towards the camera.
+    sun.transform().SetRotation(sky::Euler(55, -25, 0));
     sun.AddComponent<sky::Light>();
     scene.sun = &sun;
     auto sky = sky::Material::Create(sky::ShaderKind::Sky);

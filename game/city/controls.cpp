@@ -65,7 +65,7 @@ PhoneControls BuildPhoneControls(sky::World& w) {
   Rect(jump, {1, 0}, {0.5f, 0.5f}, {-230, 230}, {250, 250});
   Picture(jump, sky::Sprite::Of(sky::Shape::Circle), sky::Color::Hex(0xFFC53D, 0.92f));
   auto& arrow = w.CreateObject("Arrow", &jump);
-  Rect(arrow, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 22}, {90, 70});
+  Rect(arrow, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 22}, {70, 90}).localRotationZ = 90;  // the chevron points up
   Picture(arrow, sky::Sprite::Of(sky::Shape::Chevron), sky::Color::Hex(0x6B3A00), false);
   auto& jl = w.CreateObject("Label", &jump);
   Rect(jl, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -48}, {220, 60});

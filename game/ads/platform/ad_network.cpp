@@ -210,9 +210,7 @@ AdShowResult AdNetwork::RunShow(AdManager& m, AdType type) {
     if (showing()) EndShow(AdShowResult::Skipped);
     result = *showResult_;
   }
-  auto self = std::weak_ptr<AdManager>();
-  for (auto& w : managers_)
-    if (auto p = w.lock(); p.get() == &m) self = p;
+  std::weak_ptr<AdManager> self = m.weak_from_this();
   if (type == AdType::Rewarded && result == AdShowResult::Completed)
     pending_.push_back({self, {}, Pending::RewardedCompleted});
   if (type == AdType::Interstitial) pending_.push_back({self, {}, Pending::InterstitialClosed});

@@ -129,7 +129,7 @@ class AdBannerView {
 };
 
 // Built by AdNetwork::BuildManager; the game keeps it for the whole run.
-class AdManager {
+class AdManager : public std::enable_shared_from_this<AdManager> {
  public:
   explicit AdManager(AdNetwork& network) : network_(&network) {}
 

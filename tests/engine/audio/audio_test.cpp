@@ -13,6 +13,7 @@
 #include "engine/audio/sounds.h"
 #include "engine/audio/wav.h"
 #include "engine/core/random.h"
+#include "engine/core/state_dump.h"
 #include "tests/support/game_test_context.h"
 
 namespace sky {
@@ -228,6 +229,20 @@ TEST_F(AudioWorld, ASoundEndingMidBufferStopsCleanly) {
   EXPECT_GT(out[2 * 150], 0.2f);
   EXPECT_EQ(out[2 * 210], 0.0f);
   EXPECT_EQ(Audio::activeVoices(), 0);
+}
+
+TEST_F(AudioWorld, TheStateDumpCountsWhatWasPlayed) {
+  Audio::RegisterStateDump();
+  AudioMixer::Main().SetFloat("MusicVolume", -6);
+  source->PlayOneShot(Sounds::Get("Jump"));
+  source->PlayOneShot(Sounds::Get("Jump"));
+  source->PlayOneShot(Sounds::Get("ButtonClick"));
+  StateDump::Json a = StateDump::Collect(world())["audio"];
+  StateDump::Unregister("audio");
+  EXPECT_EQ(a["output"], "silent");
+  EXPECT_FLOAT_EQ(a["MusicVolume"].get<float>(), -6);
+  EXPECT_EQ(a["playing"], 3);
+  EXPECT_EQ(a["played"].dump(), R"({"ButtonClick":1,"Jump":2})");
 }
 
 // The device ---------------------------------------------------------------------------------

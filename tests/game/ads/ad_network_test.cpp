@@ -2,6 +2,7 @@
 // that take over the game, notifications on the frame loop.
 #include <gmock/gmock.h>
 
+#include "game/ads/platform/ad_presenter.h"
 #include "tests/game/ads/ads_test_support.h"
 
 namespace game::testing {
@@ -194,6 +195,50 @@ TEST_F(Network, APresenterDrivesTheShowAndItsCloseButton) {
   StepSeconds(1);
   EXPECT_EQ(m->ShowAd(AdType::Rewarded), AdShowResult::Skipped);
   EXPECT_FALSE(net().showing());
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+// The ready-made presenter: real-time ticks from the clock, input to the network only.
+TEST_F(Network, TheReadyPresenterTicksOnRealTimeAndForwardsInput) {
+  struct Case {
+    const char* what;
+    AdType type;
+    std::vector<std::pair<double, AdInputEvent::Kind>> events;  // at clock time
+    AdShowResult expected;
+  };
+  using K = AdInputEvent::Kind;
+  const Case cases[] = {
+      {"back at the end", AdType::Rewarded, {{5.05, K::Back}}, AdShowResult::Completed},
+      {"back early on a rewarded one", AdType::Rewarded, {{1, K::Back}}, AdShowResult::Skipped},
+      {"back early on an interstitial, then at the end", AdType::Interstitial, {{1, K::Back}, {3.1, K::Back}},
+       AdShowResult::Completed},
+      {"window closed", AdType::Rewarded, {{6, K::Quit}}, AdShowResult::Skipped},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetWorld();
+    double clock = 0;
+    int draws = 0;
+    std::size_t next = 0;
+    net().SetPresenter(MakeAdPresenter({[&] { return clock += 0.05; },
+                                        [&](AdInputEvent& e) {
+                                          if (next >= c.events.size() || clock < c.events[next].first) return false;
+                                          e.kind = c.events[next++].second;
+                                          return true;
+                                        },
+                                        [&] { ++draws; }}));
+    auto m = net().BuildManager();
+    m->LoadAd(AdType::Rewarded);
+    StepSeconds(1);
+    EXPECT_EQ(m->ShowAd(c.type), c.expected);
+    EXPECT_GT(draws, 10);
+    EXPECT_EQ(next, c.events.size());
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/core/state_dump.h"
 #include "engine/core/time.h"
 #include "game/ads/ads_state_dump.h"
+#include "game/core/player_input_manager.h"
 #include "tests/game/ads/ads_test_support.h"
 
 namespace game::testing {
@@ -194,6 +195,35 @@ TEST_F(Cas, ControlsGoBackAsTheyWereBeforeTheShow) {
   EXPECT_EQ(controls.enables, 0);
   EXPECT_EQ(controls.resets, 1) << "the joystick is still released and the camera reset";
   EXPECT_EQ(audio.master, -3);
+}
+
+TEST_F(Cas, TakesAndGivesBackThePlayersControls) {
+  CASManager::ResetHooks();  // the real PlayerInputManager; no audio yet
+  auto& input = world().CreateObject("PlayerInput").AddComponent<PlayerInputManager>();
+  auto& cas = MakeCas(AdNetworkMode::Fill);
+  bool during = true;
+  net().SetPresenter([&](AdNetwork& n) {
+    during = input.controlsEnabled;
+    WatchToTheEnd(n, 0.5f);
+  });
+  int ok = 0;
+  bool atAnswer = false;
+  caller().StartCoroutine(cas.ShowRewardedAd(
+      [&] {
+        ++ok;
+        atAnswer = input.controlsEnabled;
+      },
+      nullptr));
+  EXPECT_EQ(ok, 1);
+  EXPECT_FALSE(during);
+  EXPECT_TRUE(atAnswer);
+
+  StepSeconds(1);
+  input.DisablePlayerControls();  // a caller's panel is open
+  caller().StartCoroutine(cas.ShowRewardedAd([&] { ++ok; }, nullptr));
+  EXPECT_EQ(ok, 2);
+  EXPECT_FALSE(input.controlsEnabled);
+  EXPECT_TRUE(log().Contains(sky::LogLevel::Warning, "CASManager: AudioManager.Instance is null."));
 }
 
 TEST_F(Cas, AbsentAudioAndControlsAreLoggedAndSkipped) {

@@ -1,5 +1,6 @@
 // Idle switching, its blend, and the animation state machine.
 #include <cmath>
+#include <algorithm>
 #include <set>
 
 #include "tests/game/core/core_fixture.h"
@@ -103,6 +104,37 @@ TEST(AnimationPoses, IdleVariationsDifferAndBlendContinuously) {
     Pose p = CharacterAnimator::IdleBlend(v, 2);
     EXPECT_LT(std::fabs(p.armRRoll - prev.armRRoll), 3.0f) << v;
     prev = p;
+  }
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+class Footsteps : public sky::testing::GameTestContext {};
+
+TEST_F(Footsteps, PickAmongTheClipsEvenlyAndNeverFromAnEmptyList) {
+  auto& go = world().CreateObject("Character");
+  auto& audio = go.AddComponent<PlayerAudio>();
+  audio.playerAudioSource = &go.AddComponent<sky::AudioSource>();
+  struct Case {
+    std::vector<std::string> clips;
+    int plays;
+  };
+  for (const Case& c : {Case{{"Footstep1", "Footstep2", "Footstep3"}, 3000}, Case{{"Footstep2"}, 50}, Case{{}, 50}}) {
+    SCOPED_TRACE(c.clips.size());
+    audio.footstepSounds.clear();
+    for (auto& n : c.clips) audio.footstepSounds.push_back(sky::Sounds::Get(n));
+    sky::AudioLog::Clear();
+    for (int i = 0; i < c.plays; ++i) audio.PlayFootstep();
+    const auto& played = sky::AudioLog::Played();
+    ASSERT_EQ(played.size(), c.clips.empty() ? 0u : static_cast<std::size_t>(c.plays));
+    for (auto& n : c.clips) {
+      auto k = std::count(played.begin(), played.end(), n);
+      EXPECT_NEAR(static_cast<double>(k), static_cast<double>(c.plays) / c.clips.size(), c.plays * 0.05);
+    }
   }
 }
 

@@ -1,0 +1,16 @@
+#include "app/game_setup.h"
+
+#include "game/city/city_scene.h"
+#include "game/core/core_state_dump.h"
+
+namespace skyhop {
+
+void SetUpGame(sky::World& world, const Options& options) {
+  (void)options;
+  game::RegisterCoreStateDump();
+  game::CityOptions city;
+  game::RegisterCityScenes(world, city);
+  world.LoadScene("City");
+}
+
+}  // namespace skyhop

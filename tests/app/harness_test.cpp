@@ -1,0 +1,157 @@
+// The real skyhop executable, run headless with scripted input.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <array>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int code = -1;
+  std::string output;
+};
+
+class Harness : public ::testing::Test {
+ protected:
+  fs::path dir;
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("skyhop_harness_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                       "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  fs::path Write(const std::string& name, const std::string& text) {
+    fs::path p = dir / name;
+    std::ofstream(p) << text;
+    return p;
+  }
+  RunResult Skyhop(const std::string& args) {
+    fs::path out = dir / "out.txt";
+    std::string cmd = std::string(SKYHOP_EXE) + " --headless --data-dir '" + (dir / "data").string() + "' " + args +
+                      " > '" + out.string() + "' 2>&1";
+    RunResult r;
+    int status = std::system(cmd.c_str());
+    r.code = WEXITSTATUS(status);
+    std::ifstream f(out);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    r.output = ss.str();
+    return r;
+  }
+  nlohmann::json Dump(const fs::path& p) {
+    std::ifstream f(p);
+    return nlohmann::json::parse(f);
+  }
+};
+
+TEST_F(Harness, WalkThreeJumpsAndARefusedFourth) {
+  auto script = Write("walk.txt",
+                      "# walk, then jump three times and try a fourth\n"
+                      "0.2 axis Vertical 1\n"
+                      "0.7 axis Vertical 0\n"
+                      "1.0 press Jump\n"
+                      "1.2 press Jump\n"
+                      "1.4 press Jump\n"
+                      "1.6 press Jump\n"
+                      "1.7 dump " + (dir / "mid.json").string() + "\n");
+  RunResult r = Skyhop("--seed 7 --frames 150 --input '" + script.string() + "' --dump-state '" + (dir / "end.json").string() + "'");
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find("Jump not executed. Max jump count reached or cooldown active."), std::string::npos) << r.output;
+  auto mid = Dump(dir / "mid.json");
+  EXPECT_EQ(mid["player"]["jumpCount"], 3);
+  EXPECT_EQ(mid["game"]["JumpsLeft"], 0);
+  EXPECT_EQ(mid["game"]["MaxJumpCount"], 3);
+  EXPECT_FALSE(mid["player"]["grounded"].get<bool>());
+  auto end = Dump(dir / "end.json");
+  EXPECT_EQ(end["frame"], 150);
+  EXPECT_EQ(end["seed"], 7);
+  for (const char* key : {"time", "player", "game", "camera", "ui", "tags"}) EXPECT_TRUE(end.contains(key)) << key;
+  EXPECT_EQ(end["tags"]["Player"], 1);
+}
+
+TEST_F(Harness, ScriptErrorsStopTheRunWithTheirLine) {
+  struct Case {
+    const char* script;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"0.1 axis Vertical 1\n0.2 fly away\n", "line 2"},
+      {"# only a comment\n\nabc press Jump\n", "line 3"},
+      {"0.1 clickui NoSuchCanvas/NoButton\n", "NoSuchCanvas/NoButton"},
+  };
+  for (const auto& c : cases) {
+    auto script = Write("bad.txt", c.script);
+    RunResult r = Skyhop("--frames 30 --input '" + script.string() + "'");
+    EXPECT_NE(r.code, 0) << c.script;
+    EXPECT_NE(r.output.find(c.expected), std::string::npos) << r.output;
+  }
+}
+
+TEST_F(Harness, BadArgumentsExitWithUsage) {
+  RunResult r = Skyhop("--size 12");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.output.find("usage: skyhop"), std::string::npos);
+}
+
+}  // namespace
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+namespace {
+
+// A real window under a virtual X server: the screenshot shows the sky above and the city below.
+TEST_F(Harness, WindowedScreenshotShowsSkyAndGround) {
+  if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  fs::path shot = dir / "shot.png";
+  // Start the display search at a number of our own: parallel test runs race for the lowest free one.
+  std::string cmd = "env -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -n " + std::to_string(100 + getpid() % 800) +
+                    " -s '-screen 0 1280x720x24' " + std::string(SKYHOP_EXE) + " --size 640x360 --frames 20 --fixed-dt 0.0166 --seed 3 --data-dir '" +
+                    (dir / "data").string() + "' --screenshot '" + shot.string() + "' > '" + (dir / "x.txt").string() +
+                    "' 2>&1";
+  int code = WEXITSTATUS(std::system(cmd.c_str()));
+  if (code != 0) code = WEXITSTATUS(std::system(cmd.c_str()));  // once more if the X server lost a race
+  std::ifstream log(dir / "x.txt");
+  std::stringstream text;
+  text << log.rdbuf();
+  ASSERT_EQ(code, 0) << text.str();
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(shot.string().c_str(), &w, &h, &n, 3);
+  ASSERT_NE(px, nullptr);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 360);
+  auto avg = [&](int y0, int y1) {
+    double r = 0, g = 0, b = 0;
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = 0; x < w; x += 4) {
+        const unsigned char* p = px + (y * w + x) * 3;
+        r += p[0];
+        g += p[1];
+        b += p[2];
+        ++count;
+      }
+    return std::array<double, 3>{r / count, g / count, b / count};
+  };
+  auto top = avg(0, 8);
+  auto bottom = avg(h - 8, h);
+  EXPECT_GT(top[2], top[0] + 20) << "the sky is blue at the top";
+  double diff = std::abs(top[0] - bottom[0]) + std::abs(top[1] - bottom[1]) + std::abs(top[2] - bottom[2]);
+  EXPECT_GT(diff, 40) << "the ground at the bottom is not sky";
+  stbi_image_free(px);
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+// One headless run of the real game with an input script: walk, three jumps
+// and a refused fourth, the landing that refills the jumps, one automatic
+// growth step, then the state dump.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "engine/core/json.h"
+
+namespace {
+
+std::string Slurp(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+TEST(SkyhopRun, WalkThreeJumpsARefusedFourthAndTheCounters) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("skyhop_run_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  {
+    std::ofstream script(dir / "play.txt");
+    script << "# walk towards the first tower, then jump three times and once more\n"
+              "0.5 axis Vertical 1\n"
+              "2.0 axis Vertical 0\n"
+              "2.5 press Jump\n"
+              "2.8 press Jump\n"
+              "3.1 press Jump\n"
+              "3.4 press Jump\n";
+  }
+  std::string cmd = std::string(SKYHOP_EXE) + " --headless --frames 480 --seed 7 --data-dir " + (dir / "data").string() +
+                    " --input " + (dir / "play.txt").string() + " --dump-state " + (dir / "dump.json").string() +
+                    " --log " + (dir / "log.txt").string() + " > " + (dir / "out.txt").string() + " 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << Slurp(dir / "out.txt");
+
+  std::string log = Slurp(dir / "log.txt");
+  const std::string refused = "Jump not executed. Max jump count reached or cooldown active.";
+  std::size_t first = log.find(refused);
+  ASSERT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.find(refused, first + 1), std::string::npos) << "refused more than once";
+
+  sky::Json dump;
+  ASSERT_TRUE(sky::ParseJson(Slurp(dir / "dump.json"), dump));
+  const auto& game = dump.at("game");
+  EXPECT_EQ(game.at("MaxJumpCount"), 3);
+  EXPECT_EQ(game.at("JumpsLeft"), 3);  // refilled on landing
+  EXPECT_EQ(game.at("Wins"), 0);
+  EXPECT_FLOAT_EQ(game.at("MaxJumpHeight").get<float>(), 1010);  // one automatic step in 8 s
+  EXPECT_EQ(game.at("playerName"), "Glimvault007");
+  const auto& player = dump.at("player");
+  EXPECT_TRUE(player.at("grounded").get<bool>());
+  EXPECT_EQ(player.at("jumpCount"), 0);
+  EXPECT_LT(player.at("position")[2].get<float>(), 0.0f);  // walked towards the tower (-z)
+  EXPECT_NEAR(game.at("CurrentHeight").get<float>(), player.at("position")[1].get<float>() * 100, 1.0f);
+  EXPECT_TRUE(dump.at("camera").contains("distance"));
+  fs::remove_all(dir);
+}
+
+}  // namespace
