@@ -90,18 +90,20 @@ struct B {
     return c;
   }
 
-  // A counter: a pill with a coloured icon disc and the value.
-  sky::Label& Counter(sky::GameObject* parent, const std::string& name, float x, Color accent, sky::Shape icon,
-                      const std::string& caption) {
-    auto& pill = Pill(name + "Panel", parent, {0, 1}, {0, 1}, {x, -36}, {270, 104}, kPanel, 52);
+  // A counter: a pill with a coloured icon disc, a caption and the value.
+  // The value's pivot is its centre, so its pulse grows in place.
+  sky::Label& Counter(sky::GameObject* parent, const std::string& name, float x, float width, Color accent,
+                      sky::Shape icon, const std::string& caption) {
+    auto& pill = Pill(name + "Panel", parent, {0, 1}, {0, 1}, {x, -36}, {width, 104}, kPanel, 52);
     auto& disc = Node("Icon", &pill, {0, 0.5f}, {0.5f, 0.5f}, {52, 0}, {84, 84});
     Img(disc, accent, sky::Sprite::Of(sky::Shape::Circle));
-    auto& glyph = Node("Glyph", &disc, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {50, 50});
+    auto& glyph = Node("Glyph", &disc, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {46, 46});
     Img(glyph, Color::White(), sky::Sprite::Of(icon));
-    auto& cap = Node("Caption", &pill, {0, 1}, {0, 1}, {106, -8}, {150, 30});
-    Text(cap, caption, 22, Color(1, 1, 1, 0.7f), true, sky::TextAlign::MiddleLeft);
-    auto& value = Node(name, &pill, {0, 0}, {0, 0}, {106, 10}, {156, 60});
-    auto& l = Text(value, "0", 48, Color::White(), true, sky::TextAlign::MiddleLeft);
+    float textWidth = width - 124;
+    auto& cap = Node("Caption", &pill, {0, 1}, {0.5f, 1}, {106 + textWidth / 2, -8}, {textWidth, 30});
+    Text(cap, caption, 22, Color(1, 1, 1, 0.7f), true);
+    auto& value = Node(name, &pill, {0, 0}, {0.5f, 0.5f}, {106 + textWidth / 2, 42}, {textWidth, 60});
+    auto& l = Text(value, "0", 48, Color::White(), true);
     l.shadow = true;
     return l;
   }
@@ -166,11 +168,11 @@ struct B {
 
 void BuildGameCanvas(B& b, sky::GameObject& canvas, UIManager& ui, AltimeterController& alt,
                      LeftJumpCountController& jl) {
-  ui.WinsText = &b.Counter(&canvas, "WinsText", 36, kGold, sky::Shape::Star, "WINS");
-  ui.JumpsText = &b.Counter(&canvas, "JumpsText", 326, kSky, sky::Shape::Chevron, "JUMPS");
-  ui.HeightText = &b.Counter(&canvas, "HeightText", 616, kLeaf, sky::Shape::Arrow, "JUMP HEIGHT");
+  ui.WinsText = &b.Counter(&canvas, "WinsText", 36, 250, kGold, sky::Shape::Star, "WINS");
+  ui.JumpsText = &b.Counter(&canvas, "JumpsText", 306, 270, kSky, sky::Shape::Chevron, "JUMPS");
+  ui.HeightText = &b.Counter(&canvas, "HeightText", 596, 330, kLeaf, sky::Shape::Arrow, "JUMP HEIGHT");
 
-  auto& inc = b.Node("HeightIncrementText", &canvas, {0, 1}, {0, 1}, {626, -150}, {420, 40});
+  auto& inc = b.Node("HeightIncrementText", &canvas, {0, 1}, {0, 1}, {612, -150}, {420, 40});
   auto& incLabel = b.Text(inc, "", 28, kLeaf, true, sky::TextAlign::MiddleLeft);
   incLabel.shadow = true;
   incLabel.shadowColor = Color(0, 0, 0, 0.6f);
@@ -181,14 +183,14 @@ void BuildGameCanvas(B& b, sky::GameObject& canvas, UIManager& ui, AltimeterCont
   b.Img(btnShadow, kPanelShadow, sky::Sprite::Of(sky::Shape::SoftCircle));
   auto& btn = b.Node("SettingsButton", &canvas, {1, 1}, {1, 1}, {-36, -36}, {104, 104});
   b.Img(btn, kPanel, sky::Sprite::Of(sky::Shape::Circle), true);
-  for (int i = 0; i < 8; ++i) {
-    auto& tooth = b.Node("Tooth", &btn, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {16, 70});
-    tooth.GetComponent<sky::RectTransform>()->localRotationZ = 22.5f * static_cast<float>(i);
+  for (int i = 0; i < 4; ++i) {
+    auto& tooth = b.Node("Tooth", &btn, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {15, 72});
+    tooth.GetComponent<sky::RectTransform>()->localRotationZ = 45.0f * static_cast<float>(i);
     b.Img(tooth, Color::White(), sky::Sprite::RoundedRect(4));
   }
-  auto& cog = b.Node("Cog", &btn, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {56, 56});
+  auto& cog = b.Node("Cog", &btn, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {50, 50});
   b.Img(cog, Color::White(), sky::Sprite::Of(sky::Shape::Circle));
-  auto& hole = b.Node("Hole", &btn, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {24, 24});
+  auto& hole = b.Node("Hole", &btn, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {22, 22});
   b.Img(hole, kPanel, sky::Sprite::Of(sky::Shape::Circle));
   ui.SettingsButton = &btn.AddComponent<sky::Button>();
 
@@ -257,8 +259,8 @@ void BuildPlayerLabels(B& b, sky::GameObject& canvas, PlayerUIManager& pui) {
   pui.JumpBonusMessageText = &label("JumpBonusMessageText", 160, 64, Color::Blue(), "");
   pui.PlayerNickName = &label("PlayerNickName", 70, 56, Color::White(), "");
   pui.PlayerNickName->richText = false;
-  pui.CurrentHeightText = &label("CurrentHeightText", 8, 38, Color::Hex(0xE8F4FF), "Height 0 m");
-  pui.JumpsLeftText = &label("JumpsLeftText", -40, 38, Color::Hex(0xFFE9A8), "Jumps left 0");
+  pui.CurrentHeightText = &label("CurrentHeightText", 6, 44, Color::Hex(0xE8F4FF), "Height 0 m");
+  pui.JumpsLeftText = &label("JumpsLeftText", -50, 44, Color::Hex(0xFFE9A8), "Jumps left 0");
   // Outlines keep the pop-ups readable against the sky.
   for (sky::Label* l : {pui.HeightBonusMessageText.get(), pui.JumpBonusMessageText.get()}) {
     l->fontMaterial().outlineColor = Color::White();
@@ -333,6 +335,9 @@ Hud BuildHud(sky::World& w, const HudRefs& refs) {
   playerCanvas.AddComponent<sky::RectTransform>().sizeDelta = {900, 420};
   BuildPlayerLabels(b, playerCanvas, puiProto);
   puiProto.bonusSoundClip = sky::Sounds::Get("HeightBonus");
+  // Brighter than pure green and blue, which sink into the sky.
+  puiProto.heightBonusColor = Color::Hex(0x3DF06A);
+  puiProto.jumpBonusColor = Color::Hex(0x3D8BFF);
   auto& puiObj = w.CreateObject("PlayerUIManager");
   puiObj.AddComponent<sky::AudioSource>();
   hud.playerUi = &puiObj.AddComponent<PlayerUIManager>(puiProto);

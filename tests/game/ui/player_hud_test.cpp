@@ -48,7 +48,9 @@ TEST_F(HudTest, BonusMessagePopsInHoldsAndPopsOut) {
   auto& msg = hud.playerUi->HeightBonusMessageText;
   gm->ApplyHeightBonus(50);
   EXPECT_EQ(msg->text(), "+0.5m");
-  EXPECT_EQ(msg->color, sky::Color::Green());
+  EXPECT_EQ(msg->color, hud.playerUi->heightBonusColor);
+  EXPECT_EQ(PlayerUIManager().heightBonusColor, sky::Color::Green());
+  EXPECT_EQ(PlayerUIManager().jumpBonusColor, sky::Color::Blue());
   EXPECT_TRUE(Shown(msg));
   EXPECT_EQ(ScaleOf(msg), 0.0f);
   EXPECT_EQ(sky::AudioLog::Count(hud.playerUi->bonusSoundClip->name()), 1);
@@ -74,7 +76,7 @@ TEST_F(HudTest, BonusMessagePopsInHoldsAndPopsOut) {
 
   gm->ApplyJumpBonus(2);
   EXPECT_EQ(hud.playerUi->JumpBonusMessageText->text(), "+2 jump");
-  EXPECT_EQ(hud.playerUi->JumpBonusMessageText->color, sky::Color::Blue());
+  EXPECT_EQ(hud.playerUi->JumpBonusMessageText->color, hud.playerUi->jumpBonusColor);
 }
 
 TEST_F(HudTest, ASecondMessageIsCutShortByTheFirstOnesEnd) {
