@@ -88,6 +88,15 @@ void InputSystem::SetRecorder(ScriptRecorder* recorder) {
   recordPending_.clear();
 }
 
+bool InputSystem::EnableGamepads() {
+  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return true;
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    Log::Warning(std::string("Input: gamepads are unavailable: ") + SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
 Vec2 InputSystem::FromWindow(Vec2 p) const { return {p.x, static_cast<float>(height_ - 1) - p.y}; }
 Vec2 InputSystem::ToWindow(Vec2 p) const { return {p.x, static_cast<float>(height_ - 1) - p.y}; }
 

@@ -90,6 +90,10 @@ class InputSystem : public WorldSystem {
   bool isPhone() const { return phone_; }
   // Live input is also written to the recorder (nullptr stops). Not owned.
   void SetRecorder(ScriptRecorder* recorder);
+  // Starts SDL's game-controller support, once per process; pads already
+  // plugged in then arrive as SDL_CONTROLLERDEVICEADDED events like new ones.
+  // False (with a warning in the log) when SDL cannot provide it.
+  bool EnableGamepads();
 
   // Feeding ------------------------------------------------------------------
   // Keyboard, text, mouse, wheel, touch, gamepad and window-focus events; others

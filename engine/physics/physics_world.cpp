@@ -455,12 +455,11 @@ struct PhysicsWorld::Impl {
   };
 
   static std::vector<Collider*> Overlap(btCollisionWorld& w, btCollisionShape& shape, const btTransform& tr,
-                                        const Filter& f, bool firstOnly) {
+                                        const Filter& f) {
     btCollisionObject probe;
     probe.setCollisionShape(&shape);
     probe.setWorldTransform(tr);
     ContactCb cb(f, &probe);
-    (void)firstOnly;
     w.contactTest(&probe, cb);
     return std::move(cb.hits);
   }
@@ -805,7 +804,7 @@ bool PhysicsWorld::CheckCapsule(const Vec3& p0, const Vec3& p1, float radius, La
   Impl::Filter f;
   f.mask = mask;
   f.triggers = q == QueryTriggers::Collide;
-  auto hits = Impl::Overlap(*impl_->world, shape, btTransform(Bt(rot), Bt((p0 + p1) * 0.5f)), f, true);
+  auto hits = Impl::Overlap(*impl_->world, shape, btTransform(Bt(rot), Bt((p0 + p1) * 0.5f)), f);
   return !hits.empty();
 }
 
@@ -816,7 +815,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& c, float r, Layer
   Impl::Filter f;
   f.mask = mask;
   f.triggers = q == QueryTriggers::Collide;
-  return Impl::Overlap(*impl_->world, shape, btTransform(btQuaternion::getIdentity(), Bt(c)), f, false);
+  return Impl::Overlap(*impl_->world, shape, btTransform(btQuaternion::getIdentity(), Bt(c)), f);
 }
 
 }  // namespace sky

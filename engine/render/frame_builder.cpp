@@ -58,7 +58,12 @@ void FillCache(const MeshRenderer& r, const Material& m) {
   if (m.kind() == ShaderKind::Facade) {
     float ww = m.HasProperty("_WindowWidth") ? m.GetFloat("_WindowWidth") : 2.4f;
     float fh = m.HasProperty("_FloorHeight") ? m.GetFloat("_FloorHeight") : 3.2f;
-    c.extra = Vec4(std::max(ww, 0.2f), std::max(fh, 0.2f), 0, 0);
+    // The lit-window colour travels packed into one float: 8 bits a channel are
+    // exact in a float's 24-bit mantissa.
+    Color lit = m.HasProperty("_LitWindowColor") ? m.GetColor("_LitWindowColor") : Color(1.0f, 0.85f, 0.55f, 1);
+    auto b8 = [](float v) { return static_cast<float>(static_cast<int>(Clamp01(v) * 255.0f + 0.5f)); };
+    float packed = b8(lit.r) * 65536.0f + b8(lit.g) * 256.0f + b8(lit.b);
+    c.extra = Vec4(std::max(ww, 0.2f), std::max(fh, 0.2f), 0, packed);
     Color w = m.HasProperty("_WindowColor") ? m.GetColor("_WindowColor") : Color(0.62f, 0.8f, 0.95f, 1);
     c.extra2 = Vec4(w.r, w.g, w.b, m.HasProperty("_LitFraction") ? m.GetFloat("_LitFraction") : 0.12f);
   } else {

@@ -21,9 +21,9 @@ class World;
 struct InstanceData {
   Mat4 model;
   Vec4 color;     // "_Color" (display colour, alpha = opacity)
-  Vec4 emission;  // "_EmissionColor"
-  Vec4 extra;     // Facade: window width, floor height, per-building seed, lit fraction
-  Vec4 extra2;    // Facade: "_WindowColor"; otherwise rgb = 0, a = receives shadows (1/0)
+  Vec4 emission;  // "_EmissionColor" rgb; a = receives shadows (1/0)
+  Vec4 extra;     // Facade: window width, floor height, per-building seed, "_LitWindowColor" packed 0xRRGGBB
+  Vec4 extra2;    // Facade: "_WindowColor" rgb, "_LitFraction"
 };
 static_assert(sizeof(InstanceData) == 32 * sizeof(float));
 

@@ -4,7 +4,7 @@
 // Properties every kind understands:
 //   "_Color"          base colour (alpha is opacity for Transparent/Particle)
 //   "_EmissionColor"  added light, not shadowed (black by default)
-// Facade:      "_WindowColor" (glass), "_LitWindowColor" (lit windows),
+// Facade:      "_WindowColor" (glass), "_LitWindowColor" (windows lit from inside),
 //              "_WindowWidth", "_FloorHeight" (metres), "_LitFraction" (0..1)
 // Sky:         "_TopColor", "_HorizonColor", "_BottomColor", "_Exposure" (1 = as set)
 // Text:        "_FaceColor" (kept for the UI's world labels)

@@ -170,7 +170,9 @@ void main() {
       float sky = 0.35 + 0.45 * f.y;  // the sky reflected brighter towards the top of each pane
       glassColor = mix(tint * (0.55 + 0.25 * h), uSkyHorizon, sky * 0.45);
       glassColor += uSunColor * 0.06 * max(dot(reflect(-v, n), -uSunDir), 0.0);
-      if (h < vExtra2.a) glassColor = mix(glassColor, vec3(1.0, 0.78, 0.42), 0.85 * (1.0 - far));
+      float litBits = floor(vExtra.w + 0.5);
+      vec3 litColor = vec3(floor(litBits / 65536.0), mod(floor(litBits / 256.0), 256.0), mod(litBits, 256.0)) / 255.0;
+      if (h < vExtra2.a) glassColor = mix(glassColor, toLinear(litColor), 0.9 * (1.0 - far));
       // a thin darker band along each floor line
       float band = 1.0 - 0.10 * (1.0 - smoothstep(0.0, 0.05 + fw.y, f.y)) * inside;
       // a touch darker towards the street, a lighter cornice under the roof
@@ -199,7 +201,9 @@ void main() {
   col = mix(col, glassColor * mix(0.7, 1.0, sh), glass);
   col += emission;
   col = applyFog(col);
-  oColor = vec4(shoulder(toDisplay(col)), uMode == 3 ? base.a : 1.0);
+  // a half-step of noise hides the banding of wide, gentle gradients in 8 bits
+  float dither = (hash12(gl_FragCoord.xy) - 0.5) / 255.0;
+  oColor = vec4(shoulder(toDisplay(col)) + vec3(dither), uMode == 3 ? base.a : 1.0);
 }
 )";
 

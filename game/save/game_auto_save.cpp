@@ -13,6 +13,7 @@ namespace game {
 void GameAutoSave::Awake() {
   if (!ClaimInstance(*this)) return;
   claimed_ = true;
+  Link<IGameAutoSave>::Bind(this, *this);
   sky::Log::Info("[GameAutoSave] Инициализация, autoSaveInterval: " + FormatReal(autoSaveInterval));
 }
 

@@ -4,16 +4,17 @@
 // shop's choice, off again only by the restart).
 #include "engine/core/component.h"
 #include "engine/core/singleton.h"
+#include "game/core/links.h"
 
 namespace game {
 
-class GameAutoSave : public sky::Component, public sky::Singleton<GameAutoSave> {
+class GameAutoSave : public sky::Component, public sky::Singleton<GameAutoSave>, public IGameAutoSave {
  public:
   float autoSaveInterval = 30;  // seconds of game time
   float timer = 0;
   bool isEnabled = false;
 
-  void EnableAutoSave();
+  void EnableAutoSave() override;
   void DisableAutoSave();
 
   void Awake() override;

@@ -53,7 +53,7 @@ sky::Component* GameRestartManager::Target(RestartTarget target) {
     case RestartTarget::SettingsManager: owner = SaveHook<ISaveSettings>::Owner(); break;
     case RestartTarget::AudioManager: owner = SaveHook<ISaveAudio>::Owner(); break;
     case RestartTarget::TutorialManager: owner = SaveHook<ISaveTutorial>::Owner(); break;
-    case RestartTarget::GameManager: owner = SaveHook<ISaveGameState>::Owner(); break;
+    case RestartTarget::GameManager: owner = GameManagerComponent(); break;
     default: break;
   }
   return owner && !owner->destroyRequested() ? owner : nullptr;
@@ -78,7 +78,7 @@ void GameRestartManager::RestartGame() {
 
     Info("2. Останавливаем все процессы...");
     Guarded("Ошибка при остановке процессов: ", [&] {
-      if (auto* gm = SaveHook<ISaveGameState>::Get()) {
+      if (auto* gm = GameStateHook()) {
         Info("Останавливаем корутины GameManager...");
         gm->StopForRestart();
       }
@@ -138,7 +138,7 @@ void GameRestartManager::RestartGame() {
         Info("Уничтожаем GameSaveManager...");
         DestroyObjectOf(save);
       }
-      if (auto* input = SaveHook<ISaveInput>::Get()) {
+      if (auto* input = InputHook()) {
         Info("Сбрасываем настройки чувствительности...");
         input->SetSensitivities(SensitivityValues{});
       }

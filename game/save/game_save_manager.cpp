@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "game/save/core_save_bindings.h"
 #include "engine/core/files.h"
 
 namespace game {
@@ -90,6 +91,7 @@ void GameSaveManager::Awake() {
   savePath = DefaultSavePath();
   loadPending_ = store().Exists();
   writer_ = std::make_shared<SaveWriter>();
+  coreLink_ = BindSaveManagerLink(*this);
 }
 
 void GameSaveManager::Update() { ReportWrites(); }
@@ -155,7 +157,7 @@ bool GameSaveManager::SaveGame(bool showDebug) {
 }
 
 std::optional<SaveDataWrapper> GameSaveManager::CollectCurrentState() {
-  auto* gameState = SaveHook<ISaveGameState>::Get();
+  auto* gameState = GameStateHook();
   if (!gameState) {
     sky::Log::Error(std::string(kTag) + " GameManager not found: nothing saved");
     return std::nullopt;
@@ -166,7 +168,7 @@ std::optional<SaveDataWrapper> GameSaveManager::CollectCurrentState() {
   // Everything the record needs from outside must be there; otherwise writing
   // would replace real progress with defaults.
   auto* audio = SaveHook<ISaveAudio>::Get();
-  auto* input = SaveHook<ISaveInput>::Get();
+  auto* input = InputHook();
   bool character = gameState->HasCharacter();
   if (!character || !audio || !input) {
     std::string missing;
@@ -263,7 +265,7 @@ bool GameSaveManager::LoadGame() {
 
 void GameSaveManager::ApplySave(const SaveDataWrapper& d) {
   // 2. game state
-  auto* gameState = SaveHook<ISaveGameState>::Get();
+  auto* gameState = GameStateHook();
   if (gameState) {
     GameStateValues gs = gameState->GetGameState();
     Take(d.playerName, gs.playerName);
@@ -337,7 +339,7 @@ void GameSaveManager::ApplySave(const SaveDataWrapper& d) {
   }
 
   // 11. sensitivities
-  if (auto* input = SaveHook<ISaveInput>::Get(); input && d.sensitivitySettings) {
+  if (auto* input = InputHook(); input && d.sensitivitySettings) {
     SensitivityValues s = input->GetSensitivities();
     Take(d.sensitivitySettings->pcSensitivityX, s.pcSensitivityX);
     Take(d.sensitivitySettings->pcSensitivityY, s.pcSensitivityY);

@@ -86,6 +86,7 @@ class GameSaveManager : public sky::Component, public sky::Singleton<GameSaveMan
  private:
   bool ReportWrites();
   std::shared_ptr<SaveWriter> writer_;
+  std::shared_ptr<void> coreLink_;  // GameManager's start-up asks through it
   bool stopped_ = false;
   SaveStore store() const { return SaveStore(savePath); }
   // Set while a save file exists that this session has not loaded yet: a save

@@ -154,6 +154,13 @@ class ISaveInput {
   virtual bool isMobilePlatform() const = 0;
 };
 
+// The game state and input hooks the save uses: a bound one, else the core
+// gameplay's GameManager / PlayerInputManager reached through their Instance.
+ISaveGameState* GameStateHook();
+ISaveInput* InputHook();
+// GameManager's component (the restart destroys its object).
+sky::Component* GameManagerComponent();
+
 // Long-lived managers the restart destroys, in its order. Each registers its
 // own component when it claims its instance (GameRestartManager::Track).
 enum class RestartTarget { SettingsManager, UIManager, PlayerUIManager, AudioManager, TutorialManager, GameManager, Count };

@@ -182,3 +182,42 @@ TEST(ScriptLoad, MissingFileIsAnErrorWithoutALine) {
 
 }  // namespace
 }  // namespace sky
+
+namespace sky {
+namespace {
+
+// Lines stitched from the format's own words (and some junk) either read back
+// through Format unchanged or fail with a line number inside the text.
+TEST(InputScriptParse, RandomLinesNeverConfuseTheReader) {
+  const char* words[] = {"0", "1.5", "-2", "x", "axis", "Vertical", "Mouse", "X", "press", "Jump", "key", "W",
+                         "Escape", "down", "up", "mouse", "button", "left", "pointer", "wheel", "click", "clickui",
+                         "A/B", "touch", "begin", "move", "end", "text", "Ёж", "dump", "f.json", "screenshot",
+                         "quit", "#", "\\#", "\\", "\t", "nan", "1e9", "+3", "\xff"};
+  std::uint32_t state = 12345;
+  auto next = [&] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  int parsedLines = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::string line = std::to_string(next() % 100) + "." + std::to_string(next() % 1000);
+    int n = static_cast<int>(next() % 6);
+    for (int i = 0; i < n; ++i) line += std::string(" ") + words[next() % std::size(words)];
+    ScriptParseResult r = InputScript::Parse(line + "\n" + line);
+    if (!r.ok) {
+      EXPECT_TRUE(r.errorLine == 1 || r.errorLine == 2) << line << " -> " << r.error;
+      continue;
+    }
+    ++parsedLines;
+    for (const ScriptEvent& e : r.events) {
+      ScriptParseResult again = InputScript::Parse(InputScript::Format(e));
+      ASSERT_TRUE(again.ok) << line << " -> " << InputScript::Format(e) << ": " << again.error;
+      ASSERT_EQ(again.events.size(), 1u);
+      EXPECT_TRUE(again.events[0].SameAs(e)) << line << " -> " << InputScript::Format(e);
+    }
+  }
+  EXPECT_GT(parsedLines, 100);  // the mix does reach the good paths
+}
+
+}  // namespace
+}  // namespace sky

@@ -340,6 +340,13 @@ TEST_F(InputFrames, GamepadSticksAndSouthButton) {
   EXPECT_FALSE(in.GetButton("Jump"));
 }
 
+TEST_F(InputFrames, GamepadSupportStartsWithoutAnyPad) {
+  EXPECT_TRUE(in.EnableGamepads());
+  EXPECT_TRUE(in.EnableGamepads());  // once is enough
+  EXPECT_EQ(in.connectedGamepads(), 0);
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
 // Recording -----------------------------------------------------------------------------
 
 TEST_F(InputFrames, RecordingMergesEachFrameAndReplaysToTheSameState) {
