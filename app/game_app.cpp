@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "app/game_setup.h"
+#include "game/ads/platform/ad_network.h"
+#include "game/ads/platform/ad_presenter.h"
 #include "engine/audio/audio.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
@@ -118,6 +120,7 @@ void FeedUi(sky::InputSystem& input, sky::UiSystem& ui) {
 }  // namespace
 
 int RunGame(const Options& o) {
+  const auto startTime = std::chrono::steady_clock::now();
   if (!o.logFile.empty()) {
     if (auto sink = sky::Log::FileSink(o.logFile)) {
       sky::Log::AddSink(sink);
@@ -177,9 +180,23 @@ int RunGame(const Options& o) {
   const int screenH = window ? window->height() : o.height;
   sky::Screen::SetSize(screenW, screenH);
 
-  sky::Audio::Options audioOptions;
-  audioOptions.silent = o.headless;
-  sky::Audio::Open(audioOptions);
+  // Headless runs are silent from the start. With a window the sound device is
+  // opened once the first frame is on screen: probing a machine without a sound
+  // card takes a tenth of a second, and until then sounds play silently.
+  sky::Audio::RegisterStateDump();
+  bool audioOpen = false;
+  auto openAudio = [&] {
+    if (audioOpen) return;
+    audioOpen = true;
+    sky::Audio::Options audioOptions;
+    audioOptions.silent = o.headless;
+    sky::Audio::Open(audioOptions);
+  };
+  if (o.headless) openAudio();
+  (void)startTime;
+
+  // Stand-in advertisements: `instant` headless, `fill` with a window, unless --ads says otherwise.
+  if (auto mode = game::AdNetwork::ModeForOption(o.adsMode, o.headless)) game::AdNetwork::SetDefaultMode(*mode);
 
   auto world = std::make_unique<sky::World>();
   world->MakeCurrent();
@@ -191,6 +208,7 @@ int RunGame(const Options& o) {
   }
   input.SetWindowSize(screenW, screenH, windowW > 0 ? static_cast<float>(screenW) / windowW : 1.0f);
   input.SetPhone(o.phone);
+  if (!o.headless) input.EnableGamepads();
   sky::ScriptRecorder recorder;
   if (!o.recordFile.empty()) {
     std::string error;
@@ -203,13 +221,65 @@ int RunGame(const Options& o) {
   sky::UiSystem& ui = world->System<sky::UiSystem>();
   ui.SetScreenSize(screenW, screenH);
 
+  // While an advertisement is up the game is suspended (as on a phone): the
+  // network runs this presenter on real time and gets every input.
+  bool quit = false;
+  bool adShown = false;
+  if (renderer) {
+    auto present = game::MakeAdPresenter({
+        [] { return static_cast<double>(SDL_GetPerformanceCounter()) / SDL_GetPerformanceFrequency(); },
+        [&](game::AdInputEvent& out) {
+          SDL_Event e;
+          while (SDL_PollEvent(&e)) {
+            int ww = 0, wh = 0;
+            if (window->sdlWindow()) SDL_GetWindowSize(window->sdlWindow(), &ww, &wh);
+            float sx = ww > 0 ? static_cast<float>(window->width()) / ww : 1.0f;
+            float sy = wh > 0 ? static_cast<float>(window->height()) / wh : 1.0f;
+            auto at = [&](float x, float y) { return sky::Vec2(x * sx, window->height() - 1 - y * sy); };
+            switch (e.type) {
+              case SDL_QUIT:
+                quit = true;
+                out = {game::AdInputEvent::Kind::Quit, {}};
+                return true;
+              case SDL_MOUSEBUTTONDOWN:
+              case SDL_MOUSEBUTTONUP:
+                if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) continue;
+                out = {e.type == SDL_MOUSEBUTTONDOWN ? game::AdInputEvent::Kind::PointerDown
+                                                     : game::AdInputEvent::Kind::PointerUp,
+                       at(static_cast<float>(e.button.x), static_cast<float>(e.button.y))};
+                return true;
+              case SDL_FINGERDOWN:
+              case SDL_FINGERUP:
+                out = {e.type == SDL_FINGERDOWN ? game::AdInputEvent::Kind::PointerDown : game::AdInputEvent::Kind::PointerUp,
+                       sky::Vec2(e.tfinger.x * window->width(), (1.0f - e.tfinger.y) * window->height())};
+                return true;
+              case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+                  out = {game::AdInputEvent::Kind::Back, {}};
+                  return true;
+                }
+                continue;
+              default: continue;
+            }
+          }
+          return false;
+        },
+        [&] {
+          renderer->Render(*world, &ui.BuildDrawList(), &ui.atlas());
+          window->Present();
+        }});
+    game::AdNetwork::SetDefaultPresenter([present, &adShown](game::AdNetwork& net) {
+      present(net);
+      adShown = true;
+    });
+  }
+
   SetUpGame(*world, o);
 
   const bool fixedStep = o.headless || o.fixedDt.has_value();
   const float fixedDt = o.fixedDt.value_or(1.0f / 60.0f);
   const long long maxFrames = o.frames.value_or(o.headless ? 600 : -1);
   int code = 0;
-  bool quit = false;
   std::uint64_t last = SDL_GetPerformanceCounter();
   for (long long frame = 0; !quit && (maxFrames < 0 || frame < maxFrames); ++frame) {
     if (window && window->sdlWindow()) {
@@ -261,10 +331,32 @@ int RunGame(const Options& o) {
     if (!fixedStep) dt = static_cast<float>(static_cast<double>(now - last) / SDL_GetPerformanceFrequency());
     last = now;
     world->Frame(dt);
+    if (adShown) {
+      // The advertisement's time is not game time, and what was held before it is let go.
+      adShown = false;
+      last = SDL_GetPerformanceCounter();
+      input.ReleaseAll();
+    }
 
+    if (window && window->sdlWindow()) {
+      // Text typing (with the platform's input method) only while a field has focus.
+      bool wantText = ui.focusedField() != nullptr;
+      if (wantText != (SDL_IsTextInputActive() == SDL_TRUE)) {
+        if (wantText) {
+          SDL_StartTextInput();
+        } else {
+          SDL_StopTextInput();
+        }
+      }
+    }
     if (renderer) {
       renderer->Render(*world, &ui.BuildDrawList(), &ui.atlas());
       window->Present();
+      if (!audioOpen) {
+        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - startTime).count();
+        sky::Log::Info("Skyhop: the first frame was on screen " + std::to_string(ms) + " ms after start");
+      }
+      openAudio();
     } else {
       ui.UpdateLayout();
     }
@@ -289,6 +381,7 @@ int RunGame(const Options& o) {
     }
   }
   if (!o.dumpStateFile.empty() && !WriteDump(*world, o.dumpStateFile)) code = 1;
+  if (!o.recordFile.empty()) recorder.Write(sky::ScriptEvent::Quit(world->time().time));
   recorder.Close();
   world.reset();
   renderer.reset();

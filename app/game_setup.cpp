@@ -1,5 +1,6 @@
 #include "app/game_setup.h"
 
+#include "game/ads/ad_service_setup.h"
 #include "game/city/city_scene.h"
 #include "game/core/core_state_dump.h"
 
@@ -8,6 +9,7 @@ namespace skyhop {
 void SetUpGame(sky::World& world, const Options& options) {
   (void)options;
   game::RegisterCoreStateDump();
+  game::CreateAdService(world);
   game::CityOptions city;
   game::RegisterCityScenes(world, city);
   world.LoadScene("City");

@@ -120,6 +120,18 @@ bool FillBoxes(rcContext& ctx, const std::vector<SolidBox>& boxes, rcHeightfield
     const int x1 = std::min(hf.width - 1, static_cast<int>(std::floor((b.center.x + e.x - hf.bmin[0]) / cs)));
     const int z0 = std::max(0, static_cast<int>(std::floor((b.center.z - e.z - hf.bmin[2]) / cs)));
     const int z1 = std::min(hf.height - 1, static_cast<int>(std::floor((b.center.z + e.z - hf.bmin[2]) / cs)));
+    if (std::fabs(b.rot.w) > 0.99999f) {
+      // Unrotated (most of a city): one span for every column of the footprint.
+      const float ylo = b.center.y - b.half.y - hf.bmin[1], yhi = b.center.y + b.half.y - hf.bmin[1];
+      const int smin = std::clamp(static_cast<int>(std::floor(ylo / ch)), 0, RC_SPAN_MAX_HEIGHT - 1);
+      const int smax = std::clamp(static_cast<int>(std::floor(yhi / ch)) + 1, smin + 1, RC_SPAN_MAX_HEIGHT);
+      for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x)
+          if (!rcAddSpan(&ctx, hf, x, z, static_cast<unsigned short>(smin), static_cast<unsigned short>(smax),
+                         RC_WALKABLE_AREA, mergeThr))
+            return false;
+      continue;
+    }
     const Quat inv = glm::inverse(b.rot);
     const Vec3 d = inv * Vec3(0, 1, 0);  // the vertical in box space
     // Every cell the footprint touches is sampled at its point nearest the box
@@ -369,7 +381,7 @@ bool NavWorld::Build(const NavMeshBuildSettings& s) {
 
   // Tiles are independent: build them on worker threads, join them in order.
   std::vector<TileResult> results(static_cast<std::size_t>(tiles));
-  const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, std::min(tiles, 8));
+  const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, std::min(tiles, 16));
   Log::Info("NavMesh: voxelising " + std::to_string(cfg.width) + " x " + std::to_string(cfg.height) + " cells in " +
             std::to_string(tiles) + " tiles on " + std::to_string(threads) + " threads");
   std::atomic<int> next{0};

@@ -79,6 +79,7 @@ struct PhysicsBody {
   Vec3 scale{1};
   std::uint64_t change = 0;         // transform changeCount last pushed
   std::uint64_t checkedChange = 0;  // transform changeCount at the last trigger check
+  std::uint64_t settledEpoch = 0;   // movers: world epoch when the last Move ended clear of everything
   bool needsCheck = true;
   bool inWorld = false;
   bool trigger = false;
@@ -116,6 +117,10 @@ struct PhysicsWorld::Impl {
   std::unique_ptr<btCollisionWorld> world;
   std::vector<std::unique_ptr<PhysicsBody>> bodies;
   std::vector<Ref<Collider>> pending;  // added since the last query or frame: re-read before use
+  // Grows whenever a collider appears, vanishes, changes or is moved by anything
+  // but its own sweep; a mover that ended its last Move clear, with nothing
+  // changed since, needs no push-out at the start of the next.
+  std::uint64_t epoch = 1;
 
   struct Pair {
     Ref<Collider> trigger, mover;
@@ -361,6 +366,7 @@ struct PhysicsWorld::Impl {
     ShapeKey key = MakeKey(c, b.scale);
     bool reshape = !(key == b.key);
     if (!moved && !reshape) return;
+    ++epoch;
     if (reshape) {
       SetInWorld(b, false);
       b.key = key;
@@ -402,6 +408,7 @@ struct PhysicsWorld::Impl {
     c.body_ = b.get();
     bodies.push_back(std::move(b));
     pending.emplace_back(&c);
+    ++epoch;
   }
 
   void Remove(Collider& c) {
@@ -409,6 +416,7 @@ struct PhysicsWorld::Impl {
     if (!b) return;
     SetInWorld(*b, false);
     c.body_ = nullptr;
+    ++epoch;
     std::size_t i = b->index;
     if (i + 1 != bodies.size()) {
       std::swap(bodies[i], bodies.back());
@@ -667,7 +675,8 @@ struct PhysicsWorld::Impl {
     Refresh(b, false);
     Transform& t = cc.transform();
     const Vec3 feet = t.position();
-    Vec3 pos = Depenetrate(b, feet + cc.center);
+    Vec3 pos = feet + cc.center;
+    if (b.settledEpoch != epoch) pos = Depenetrate(b, pos);
     const float cosSlope = std::cos(std::clamp(cc.slopeLimit, 0.0f, 90.0f) * kDeg2Rad);
     const float tol = std::max(cc.skinWidth, 2 * kGap);
     std::uint32_t flags = 0;
@@ -714,6 +723,7 @@ struct PhysicsWorld::Impl {
     b.object.setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(pos)));
     if (b.inWorld) world->updateSingleAabb(&b.object);
     b.change = t.changeCount();
+    b.settledEpoch = epoch;
 
     const float dt = owner.world().time().deltaTime;
     cc.velocity_ = dt > 0 ? (newFeet - feet) / dt : Vec3(0);

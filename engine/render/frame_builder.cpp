@@ -156,7 +156,7 @@ void FrameBuilder::Build(World& world, const Camera& camera, int width, int heig
       float dist = std::max(sun->shadowDistance, 1.0f);
       Vec3 center = out.cameraPosition + out.cameraForward * (dist * 0.42f);
       float radius = dist * 0.6f;
-      const float back = 400.0f;
+      const float back = 300.0f;  // casters up to ~200 m above the shadowed area
       Vec3 dir = out.sunDirection;
       Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
       Mat4 lv = glm::lookAt(center - dir * back, center, up);

@@ -242,7 +242,7 @@ struct Renderer::Impl {
     int size = std::clamp(options.shadowMapSize, 256, 4096);
     glGenTextures(1, &shadowTex);
     glBindTexture(GL_TEXTURE_2D, shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -637,7 +637,6 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
   width_ = w;
   height_ = h;
   RenderRegistry& reg = world.System<RenderRegistry>();
-  auto t0 = std::chrono::steady_clock::now();
   double buildSeconds = 0;
 
   // Cameras drawing into render textures first, so the main view and the UI can show them.
@@ -716,7 +715,6 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
   m.haveFrame = true;
   if (++m.frameCounter % 120 == 0) m.PurgeMeshes();
   stats_.buildMs = buildSeconds * 1000.0;
-  (void)t0;
 }
 
 bool Renderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {

@@ -32,13 +32,13 @@ uniform float uShadowNormalOffset;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUV;
-out vec4 vColor;
-out vec4 vEmission;
-out vec4 vExtra;
-out vec4 vExtra2;
+flat out vec4 vColor;
+flat out vec4 vEmission;
+flat out vec4 vExtra;
+flat out vec4 vExtra2;
 out vec4 vShadowPos;
 out vec3 vFacadePos;
-out vec3 vFacadeSize;
+flat out vec3 vFacadeSize;
 out vec3 vLocalNormal;
 
 void main() {
@@ -66,13 +66,13 @@ const char* kSurfaceFS = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUV;
-in vec4 vColor;
-in vec4 vEmission;
-in vec4 vExtra;
-in vec4 vExtra2;
+flat in vec4 vColor;
+flat in vec4 vEmission;
+flat in vec4 vExtra;
+flat in vec4 vExtra2;
 in vec4 vShadowPos;
 in vec3 vFacadePos;
-in vec3 vFacadeSize;
+flat in vec3 vFacadeSize;
 in vec3 vLocalNormal;
 
 uniform int uMode;            // 0 lit, 1 unlit, 2 facade, 3 transparent
@@ -106,7 +106,7 @@ float hash12(vec2 p) {
 float shadowFactor() {
   vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float ref = p.z - 0.0007;
+  float ref = p.z - 0.0003;
   // four bilinear comparisons (each one a 2×2 filter in the texture unit)
   vec2 o = vec2(0.5, -0.5) * uShadowTexel;
   float s = texture(uShadowMap, vec3(p.xy + o.xx, ref)) + texture(uShadowMap, vec3(p.xy + o.xy, ref)) +
@@ -149,7 +149,7 @@ void main() {
       float faceWidth = alongZ ? vFacadeSize.z : vFacadeSize.x;
       float u = alongZ ? vFacadePos.z : vFacadePos.x;
       float ww = vExtra.x, fh = vExtra.y;
-      float columns = max(floor(faceWidth / ww), 1.0);
+      float columns = max(floor(faceWidth / ww + 0.01), 1.0);
       float cw = faceWidth / columns;
       vec2 cell = vec2(u / cw, vFacadePos.y / fh);
       vec2 id = floor(cell);
@@ -157,13 +157,15 @@ void main() {
       vec2 fw = max(fwidth(cell), vec2(1e-4));
       float mx = smoothstep(0.17 - fw.x, 0.17 + fw.x, f.x) * (1.0 - smoothstep(0.83 - fw.x, 0.83 + fw.x, f.x));
       float my = smoothstep(0.24 - fw.y, 0.24 + fw.y, f.y) * (1.0 - smoothstep(0.86 - fw.y, 0.86 + fw.y, f.y));
-      float floors = floor(vFacadeSize.y / fh);
+      float floors = floor(vFacadeSize.y / fh + 0.01);
       float inside = step(0.5, id.y) * step(id.y, floors - 1.5) * step(0.0, id.x) * step(id.x, columns - 0.5);
       glass = mx * my * inside;
       // far away or at grazing angles the grid would shimmer: blend to its average
       float far = smoothstep(0.2, 0.5, max(fw.x, fw.y));
       glass = mix(glass, 0.33 * inside, far);
-      float face = dot(sign(vLocalNormal), vec3(1.0, 2.0, 3.0));
+      // which face: thresholds, not sign(), since interpolated zeros come out as ±tiny
+      vec3 axis = step(vec3(0.5), vLocalNormal) - step(vec3(0.5), -vLocalNormal);
+      float face = dot(axis, vec3(1.0, 2.0, 3.0));
       // the seed is a whole number; rounding removes interpolation noise the hash would amplify
       float h = hash12(id + vec2(floor(vExtra.z + 0.5), floor(face + 0.5) * 17.0));
       vec3 tint = toLinear(vExtra2.rgb);
@@ -276,7 +278,7 @@ layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
 out vec2 vUV;
-out vec4 vColor;
+flat out vec4 vColor;
 void main() {
   vUV = aUV;
   vColor = aColor;
@@ -286,7 +288,7 @@ void main() {
 
 const char* kParticleFS = R"(
 in vec2 vUV;
-in vec4 vColor;
+flat in vec4 vColor;
 layout(location = 0) out vec4 oColor;
 void main() {
   float d = length(vUV * 2.0 - 1.0);

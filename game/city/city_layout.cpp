@@ -33,8 +33,8 @@ void Opt(const Json& j, const char* key, F&& read) {
   if (j.contains(key) && !j[key].is_null()) read(j[key]);
 }
 
-BuildingSpec ReadBuilding(const Json& j) {
-  BuildingSpec b;
+BuildingDef ReadBuilding(const Json& j) {
+  BuildingDef b;
   b.name = j.at("name").get<std::string>();
   b.position = V2(j.at("position"));
   Opt(j, "size", [&](const Json& v) { b.size = V2(v); });
@@ -48,7 +48,7 @@ BuildingSpec ReadBuilding(const Json& j) {
   Opt(j, "planeEvery", [&](const Json& v) { b.planeEvery = v.get<int>(); });
   Opt(j, "extraLedges", [&](const Json& v) {
     for (const Json& l : v) {
-      LedgeSpec s;
+      LedgeDef s;
       s.center = V3(l.at("center"));
       Opt(l, "size", [&](const Json& sz) { s.size = V3(sz); });
       b.extraLedges.push_back(s);
@@ -90,7 +90,7 @@ std::optional<CityLayout> ParseCityLayout(const std::string& text, std::string* 
     });
     Opt(j, "streets", [&](const Json& v) {
       for (const Json& s : v) {
-        StreetSpec st;
+        StreetDef st;
         st.from = V2(s.at("from"));
         st.to = V2(s.at("to"));
         Opt(s, "width", [&](const Json& w) { st.width = w.get<float>(); });
@@ -110,10 +110,10 @@ std::optional<CityLayout> ParseCityLayout(const std::string& text, std::string* 
     });
     Opt(j, "planeGroups", [&](const Json& v) {
       for (const Json& g : v) {
-        PlaneGroupSpec pg;
+        PlaneGroupDef pg;
         pg.name = g.at("name").get<std::string>();
         for (const Json& p : g.at("planes")) {
-          PlaneSpec ps;
+          PlaneDef ps;
           ps.center = V3(p.at("center"));
           Opt(p, "size", [&](const Json& s) { ps.size = V2(s); });
           pg.planes.push_back(ps);
@@ -123,7 +123,7 @@ std::optional<CityLayout> ParseCityLayout(const std::string& text, std::string* 
     });
     Opt(j, "zones", [&](const Json& v) {
       for (const Json& z : v) {
-        ZoneSpec zs;
+        ZoneDef zs;
         zs.name = z.at("name").get<std::string>();
         zs.min = V2(z.at("min"));
         zs.max = V2(z.at("max"));
@@ -132,7 +132,7 @@ std::optional<CityLayout> ParseCityLayout(const std::string& text, std::string* 
     });
     Opt(j, "props", [&](const Json& v) {
       for (const Json& p : v) {
-        PropSpec ps;
+        PropDef ps;
         ps.kind = p.at("kind").get<std::string>();
         ps.position = V2(p.at("position"));
         Opt(p, "yaw", [&](const Json& y) { ps.yaw = y.get<float>(); });
@@ -158,8 +158,8 @@ std::optional<CityLayout> LoadCityLayout(const std::string& path, std::string* e
   return layout;
 }
 
-std::vector<LedgeSpec> LedgesOf(const BuildingSpec& b, sky::Vec2 plazaCenter) {
-  std::vector<LedgeSpec> out;
+std::vector<LedgeDef> LedgesOf(const BuildingDef& b, sky::Vec2 plazaCenter) {
+  std::vector<LedgeDef> out;
   if (b.ledgeEvery > 0) {
     // Which face: the one asked for, or the one looking at the plaza.
     std::string face = b.ledgeFace;
@@ -183,14 +183,14 @@ std::vector<LedgeSpec> LedgesOf(const BuildingSpec& b, sky::Vec2 plazaCenter) {
     int i = 0;
     for (float h = b.ledgeEvery; h < b.height - 2.0f; h += b.ledgeEvery, ++i) {
       sky::Vec2 c = b.position + normal * (halfDepth + b.ledgeDepth * 0.5f) + along * ((i % 2 == 0) ? -swing : swing);
-      LedgeSpec l;
+      LedgeDef l;
       l.center = {c.x, h, c.y};
       l.size = std::fabs(normal.x) > 0 ? sky::Vec3(b.ledgeDepth, 0.6f, b.ledgeWidth)
                                        : sky::Vec3(b.ledgeWidth, 0.6f, b.ledgeDepth);
       out.push_back(l);
     }
   }
-  for (const LedgeSpec& l : b.extraLedges) out.push_back(l);
+  for (const LedgeDef& l : b.extraLedges) out.push_back(l);
   return out;
 }
 

@@ -11,17 +11,17 @@
 
 namespace game {
 
-struct StreetSpec {
+struct StreetDef {
   sky::Vec2 from{0}, to{0};  // centre line in the ground plane (x, z)
   float width = 12;
 };
 
-struct LedgeSpec {
+struct LedgeDef {
   sky::Vec3 center{0};  // top surface centre
   sky::Vec3 size{6, 0.6f, 3};
 };
 
-struct BuildingSpec {
+struct BuildingDef {
   std::string name;
   sky::Vec2 position{0};  // footprint centre (x, z)
   sky::Vec2 size{20};     // footprint (x, z)
@@ -32,25 +32,25 @@ struct BuildingSpec {
   float ledgeWidth = 6, ledgeDepth = 3;
   std::string ledgeFace;   // "north" (+z), "south", "east" (+x), "west"; empty: the face towards the plaza
   int planeEvery = 2;      // every n-th ledge carries a bonus plane (0: none)
-  std::vector<LedgeSpec> extraLedges;
+  std::vector<LedgeDef> extraLedges;
 };
 
-struct PlaneSpec {
+struct PlaneDef {
   sky::Vec3 center{0};  // surface centre
   sky::Vec2 size{10};
 };
 
-struct PlaneGroupSpec {
+struct PlaneGroupDef {
   std::string name;
-  std::vector<PlaneSpec> planes;
+  std::vector<PlaneDef> planes;
 };
 
-struct ZoneSpec {
+struct ZoneDef {
   std::string name;
   sky::Vec2 min{0}, max{0};
 };
 
-struct PropSpec {
+struct PropDef {
   std::string kind;  // "tree", "bench", "planter", "lamp"
   sky::Vec2 position{0};
   float yaw = 0;
@@ -63,15 +63,15 @@ struct CityLayout {
   sky::Color streetColor{0.25f, 0.26f, 0.3f};
   sky::Vec2 plazaCenter{0}, plazaSize{40};
   sky::Color plazaColor{0.85f, 0.8f, 0.7f};
-  std::vector<StreetSpec> streets;
+  std::vector<StreetDef> streets;
   sky::Vec3 spawnPosition{0};
   float spawnYaw = 180;
   sky::Vec3 restorePosition{0, 1, 0};
   float minY = -50;
-  std::vector<BuildingSpec> buildings;
-  std::vector<PlaneGroupSpec> planeGroups;
-  std::vector<ZoneSpec> zones;
-  std::vector<PropSpec> props;
+  std::vector<BuildingDef> buildings;
+  std::vector<PlaneGroupDef> planeGroups;
+  std::vector<ZoneDef> zones;
+  std::vector<PropDef> props;
 };
 
 // Parses layout text. On failure returns nothing and puts the reason in `error`.
@@ -80,6 +80,6 @@ std::optional<CityLayout> ParseCityLayout(const std::string& text, std::string* 
 std::optional<CityLayout> LoadCityLayout(const std::string& path, std::string* error = nullptr);
 
 // The ledges a building gets: the generated balconies, bottom to top, then the extra ones.
-std::vector<LedgeSpec> LedgesOf(const BuildingSpec& b, sky::Vec2 plazaCenter);
+std::vector<LedgeDef> LedgesOf(const BuildingDef& b, sky::Vec2 plazaCenter);
 
 }  // namespace game

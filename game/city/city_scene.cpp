@@ -78,7 +78,7 @@ struct Builder {
     (void)g;
     auto& streets = w.CreateObject("Streets");
     int i = 0;
-    for (const StreetSpec& s : layout.streets) {
+    for (const StreetDef& s : layout.streets) {
       sky::Vec2 mid = (s.from + s.to) * 0.5f, d = s.to - s.from;
       float len = glm::length(d);
       if (len < 0.01f) continue;
@@ -100,7 +100,7 @@ struct Builder {
     scene.bonusPlanes = &groups;
     auto& ledgePlanes = w.CreateObject("Ledges", &groups);
     std::vector<std::pair<float, GameObject*>> towers;
-    for (const BuildingSpec& b : layout.buildings) {
+    for (const BuildingDef& b : layout.buildings) {
       auto& root = w.CreateObject(b.name);
       root.transform().SetPosition({b.position.x, 0, b.position.y});
       root.SetLayer(sky::Layers::Obstacle);
@@ -112,7 +112,7 @@ struct Builder {
           roof, sky::Layers::Ground, true);
       const Color ledgeColor = Color::Hex(0xFFF1D0), rimColor = Color::Hex(0xE07A3F);
       int n = 0, waypoint = 0;
-      for (const LedgeSpec& l : LedgesOf(b, layout.plazaCenter)) {
+      for (const LedgeDef& l : LedgesOf(b, layout.plazaCenter)) {
         ++n;
         std::string id = (n < 10 ? "0" : "") + std::to_string(n);
         Box("Ledge" + id, &root, l.center - Vec3(0, l.size.y * 0.5f, 0), l.size, ledgeColor, sky::Layers::Ground,
@@ -141,10 +141,10 @@ struct Builder {
     std::stable_sort(towers.begin(), towers.end(), [](auto& a, auto& c) { return a.first < c.first; });
     for (auto& t : towers) scene.skyscrapers.push_back(t.second);
 
-    for (const PlaneGroupSpec& g : layout.planeGroups) {
+    for (const PlaneGroupDef& g : layout.planeGroups) {
       auto& group = w.CreateObject(g.name, &groups);
       int i = 0;
-      for (const PlaneSpec& p : g.planes) {
+      for (const PlaneDef& p : g.planes) {
         auto& plane = Plane("Plane" + std::to_string(++i), group, p.center, p.size);
         if (g.name == "Ground") scene.groundPlanes.push_back(&plane);
       }
@@ -166,7 +166,7 @@ struct Builder {
   void Props() {
     auto& props = w.CreateObject("Props");
     int i = 0;
-    for (const PropSpec& p : layout.props) {
+    for (const PropDef& p : layout.props) {
       auto& root = w.CreateObject(p.kind + std::to_string(++i), &props);
       Vec3 at{p.position.x, 0, p.position.y};
       root.transform().SetPosition(at);
@@ -202,7 +202,7 @@ struct Builder {
   void Zones() {
     auto& zones = w.CreateObject("Zones");
     scene.zones = &zones;
-    for (const ZoneSpec& z : layout.zones) {
+    for (const ZoneDef& z : layout.zones) {
       auto& go = w.CreateObject(z.name, &zones);
       sky::Vec2 c = (z.min + z.max) * 0.5f, s = glm::abs(z.max - z.min);
       go.transform().SetPosition({c.x, 0, c.y});

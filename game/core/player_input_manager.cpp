@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/input/input_system.h"
 #include "game/core/camera_controller.h"
 #include "game/core/player_controller.h"
 
@@ -129,10 +128,8 @@ void PlayerInputManager::Update() {
 
 void PlayerInputManager::DesktopStep() {
   CameraController* cam = CameraController::Instance();
-  // The right mouse button holds the look; with a gamepad connected its right
-  // stick (which feeds the same axes) looks without it.
-  bool look = sky::Input::GetMouseButton(1) || sky::InputSystem::Current().connectedGamepads() > 0;
-  if (look && cam) {
+  // (A tilted right stick counts as holding the right button.)
+  if (sky::Input::GetMouseButton(1) && cam) {
     cameraYaw += sky::Input::GetAxis("Mouse X") * pcSensitivityX;
     cameraPitch -= sky::Input::GetAxis("Mouse Y") * pcSensitivityY;
     cameraPitch = std::clamp(cameraPitch, cam->minPitch, cam->maxPitch);

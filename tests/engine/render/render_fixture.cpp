@@ -65,6 +65,24 @@ DemoScene BuildDemoScene(World& world) {
   s.ledge = make("Ledge", box, ShaderKind::Lit, Color::Hex(0xEDE6DA), {0, 1, 5}, {4, 2, 4});
   s.character = make("Character", Mesh::Primitive(PrimitiveType::Capsule), ShaderKind::Lit, Color::Hex(0xFF7A45),
                      {0, 3.6f, 5}, {0.9f, 0.9f, 0.9f});
+  GameObject& fx = world.CreateObject("Sparkles");
+  fx.SetActive(false);
+  fx.transform().SetPosition({3.2f, 2.2f, 7});
+  auto& ps = fx.AddComponent<ParticleSystem>();
+  ps.startColor = Color::Hex(0xFFE27A);
+  ps.shape = ParticleSystem::Shape::Sphere;
+  ps.startSpeed = 4.5f;
+  ps.drag = 1.5f;
+  ps.startSize = 0.45f;
+  ps.gravityModifier = 0.3f;
+  ps.rateOverTime = 0;
+  ps.bursts = {{0, 24}};
+  ps.startLifetime = 1.5f;
+  ps.sizeOverLifetime = true;
+  ps.sizeEnd = 0.2f;
+  ps.colorOverLifetime = true;
+  ps.colorEnd = Color(1, 0.6f, 0.8f, 0);
+  fx.SetActive(true);
   GameObject& sun = world.CreateObject("Sun");
   sun.transform().SetRotation(Euler(52, -35, 0));
   sun.AddComponent<Light>();

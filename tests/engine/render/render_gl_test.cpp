@@ -27,6 +27,7 @@ class RendererTest : public RenderTest {
 // character's shadow on the ledge below it.
 TEST_F(RendererTest, DemoSceneReadsWell) {
   DemoScene scene = BuildDemoScene(world());
+  StepSeconds(0.3);  // the sparkles spread out
   TestUiText text(40);
   ASSERT_TRUE(text.ok());
   UiDrawList ui;
@@ -60,6 +61,7 @@ TEST_F(RendererTest, DemoSceneReadsWell) {
   int dark = Luma(PixelAt(shadowSpot)), lit = Luma(PixelAt(litSpot));
   EXPECT_LT(dark, lit * 0.8) << "the character's shadow reads on the ledge";
   EXPECT_LE(renderer_->stats().drawCalls, 12);
+  EXPECT_EQ(renderer_->stats().particles, 24);
 }
 
 TEST_F(RendererTest, SolidBackgroundAndAWorldWithoutCamera) {

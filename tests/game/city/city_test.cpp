@@ -42,13 +42,13 @@ TEST(ShippedCity, SkyscrapersAreClimbableWithTheStartingJumps) {
   auto city = LoadCityLayout(CityLayoutPath("city.json"), &error);
   ASSERT_TRUE(city) << error;
   std::vector<float> heights;
-  for (const BuildingSpec& b : city->buildings) {
+  for (const BuildingDef& b : city->buildings) {
     if (!b.skyscraper) continue;
     SCOPED_TRACE(b.name);
     heights.push_back(b.height);
     float floor = 0;
     sky::Vec2 last = b.position;
-    for (const LedgeSpec& l : LedgesOf(b, city->plazaCenter)) {
+    for (const LedgeDef& l : LedgesOf(b, city->plazaCenter)) {
       EXPECT_LE(l.center.y - floor, 15.0f);
       EXPECT_GT(l.center.y, floor);
       // The next balcony never sits straight above the last one.
@@ -150,11 +150,11 @@ namespace {
 
 // A player who climbs Tower01 the way a person would: walk out in front of
 // the next balcony, jump up to three times until above it, then step onto it.
-class Climb : public sky::testing::GameTestContext {
+class Climb : public sky::testing::GameTestContext, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
     RegisterCityScenes(world());
-    ASSERT_TRUE(world().LoadScene("TestCity"));
+    ASSERT_TRUE(world().LoadScene(GetParam()));
     StepFrames(5);
     player = PlayerController::Instance();
     ASSERT_NE(player, nullptr);
@@ -192,7 +192,7 @@ class Climb : public sky::testing::GameTestContext {
   PlayerController* player = nullptr;
 };
 
-TEST_F(Climb, ThreeJumpRunsReachTheBalconiesAndTheRoofOfTheFirstTower) {
+TEST_P(Climb, ThreeJumpRunsReachTheBalconiesAndTheRoofOfTheFirstTower) {
   auto* tower = world().Find("Tower01");
   ASSERT_NE(tower, nullptr);
   sky::Vec3 centre = tower->transform().position();
@@ -227,6 +227,8 @@ TEST_F(Climb, ThreeJumpRunsReachTheBalconiesAndTheRoofOfTheFirstTower) {
   EXPECT_TRUE(onRoof);
   EXPECT_GT(GameManager::Instance()->CurrentHeight(), 2500);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cities, Climb, ::testing::Values("TestCity", "City"));
 
 }  // namespace
 }  // namespace game
