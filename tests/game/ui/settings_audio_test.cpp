@@ -205,7 +205,10 @@ TEST_F(HudTest, SettingsReportToAnalyticsAndRestartCallsTheRestartManager) {
   (void)rm;
   hud.ui->ToggleSettingsMenu();  // open again
   ASSERT_TRUE(hud.settingsCanvas->activeSelf());
+  hud.ui->PlayWinBonusEffects();
+  ASSERT_GT(sky::Tweens::ActiveCount(), 0);
   hud.settings->OnRestartButtonClick();
+  EXPECT_EQ(sky::Tweens::ActiveCount(), 0);
   EXPECT_TRUE(log().Contains("[GameRestartManager] Начинаем процесс перезапуска игры..."));
   EXPECT_TRUE(log().Contains("[GameRestartManager] Уничтожаем UIManager..."));
   EXPECT_TRUE(log().Contains("[GameRestartManager] Уничтожаем PlayerUIManager..."));
