@@ -12,6 +12,7 @@
 #include "engine/ui/components.h"
 #include "engine/ui/widgets.h"
 #include "game/save/game_save_manager.h"
+#include "game/ui/ui_manager.h"
 #include "game/world/bonus_visuals.h"
 #include "game/world/height_bonus.h"
 #include "game/world/jump_bonus.h"
@@ -43,14 +44,13 @@ class ClimbLoopLinker : public sky::Component {
     GameObject* canvas = hud ? hud : fallbackCanvas.get();
     for (auto& z : zones)
       if (z && !z->mainGameCanvas) z->mainGameCanvas = canvas;
-    if (hud) {
-      auto aim = [hud](sky::Ref<BonusAnimationUI>& icon, const char* counter) {
-        GameObject* c = hud->FindChild(counter);
-        if (icon && c) icon->targetRect = c->GetComponent<sky::RectTransform>();
+    if (auto* ui = world().FindObjectOfType<UIManager>(true)) {
+      auto aim = [](sky::Ref<BonusAnimationUI>& icon, const sky::Ref<sky::Label>& counter) {
+        if (icon && counter) icon->targetRect = counter->GetComponent<sky::RectTransform>();
       };
-      aim(heightIcon, "HeightText");
-      aim(jumpIcon, "JumpsText");
-      aim(winIcon, "WinsText");
+      aim(heightIcon, ui->HeightText);
+      aim(jumpIcon, ui->JumpsText);
+      aim(winIcon, ui->WinsText);
     }
     if (auto* save = GameSaveManager::Instance()) {
       if (!save->heightBonusParent) save->heightBonusParent = heightParent;

@@ -1,10 +1,10 @@
 #pragma once
 // What the bonuses and the roof reach in subsystems that plug in later: the
-// analytics events of a pickup, the named common sounds, and the bot's body.
+// analytics events of a pickup and the bot's body.
 // Each is optional; an absent one is skipped (or logged where the bonus's
 // rules say so).
 //
-// Analytics and sounds bind a link when they claim their instance:
+// Analytics binds a link when it claims its instance:
 //   game::Link<game::IWorldAnalytics>::Bind(this, *this);
 // A bot's body derives its BotController from BotControllerBase, so a bonus
 // or a roof finds it on the bot's object with GetComponent.
@@ -22,13 +22,6 @@ class IWorldAnalytics {
   virtual void LogJumpsBonus(int jumps) = 0;      // "jumps_bonus_collected"
 };
 
-// AudioManager.PlayCommonSound: "HeightBonus", "JumpBonus", "WinBonus".
-class ICommonSounds {
- public:
-  virtual ~ICommonSounds() = default;
-  virtual void PlayCommonSound(const std::string& soundName) = 0;
-};
-
 // The bot's side of a pickup and of a roof win (amounts in world units).
 class BotControllerBase : public sky::Component {
  public:
@@ -38,8 +31,9 @@ class BotControllerBase : public sky::Component {
   virtual void IncreaseWins(int addWin) = 0;
 };
 
-// Helpers over the links (nothing happens while a link is unbound).
+// AudioManager.PlayCommonSound, skipped without an AudioManager.
 void PlayCommonSound(const std::string& soundName);
+// Analytics events, skipped while the link is unbound.
 void LogHeightBonusAnalytics(float height);
 void LogJumpsBonusAnalytics(int jumps);
 

@@ -1,6 +1,8 @@
 // The roof's win zone in the city of the tests: wins, teleport, the question
 // and its answers, single-use zones, bots, and the buttons' listeners.
+#include "engine/audio/audio.h"
 #include "game/ads/cas_manager.h"
+#include "game/ui/ui_manager.h"
 #include "game/ads/platform/ad_network.h"
 #include "tests/game/world/world_fixture.h"
 
@@ -35,6 +37,7 @@ TEST_F(WinZone, ArrivalAsksAndNoResetsTheHeight) {
   WinController& z = Lowest();
   gm().MaxJumpHeight = 1250;
   int wins = gm().Wins;
+  const std::size_t yesBefore = Answer("YesButton")->onClick.count(), noBefore = Answer("NoButton")->onClick.count();
   Arrive(*scene.player, z);
   StepFrames(1);
   EXPECT_EQ(gm().Wins, wins + z.winValue);
@@ -55,8 +58,8 @@ TEST_F(WinZone, ArrivalAsksAndNoResetsTheHeight) {
   EXPECT_TRUE(PlayerInputManager::Instance()->controlsEnabled);
   EXPECT_FALSE(OverlayAny()->activeSelf());
   EXPECT_FALSE(z.adInProgress);
-  EXPECT_EQ(Answer("YesButton")->onClick.count(), 0u) << "answers are attached only while the question is open";
-  EXPECT_EQ(Answer("NoButton")->onClick.count(), 0u);
+  EXPECT_EQ(Answer("YesButton")->onClick.count(), yesBefore) << "answers are attached only while the question is open";
+  EXPECT_EQ(Answer("NoButton")->onClick.count(), noBefore);
   EXPECT_TRUE(log().Contains("WinController: Пользователь нажал No."));
 }
 
@@ -99,6 +102,7 @@ TEST_F(WinZone, SingleUseZoneGoesAfterTheAnswerEvenWhenABotCameMeanwhile) {
   auto& bot = Mover("Bot", {40, 0, 40});
   auto& fake = bot.AddComponent<FakeBot>();
   StepFrames(1);
+  const std::size_t noBefore = Answer("NoButton")->onClick.count();
   Arrive(*scene.player, z);
   StepFrames(1);
   ASSERT_TRUE(z.adInProgress);
@@ -116,7 +120,7 @@ TEST_F(WinZone, SingleUseZoneGoesAfterTheAnswerEvenWhenABotCameMeanwhile) {
   StepFrames(2);
   EXPECT_FALSE(zone);
   EXPECT_TRUE(PlayerInputManager::Instance()->controlsEnabled);
-  EXPECT_EQ(Answer("NoButton")->onClick.count(), 0u);
+  EXPECT_EQ(Answer("NoButton")->onClick.count(), noBefore);
 }
 
 TEST_F(WinZone, BotsWinTooAndASingleUseZoneGoesAtOnce) {
@@ -145,13 +149,14 @@ TEST_F(WinZone, BotsWinTooAndASingleUseZoneGoesAtOnce) {
 
 TEST_F(WinZone, AZoneDestroyedWithItsQuestionOpenLeavesNoHandlerAndGivesControlsBack) {
   WinController& z = Lowest();
+  const std::size_t yesBefore = Answer("YesButton")->onClick.count(), noBefore = Answer("NoButton")->onClick.count();
   Arrive(*scene.player, z);
   StepFrames(1);
-  ASSERT_EQ(Answer("YesButton")->onClick.count(), 1u);
+  ASSERT_EQ(Answer("YesButton")->onClick.count(), yesBefore + 1);
   world().Destroy(&z.gameObject());
   StepFrames(1);
-  EXPECT_EQ(Answer("YesButton")->onClick.count(), 0u);
-  EXPECT_EQ(Answer("NoButton")->onClick.count(), 0u);
+  EXPECT_EQ(Answer("YesButton")->onClick.count(), yesBefore);
+  EXPECT_EQ(Answer("NoButton")->onClick.count(), noBefore);
   EXPECT_FALSE(OverlayAny()->activeSelf());
   EXPECT_TRUE(PlayerInputManager::Instance()->controlsEnabled);
 }
@@ -183,6 +188,43 @@ TEST_F(WinZone, TheDumpShowsBonusesZonesAndTheQuestion) {
   d = sky::StateDump::Collect(world())["world"];
   EXPECT_TRUE(d["question"]["active"].get<bool>());
   EXPECT_EQ(d["collected"]["roofWinsByPlayer"], 1);
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+class CityPickups : public CityWorldTest {};
+
+TEST_F(CityPickups, IconsFlyToTheirHudCountersWithTheirSounds) {
+  sky::GameObject* hud = world().FindWithTag("GameCanvas");
+  ASSERT_TRUE(hud);
+  for (auto* z : Zones()) EXPECT_EQ(z->mainGameCanvas.get(), hud);
+  StepSeconds(1);
+  sky::AudioLog::Clear();
+  // A height bonus where the player stands.
+  auto* spawner = world().FindObjectOfType<HeightBonusSpawnManager>();
+  auto& b = world().Instantiate(*spawner->heightBonusTemplate, sky::Vec3(30, 20, 30), sky::QuatIdentity());
+  b.SetTag("HeightBonus");
+  b.GetComponent<HeightBonusController>()->heightIncreaseM = 2;
+  StepFrames(1);
+  float before = gm().MaxJumpHeight;
+  MoveTo(*scene.player, {30, 20, 30});
+  StepFrames(1);
+  EXPECT_FLOAT_EQ(gm().MaxJumpHeight, before + 200);
+  auto icons = world().FindObjectsOfType<BonusAnimationUI>();
+  ASSERT_EQ(icons.size(), 1u);
+  EXPECT_EQ(icons[0]->transform().parent(), &hud->transform());
+  EXPECT_EQ(icons[0]->pulseColor.g, 0.92f) << "the bonus's yellow";
+  const auto& played = sky::AudioLog::Played();
+  EXPECT_NE(std::find(played.begin(), played.end(), "HeightBonus"), played.end());
+  // It lands on the height counter.
+  sky::Vec2 target = UIManager::Instance()->HeightText->GetComponent<sky::RectTransform>()->ScreenRect().center();
+  StepSeconds(2.05);
+  ASSERT_TRUE(icons[0]->alive());
+  EXPECT_LT(glm::distance(icons[0]->rectPlacement->ScreenRect().center(), target), 3.0f);
 }
 
 }  // namespace

@@ -102,13 +102,6 @@ class CityWorldTest : public WorldTest {
       scene = s;
       (void)w;
     });
-    o.extensions.insert(o.extensions.begin(), [](sky::World& w, CityScene&) {
-      // The HUD's canvas the icons fly on.
-      auto& hud = w.CreateObject("GameCanvas");
-      hud.SetTag("GameCanvas");
-      hud.AddComponent<sky::RectTransform>().Stretch();
-      hud.AddComponent<sky::Canvas>();
-    });
     RegisterCityScenes(world(), o);
     world().LoadScene("TestCity");
     StepFrames(1);
