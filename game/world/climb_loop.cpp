@@ -173,11 +173,21 @@ GameObject& HeightBonusTemplate(Kit& k, BonusAnimationUI& icon) {
   bob.moveSpeed = 2.4f;
   auto& spin = spinner.AddComponent<BonusRotator>();
   spin.rotationSpeed = 90;
-  auto& gem = k.Child("Gem", spinner, Vec3(0), Vec3(0.8f));
-  gem.transform().SetLocalRotation(sky::Euler(45, 0, 35.26f));
-  k.Mesh(gem, sky::PrimitiveType::Box, k.Paint(Color::White(), sky::ShaderKind::Lit, Color(0.3f, 0.3f, 0.3f, 1)));
-  k.Shadow(t, 1.0f, 1.1f);
-  k.Sparkles(t, Color(1, 1, 0.85f, 1), 0.55f);
+  // A cut gem: a wide crown over a deep pavilion; the crown's material takes
+  // the worth's colour, the pavilion and the halo follow it.
+  auto& gem = k.Child("Gem", spinner, {0, 0.12f, 0}, {1.0f, 0.42f, 1.0f});
+  k.Mesh(gem, sky::PrimitiveType::Cone, k.Paint(Color::White(), sky::ShaderKind::Lit, Color(0.35f, 0.35f, 0.35f, 1)));
+  auto& pavilion = k.Child("Pavilion", spinner, {0, -0.3f, 0}, {1.0f, 0.42f, 1.0f});
+  pavilion.transform().SetLocalRotation(sky::Euler(180, 0, 0));
+  k.Mesh(pavilion, sky::PrimitiveType::Cone, k.Paint(Color::White(), sky::ShaderKind::Lit, Color(0.2f, 0.2f, 0.2f, 1)));
+  auto& halo = k.Child("Glow", spinner, {0, -0.05f, 0}, Vec3(1.7f));
+  k.Mesh(halo, sky::PrimitiveType::Sphere, k.Paint(Color(1, 1, 1, 0.22f), sky::ShaderKind::Transparent), false);
+  spinner.transform().SetLocalScale(Vec3(1.25f));
+  // A faint column of light in the worth's colour: bonuses read from afar.
+  auto& beam = k.Child("Beam", t, {0, 2.0f, 0}, {0.35f, 3.0f, 0.35f});
+  k.Mesh(beam, sky::PrimitiveType::Cylinder, k.Paint(Color(1, 1, 1, 0.16f), sky::ShaderKind::Transparent), false);
+  k.Shadow(t, 1.0f, 1.3f);
+  k.Sparkles(t, Color(1, 1, 0.85f, 1), 0.7f);
   return t;
 }
 

@@ -137,6 +137,15 @@ void HeightBonusController::SetBonusColor() {
   sky::Material& m = r->material();  // this bonus's own copy
   m.SetColor("_Color", bonusColor);
   if (m.HasProperty("_EmissionColor")) m.SetColor("_EmissionColor", bonusColor * 0.45f);
+  // The rest of the look (a second half, a halo) wears the same colour.
+  for (sky::MeshRenderer* other : GetComponentsInChildren<sky::MeshRenderer>(true)) {
+    if (other == r || other->gameObject().name() == "Shadow") continue;
+    sky::Material& o = other->material();
+    sky::Color c = bonusColor;
+    c.a = o.GetColor("_Color").a;
+    o.SetColor("_Color", c);
+    if (o.HasProperty("_EmissionColor")) o.SetColor("_EmissionColor", bonusColor * 0.3f);
+  }
 }
 
 void HeightBonusController::OnTriggerEnter(sky::GameObject& other) {
