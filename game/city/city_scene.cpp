@@ -9,6 +9,7 @@
 #include "game/city/character.h"
 #include "game/city/controls.h"
 #include "game/core/engine_api.h"
+#include "game/ui/hud_builder.h"
 
 namespace game {
 namespace {
@@ -292,6 +293,7 @@ CityScene BuildCity(sky::World& world, const CityLayout& layout) {
   b.Props();
   b.Zones();
   b.PlayerAndRig();
+  BuildHud(world, HudRefs{b.scene.player});
   return b.scene;
 }
 

@@ -1,0 +1,44 @@
+#pragma once
+// The HUD of a scene: the game HUD layer ("GameCanvas": wins, jump count and
+// height counters, the growth announcement, the settings button, the
+// altimeter and jumps-left pop-ups), the settings panel ("SettingsCanvas"),
+// the player's labels above the character, the audio manager with the sound
+// tables and the music loop, and the button click sounds.
+//
+// Layout (reference 1920×1080, scaled with the screen): counters across the
+// top left, settings button in the top right corner, altimeter on the left
+// edge above the joystick, jumps-left pop-up at the bottom centre between the
+// joystick and the jump button, so nothing covers the phone controls.
+#include "engine/core/world.h"
+
+namespace game {
+
+class UIManager;
+class PlayerUIManager;
+class AudioManager;
+class SettingsManager;
+class AltimeterController;
+class LeftJumpCountController;
+
+struct HudRefs {
+  sky::GameObject* player = nullptr;  // the character the labels float above
+  float labelHeight = 2.45f;          // world units above the character's feet
+};
+
+struct Hud {
+  UIManager* ui = nullptr;
+  PlayerUIManager* playerUi = nullptr;
+  AudioManager* audio = nullptr;
+  SettingsManager* settings = nullptr;
+  AltimeterController* altimeter = nullptr;
+  LeftJumpCountController* jumpsLeft = nullptr;
+  sky::GameObject* gameCanvas = nullptr;
+  sky::GameObject* settingsCanvas = nullptr;
+  sky::GameObject* playerCanvas = nullptr;
+};
+
+// Builds the HUD into the world (inside a scene builder, after the player and
+// the phone controls exist, so every button gets its click sound).
+Hud BuildHud(sky::World& world, const HudRefs& refs);
+
+}  // namespace game

@@ -1,0 +1,6 @@
+#pragma once
+// The HUD's part of the state dump: "hud" (texts on screen, animation flags,
+// panels shown, volumes, pause state and counts of effects played).
+namespace game {
+void RegisterHudStateDump();  // harmless to call again
+}  // namespace game

@@ -1,0 +1,124 @@
+#include "game/ui/settings_manager.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "game/core/player_input_manager.h"
+#include "game/save/game_restart_manager.h"
+#include "game/save/game_save_manager.h"
+#include "game/ui/audio_manager.h"
+#include "game/ui/ui_links.h"
+
+namespace game {
+
+float SettingsManager::SensitivityMultiplier(float s) {
+  return s < 0 ? MIN_SENSITIVITY_MULTIPLIER : std::min(s, 1.0f) + MIN_SENSITIVITY_MULTIPLIER;
+}
+
+void SettingsManager::Awake() {
+  if (!ClaimInstance(*this)) return;
+  SaveHook<ISaveSettings>::Bind(this, *this);
+  gameObject().SetActive(false);
+}
+
+void SettingsManager::Start() {
+  if (RestartButton) restartListener_ = RestartButton->onClick.Add([this] { OnRestartButtonClick(); }, this);
+  AudioManager* audio = AudioManager::Instance();
+  if (musicVolumeSlider) {
+    if (audio) musicVolumeSlider->SetValue(audio->GetMusicVolume());
+    musicListener_ = musicVolumeSlider->onValueChanged.Add([this](float v) { OnMusicVolumeChanged(v); }, this);
+  }
+  if (sfxVolumeSlider) {
+    if (audio) sfxVolumeSlider->SetValue(audio->GetSFXVolume());
+    sfxListener_ = sfxVolumeSlider->onValueChanged.Add([this](float v) { OnSfxVolumeChanged(v); }, this);
+  }
+  if (sensitivitySlider) {
+    sensitivitySlider->minValue = 0;
+    sensitivitySlider->maxValue = 1;
+    sensitivityListener_ =
+        sensitivitySlider->onValueChanged.Add([this](float s) { OnSensitivityChanged(s); }, this);
+  }
+  wired_ = true;
+}
+
+void SettingsManager::OnDestroy(bool) {
+  SaveHook<ISaveSettings>::Unbind(this);
+  if (RestartButton && restartListener_ >= 0) RestartButton->onClick.Remove(restartListener_);
+  if (musicVolumeSlider && musicListener_ >= 0) musicVolumeSlider->onValueChanged.Remove(musicListener_);
+  if (sfxVolumeSlider && sfxListener_ >= 0) sfxVolumeSlider->onValueChanged.Remove(sfxListener_);
+  if (sensitivitySlider && sensitivityListener_ >= 0)
+    sensitivitySlider->onValueChanged.Remove(sensitivityListener_);
+}
+
+void SettingsManager::UpdateVolumeSliders(float musicVolume, float sfxVolume) {
+  if (musicVolumeSlider) musicVolumeSlider->SetValue(musicVolume);
+  if (sfxVolumeSlider) sfxVolumeSlider->SetValue(sfxVolume);
+}
+
+void SettingsManager::UpdateSensitivitySlider(float value) {
+  if (!sensitivitySlider) return;
+  // One notification with the value given, whether or not the position moved.
+  sensitivitySlider->SetValueWithoutNotify(value);
+  sensitivitySlider->onValueChanged.Invoke(value);
+}
+
+void SettingsManager::Save() {
+  if (auto* save = GameSaveManager::Instance()) save->SaveGame(false);
+}
+
+void SettingsManager::OnMusicVolumeChanged(float v) {
+  AudioManager* audio = AudioManager::Instance();
+  if (audio) audio->SetMusicVolume(v);
+  Save();
+  if (auto* analytics = Link<IUiAnalytics>::Get()) {
+    float sfx = sfxVolumeSlider ? sfxVolumeSlider->value() : (audio ? audio->GetSFXVolume() : 1.0f);
+    analytics->LogVolumeChanged(v, sfx);
+  }
+}
+
+void SettingsManager::OnSfxVolumeChanged(float v) {
+  AudioManager* audio = AudioManager::Instance();
+  if (audio) {
+    audio->SetSFXVolume(v);
+    audio->PlayUISound("ButtonClick");
+  }
+  Save();
+  if (auto* analytics = Link<IUiAnalytics>::Get()) {
+    float music = musicVolumeSlider ? musicVolumeSlider->value() : (audio ? audio->GetMusicVolume() : 1.0f);
+    analytics->LogVolumeChanged(music, v);
+  }
+}
+
+void SettingsManager::OnSensitivityChanged(float s) {
+  PlayerInputManager* input = PlayerInputManager::Instance();
+  if (!input) return;
+  float m = SensitivityMultiplier(s);
+  if (input->IsMobilePlatform()) {
+    input->mobileSensitivityX = PlayerInputManager::DEFAULT_MOBILE_SENSITIVITY_X * m;
+    input->mobileSensitivityY = PlayerInputManager::DEFAULT_MOBILE_SENSITIVITY_Y * m;
+  } else {
+    input->pcSensitivityX = PlayerInputManager::DEFAULT_PC_SENSITIVITY_X * m;
+    input->pcSensitivityY = PlayerInputManager::DEFAULT_PC_SENSITIVITY_Y * m;
+  }
+  if (auto* audio = AudioManager::Instance()) audio->PlayUISound("ButtonClick");
+  Save();
+  if (auto* analytics = Link<IUiAnalytics>::Get()) analytics->LogSettingsChanged("sensitivity", m);
+}
+
+void SettingsManager::OnRestartButtonClick() {
+  if (auto* analytics = Link<IUiAnalytics>::Get()) analytics->LogGameRestart();
+  if (sky::GameObject* panel = world().Find("SettingsCanvas")) panel->SetActive(false);
+  if (auto* restart = GameRestartManager::Instance()) restart->RestartGame();
+}
+
+void UIAudioHandler::Awake() {
+  for (sky::Button* b : world().FindObjectsOfType<sky::Button>(true)) {
+    b->onClick.Add([] {
+      if (auto* audio = AudioManager::Instance()) audio->PlayUISound("ButtonClick");
+    });
+    ++wiredCount_;
+  }
+}
+
+}  // namespace game
