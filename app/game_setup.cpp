@@ -3,6 +3,7 @@
 #include "game/ads/ad_service_setup.h"
 #include "game/city/city_scene.h"
 #include "game/core/core_state_dump.h"
+#include "game/world/climb_loop.h"
 
 namespace skyhop {
 
@@ -11,6 +12,7 @@ void SetUpGame(sky::World& world, const Options& options) {
   game::RegisterCoreStateDump();
   game::CreateAdService(world);
   game::CityOptions city;
+  game::AddClimbLoop(city);
   game::RegisterCityScenes(world, city);
   world.LoadScene("City");
 }
