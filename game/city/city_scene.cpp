@@ -266,6 +266,8 @@ struct Builder {
     auto& gmObj = w.CreateObject("GameManager");
     scene.gameManager = &gmObj.AddComponent<GameManager>();
     scene.gameManager->playerController = scene.playerController;
+    // A new game starts with a full set of jumps on show (a save file overrides it).
+    scene.gameManager->JumpsLeft = scene.gameManager->MaxJumpCount;
 
     PhoneControls pc = BuildPhoneControls(w);
     scene.controlsCanvas = pc.canvas;

@@ -151,6 +151,16 @@ TEST_F(Harness, WindowedScreenshotShowsSkyAndGround) {
   EXPECT_GT(top[2], top[0] + 20) << "the sky is blue at the top";
   double diff = std::abs(top[0] - bottom[0]) + std::abs(top[1] - bottom[1]) + std::abs(top[2] - bottom[2]);
   EXPECT_GT(diff, 40) << "the ground at the bottom is not sky";
+  // The HUD's counters sit top left: white digits and captions on dark panels.
+  int white = 0, dark = 0;
+  for (int y = 0; y < h * 15 / 100; ++y)
+    for (int x = 0; x < w / 2; ++x) {
+      const unsigned char* p = px + (y * w + x) * 3;
+      if (p[0] > 235 && p[1] > 235 && p[2] > 235) ++white;
+      if (p[0] < 70 && p[1] < 70 && p[2] < 90) ++dark;
+    }
+  EXPECT_GT(white, 30) << "text pixels of the counters";
+  EXPECT_GT(dark, 300) << "the counters' panels";
   stbi_image_free(px);
 }
 
