@@ -15,9 +15,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(ClimbRun, FromThePlazaToTheFirstRoofAndTheQuestion) {
+struct Answer {
+  const char* button;
+  double heightAfter;  // MaxJumpHeight after the answer
+  const char* counter;
+};
+
+class ClimbRun : public ::testing::TestWithParam<Answer> {};
+
+TEST_P(ClimbRun, FromThePlazaToTheFirstRoofAndTheQuestion) {
+  const Answer& answer = GetParam();
   fs::path dir = fs::temp_directory_path() /
-                 ("skyhop_climb_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+                 ("skyhop_climb_" + std::string(answer.button) + "_" +
+                  std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   // Walk towards the first tower with a swerve through the jump bonus by the spawn.
@@ -31,8 +41,8 @@ TEST(ClimbRun, FromThePlazaToTheFirstRoofAndTheQuestion) {
                                       "13.9 press Jump\n"
                                       "14.3 axis Vertical 0\n"
                                       "16.0 dump " << (dir / "question.json").string() << "\n"
-                                   << "16.2 clickui ClimbCanvas/ConfirmationOverlay/Panel/NoButton\n"
-                                      "16.5 quit\n";
+                                   << "16.2 clickui ClimbCanvas/ConfirmationOverlay/Panel/" << answer.button << "\n"
+                                   << "16.5 quit\n";
   std::string cmd = std::string(SKYHOP_EXE) + " --headless --seed 3 --frames 1200 --data-dir '" +
                     (dir / "data").string() + "' --input '" + (dir / "climb.txt").string() + "' --dump-state '" +
                     (dir / "end.json").string() + "' > '" + (dir / "out.txt").string() + "' 2>&1";
@@ -58,9 +68,18 @@ TEST(ClimbRun, FromThePlazaToTheFirstRoofAndTheQuestion) {
 
   auto end = read("end.json");
   EXPECT_FALSE(end["world"]["question"]["active"].get<bool>());
-  EXPECT_EQ(end["game"]["MaxJumpHeight"], 100.0);
-  EXPECT_EQ(end["world"]["collected"]["keepHeightNo"], 1);
+  if (answer.heightAfter > 0)
+    EXPECT_EQ(end["game"]["MaxJumpHeight"], answer.heightAfter);
+  else
+    EXPECT_EQ(end["game"]["MaxJumpHeight"], q["game"]["MaxJumpHeight"]) << "kept";
+  EXPECT_EQ(end["world"]["collected"][answer.counter], 1);
   fs::remove_all(dir);
 }
+
+// Headless runs watch advertisements to the end at once: yes keeps the height.
+INSTANTIATE_TEST_SUITE_P(Answers, ClimbRun,
+                         ::testing::Values(Answer{"NoButton", 100.0, "keepHeightNo"},
+                                           Answer{"YesButton", 0.0, "keepHeightYes"}),
+                         [](const auto& info) { return std::string(info.param.button); });
 
 }  // namespace
