@@ -2,7 +2,9 @@
 
 #include "game/ads/ad_service_setup.h"
 #include "game/city/city_scene.h"
+#include "game/city/save_wiring.h"
 #include "game/core/core_state_dump.h"
+#include "game/world/climb_loop.h"
 
 namespace skyhop {
 
@@ -11,6 +13,8 @@ void SetUpGame(sky::World& world, const Options& options) {
   game::RegisterCoreStateDump();
   game::CreateAdService(world);
   game::CityOptions city;
+  game::AddClimbLoop(city);
+  game::AddSaveSystem(city);  // last: it points at what the others built
   game::RegisterCityScenes(world, city);
   world.LoadScene("City");
 }

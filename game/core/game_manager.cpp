@@ -16,8 +16,9 @@ void GameManager::Awake() { ClaimInstance(*this); }
 void GameManager::Start() {
   // 1. Load the save file, or offer the first-launch character choice.
   if (auto* save = Link<IGameSaveManager>::Get()) {
-    if (save->HasSaveFile()) {
-      save->LoadGame();
+    // A save that cannot be loaded takes the new-game path: the start shop stays,
+    // autosave stays off (so nothing overwrites the backup), and the game is not reported ready.
+    if (save->HasSaveFile() && save->LoadGame()) {
       if (auto* shop = world().FindObjectOfType<StartShopBase>(true)) world().Destroy(&shop->gameObject());
       if (auto* autoSave = Link<IGameAutoSave>::Get()) autoSave->EnableAutoSave();
       if (auto* analytics = Link<IAnalyticsManager>::Get())

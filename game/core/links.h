@@ -66,7 +66,8 @@ class IGameSaveManager {
  public:
   virtual ~IGameSaveManager() = default;
   virtual bool HasSaveFile() = 0;
-  virtual void LoadGame() = 0;
+  // False when neither the file nor its backup could be read; the game then starts anew.
+  virtual bool LoadGame() = 0;
 };
 
 class IGameAutoSave {

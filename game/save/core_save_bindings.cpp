@@ -19,7 +19,7 @@ class SaveManagerLink final : public IGameSaveManager {
  public:
   explicit SaveManagerLink(GameSaveManager& m) : manager_(&m) {}
   bool HasSaveFile() override { return manager_->HasSaveFile(); }
-  void LoadGame() override { manager_->LoadGame(); }
+  bool LoadGame() override { return manager_->LoadGame(); }
 
  private:
   GameSaveManager* manager_;

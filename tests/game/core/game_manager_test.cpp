@@ -20,16 +20,18 @@ struct FakePortal : PortalControllerBase {
 };
 struct FakeStartShop : StartShopBase {};
 struct FakeSave : sky::Component, IGameSaveManager, IGameAutoSave {
-  bool hasFile = false;
+  bool hasFile = false, loadWorks = true;
   int loads = 0, autoSaves = 0;
   void Awake() override {
     Link<IGameSaveManager>::Bind(this, *this);
     Link<IGameAutoSave>::Bind(this, *this);
   }
   bool HasSaveFile() override { return hasFile; }
-  void LoadGame() override {
+  bool LoadGame() override {
     ++loads;
+    if (!loadWorks) return false;
     if (auto* gm = GameManager::Instance()) gm->Wins = 7;
+    return true;
   }
   void EnableAutoSave() override { ++autoSaves; }
 };
@@ -175,6 +177,21 @@ TEST_F(GameStateBare, StartUpWithAndWithoutASaveFile) {
     StepSeconds(5.05);
     EXPECT_FLOAT_EQ(s.game->MaxJumpHeight, 1010);  // growth runs in both cases
   }
+}
+
+TEST_F(GameStateBare, AFailedLoadStartsANewGameAndKeepsAutosaveOff) {
+  auto& save = world().CreateObject("Save").AddComponent<FakeSave>();
+  save.hasFile = true;
+  save.loadWorks = false;
+  auto& shopObj = world().CreateObject("StartShop");
+  shopObj.AddComponent<FakeStartShop>();
+  shopObj.SetActive(false);
+  BuildStage(world());
+  StepFrames(2);
+  EXPECT_EQ(save.loads, 1);
+  EXPECT_EQ(save.autoSaves, 0);
+  EXPECT_NE(world().FindObjectOfType<FakeStartShop>(true), nullptr);
+  EXPECT_TRUE(shopObj.activeSelf()) << "the new-game path shows the start shop";
 }
 
 }  // namespace

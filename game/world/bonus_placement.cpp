@@ -1,0 +1,45 @@
+#include "game/world/bonus_placement.h"
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/physics/physics.h"
+
+namespace game::detail {
+
+std::optional<sky::Vec3> RandomPointOnPlanes(const std::vector<sky::Ref<sky::GameObject>>& planes, float offset,
+                                             std::string_view owner) {
+  if (planes.empty()) return std::nullopt;
+  int index = sky::Random::Int(0, static_cast<int>(planes.size()) - 1);
+  sky::GameObject* plane = planes[static_cast<std::size_t>(index)].get();
+  if (!plane) {
+    sky::Log::Error(std::string(owner) + ": элемент " + std::to_string(index) +
+                    " списка spawnPlanes не назначен; пропускаем.");
+    return std::nullopt;
+  }
+  sky::Vec3 origin = plane->transform().position();
+  sky::Bounds b;
+  if (!sky::Physics::GetColliderBounds(*plane, b)) {
+    sky::Log::Error(std::string(owner) + ": Плоскость " + plane->name() + " не содержит Collider.");
+    return origin + sky::Vec3(0, 1, 0) * offset;
+  }
+  float x = sky::Random::Real(b.center.x - b.extents.x, b.center.x + b.extents.x);
+  float z = sky::Random::Real(b.center.z - b.extents.z, b.center.z + b.extents.z);
+  return sky::Vec3(x, origin.y + offset, z);
+}
+
+bool FarFromTagged(const sky::World& world, std::string_view tag, const sky::Vec3& p, float minDistance) {
+  for (sky::GameObject* go : world.FindGameObjectsWithTag(tag)) {
+    if (!go->activeInHierarchy()) continue;
+    if (glm::distance(go->transform().position(), p) < minDistance) return false;
+  }
+  return true;
+}
+
+int CountActiveTagged(const sky::World& world, std::string_view tag) {
+  int n = 0;
+  for (sky::GameObject* go : world.FindGameObjectsWithTag(tag))
+    if (go->activeInHierarchy()) ++n;
+  return n;
+}
+
+}  // namespace game::detail

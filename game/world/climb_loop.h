@@ -1,0 +1,49 @@
+#pragma once
+// The climb loop in the city: height bonus spawner over the ground and ledge
+// planes, hand-placed and rebirth-spawned jump bonuses, a win zone on every
+// skyscraper roof (`winValue` 1 on the lowest, one more per taller tower), the
+// ground point winners are sent to, the keep-height question, and the pickup
+// icons that fly to the HUD counters.
+//
+//   game::CityOptions city;
+//   game::AddClimbLoop(city);          // after the HUD and the save, if they are extensions
+//   game::RegisterCityScenes(world, city);
+#include <vector>
+
+#include "engine/core/world.h"
+#include "game/city/city_scene.h"
+
+namespace game {
+
+class HeightBonusSpawnManager;
+class JumpBonusSpawnManager;
+class WinController;
+class BonusAnimationUI;
+
+struct ClimbLoop {
+  HeightBonusSpawnManager* heightSpawner = nullptr;
+  JumpBonusSpawnManager* jumpSpawner = nullptr;
+  std::vector<WinController*> winZones;  // lowest roof first
+  sky::GameObject* teleportPoint = nullptr;
+  sky::GameObject* heightBonusParent = nullptr;  // hand-placed height bonuses
+  sky::GameObject* jumpBonusParent = nullptr;    // hand-placed jump bonuses
+  sky::GameObject* canvas = nullptr;             // "ClimbCanvas": the question panel
+  sky::GameObject* confirmationOverlay = nullptr;
+  sky::GameObject* heightBonusTemplate = nullptr;
+  sky::GameObject* jumpBonusTemplate = nullptr;
+  BonusAnimationUI* heightIconTemplate = nullptr;
+  BonusAnimationUI* jumpIconTemplate = nullptr;
+  BonusAnimationUI* winIconTemplate = nullptr;
+};
+
+// Builds the climb loop into a built city.
+ClimbLoop BuildClimbLoop(sky::World& world, CityScene& scene);
+
+// Adds BuildClimbLoop to the city's extensions and registers the "world" key
+// of the state dump.
+void AddClimbLoop(CityOptions& options);
+
+// The "world" key of the state dump: bonuses, win zones, the question.
+void RegisterWorldStateDump();
+
+}  // namespace game
