@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "app/game_setup.h"
+#include "game/save/game_auto_save.h"
+#include "game/save/game_save_manager.h"
 #include "game/ads/platform/ad_network.h"
 #include "game/ads/platform/ad_presenter.h"
 #include "engine/audio/audio.h"
@@ -117,6 +119,22 @@ void FeedUi(sky::InputSystem& input, sky::UiSystem& ui) {
   }
 }
 
+// Hands the frame's pointer, wheel and text input to the UI inside the frame,
+// so a click handler runs where game code expects it (a restart's scene
+// reload, say, waits for the end of the frame instead of pulling the button
+// out from under its own click).
+class UiInputPump : public sky::WorldSystem {
+ public:
+  explicit UiInputPump(sky::World& world) : world_(world) {}
+  void OnPhase(sky::FramePhase phase) override {
+    if (phase == sky::FramePhase::EarlyUpdate) FeedUi(world_.System<sky::InputSystem>(), world_.System<sky::UiSystem>());
+  }
+  int order() const override { return 50; }  // after input and physics, before the UI's own step
+
+ private:
+  sky::World& world_;
+};
+
 }  // namespace
 
 int RunGame(const Options& o) {
@@ -220,6 +238,7 @@ int RunGame(const Options& o) {
   }
   sky::UiSystem& ui = world->System<sky::UiSystem>();
   ui.SetScreenSize(screenW, screenH);
+  world->System<UiInputPump>();
 
   // While an advertisement is up the game is suspended (as on a phone): the
   // network runs this presenter on real time and gets every input.
@@ -323,7 +342,6 @@ int RunGame(const Options& o) {
       }
     }
     if (code != 0) break;
-    FeedUi(input, ui);
     if (sky::Camera* cam = sky::Camera::main()) ui.SetWorldCamera(cam->viewProjectionMatrix());
 
     float dt = fixedDt;
@@ -381,6 +399,13 @@ int RunGame(const Options& o) {
     }
   }
   if (!o.dumpStateFile.empty() && !WriteDump(*world, o.dumpStateFile)) code = 1;
+  // Quitting keeps what was played since the last autosave.
+  if (auto* autoSave = game::GameAutoSave::Instance(); autoSave && autoSave->isEnabled) {
+    if (auto* save = game::GameSaveManager::Instance()) {
+      save->SaveGame(false);
+      save->FlushWrites();
+    }
+  }
   if (!o.recordFile.empty()) recorder.Write(sky::ScriptEvent::Quit(world->time().time));
   recorder.Close();
   world.reset();

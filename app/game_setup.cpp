@@ -2,6 +2,7 @@
 
 #include "game/ads/ad_service_setup.h"
 #include "game/city/city_scene.h"
+#include "game/city/save_wiring.h"
 #include "game/core/core_state_dump.h"
 #include "game/world/climb_loop.h"
 
@@ -13,6 +14,7 @@ void SetUpGame(sky::World& world, const Options& options) {
   game::CreateAdService(world);
   game::CityOptions city;
   game::AddClimbLoop(city);
+  game::AddSaveSystem(city);  // last: it points at what the others built
   game::RegisterCityScenes(world, city);
   world.LoadScene("City");
 }

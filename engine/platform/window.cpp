@@ -56,7 +56,9 @@ bool Window::CreateSdl(const WindowOptions& o, bool hidden, std::string* error) 
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the renderer draws into its own framebuffers
+  // A depth buffer, so that a software rasteriser can draw straight into the
+  // window instead of into a frame-sized framebuffer of its own.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   Uint32 flags = SDL_WINDOW_OPENGL;
   if (hidden) flags |= SDL_WINDOW_HIDDEN;
@@ -80,6 +82,8 @@ bool Window::CreateSdl(const WindowOptions& o, bool hidden, std::string* error) 
   }
   SDL_GL_MakeCurrent(sdl_, sdlContext_);
   SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+  int depthBits = 0;
+  hasDepth_ = SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits) == 0 && depthBits >= 16;
   width_ = o.width;
   height_ = o.height;
   return true;

@@ -43,6 +43,8 @@ class Window {
 
   bool offscreen() const { return sdl_ == nullptr; }
   bool gles() const { return gles_; }
+  // The window's own framebuffer has a depth buffer (false offscreen).
+  bool hasDepth() const { return sdl_ != nullptr && hasDepth_; }
   // Drawable size in pixels (offscreen: the size asked for, or set with SetSize).
   int width() const;
   int height() const;
@@ -67,6 +69,7 @@ class Window {
   void* eglDisplay_ = nullptr;
   void* eglContext_ = nullptr;
   bool gles_ = false;
+  bool hasDepth_ = false;
   int width_ = 0, height_ = 0;
 };
 

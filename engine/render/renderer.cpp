@@ -144,6 +144,8 @@ struct RenderTextureGl {
 struct Renderer::Impl {
   RendererOptions options;
   bool gles = false;
+  bool software = false;  // llvmpipe and the like
+  bool direct = false;    // drawing straight into the window (see Render)
   ProgramGl surface, shadow, sky, particle, ui;
   std::unordered_map<std::uint64_t, GpuMesh> meshes;
   GLuint instanceVbo = 0;
@@ -154,6 +156,7 @@ struct Renderer::Impl {
   GLuint atlasTex = 0;
   std::uint64_t atlasVersion = ~0ull;
   int atlasW = 0, atlasH = 0;
+  int atlasTexH = 0;  // rows of the atlas texture (the used part of atlasH)
   GLuint shadowFbo = 0, shadowTex = 0;
   Target scene;    // multisampled when asked
   Target resolve;  // single-sampled: the finished frame (UI included)
@@ -303,7 +306,9 @@ struct Renderer::Impl {
     glUniform3fv(surface.U("uSkyHorizon"), 1, &horizon[0]);
     glUniform1i(surface.U("uShadows"), shadows ? 1 : 0);
     glUniform1f(surface.U("uShadowStrength"), p.shadowStrength);
-    glUniform1f(surface.U("uShadowTexel"), 1.0f / static_cast<float>(builder.shadowMapSize));
+    // The filter taps sit a 2048 map's texel apart whatever the size, so a
+    // smaller map keeps the same narrow penumbra (its bilinear taps still blend).
+    glUniform1f(surface.U("uShadowTexel"), 1.0f / static_cast<float>(std::max(builder.shadowMapSize, 2048)));
     glUniform1i(surface.U("uShadowMap"), 1);
     glUniform1i(surface.U("uMainTex"), 0);
     glActiveTexture(GL_TEXTURE1);
@@ -433,6 +438,18 @@ struct Renderer::Impl {
     DrawParticles(p);
   }
 
+  // Only the atlas rows that hold glyphs go to the GPU (rounded up, with at
+  // least one empty row below them for the filter): a big atlas is mostly
+  // empty, and the shader scales v by atlasVScale to match.
+  static int UsedAtlasRows(const UiAtlas& a) {
+    const std::size_t w = static_cast<std::size_t>(a.width);
+    for (int y = a.height - 1; y >= 0; --y) {
+      const std::uint8_t* row = a.pixels.data() + static_cast<std::size_t>(y) * w;
+      if (std::any_of(row, row + w, [](std::uint8_t v) { return v != 0; })) return y + 1;
+    }
+    return 0;
+  }
+
   void UploadAtlas(const UiAtlas* atlas) {
     if (!atlasTex) {
       glGenTextures(1, &atlasTex);
@@ -450,20 +467,27 @@ struct Renderer::Impl {
       if (atlasW != 1) {
         const std::uint8_t white = 255;
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &white);
-        atlasW = atlasH = 1;
+        atlasW = atlasH = atlasTexH = 1;
         atlasVersion = ~0ull;
       }
       return;
     }
     if (atlas->version == atlasVersion && atlas->width == atlasW && atlas->height == atlasH) return;
-    if (atlas->width != atlasW || atlas->height != atlasH)
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas->width, atlas->height, 0, GL_RED, GL_UNSIGNED_BYTE, atlas->pixels.data());
-    else
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, atlas->width, atlas->height, GL_RED, GL_UNSIGNED_BYTE, atlas->pixels.data());
+    if (atlas->width != atlasW || atlas->height != atlasH) atlasTexH = 0;  // a new atlas: start again
+    const int kStep = 128;
+    int rows = std::min(atlas->height, (UsedAtlasRows(*atlas) + 1 + kStep - 1) / kStep * kStep);
+    if (rows > atlasTexH) {
+      atlasTexH = rows;
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas->width, atlasTexH, 0, GL_RED, GL_UNSIGNED_BYTE, atlas->pixels.data());
+    } else {
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, atlas->width, atlasTexH, GL_RED, GL_UNSIGNED_BYTE, atlas->pixels.data());
+    }
     atlasW = atlas->width;
     atlasH = atlas->height;
     atlasVersion = atlas->version;
   }
+
+  float AtlasVScale() const { return atlasTexH > 0 ? static_cast<float>(atlasH) / static_cast<float>(atlasTexH) : 1.0f; }
 
   void DrawUi(const UiDrawList& list, const UiAtlas* atlas, int w, int h) {
     if (list.batches.empty() || list.vertices.empty() || list.indices.empty()) return;
@@ -482,6 +506,7 @@ struct Renderer::Impl {
     float shh = list.screenHeight > 0 ? static_cast<float>(list.screenHeight) : static_cast<float>(h);
     glUniform2f(ui.U("uScreen"), sw, shh);
     glUniform1i(ui.U("uTexture"), 0);
+    glUniform1f(ui.U("uAtlasVScale"), AtlasVScale());
     float sx = w / sw, sy = h / shh;
     glViewport(0, 0, w, h);
     glDisable(GL_DEPTH_TEST);
@@ -562,13 +587,12 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererOptions
   std::unique_ptr<Renderer> r(new Renderer(window));
   Impl& m = *r->impl_;
   m.options = options;
-  if (m.options.msaaSamples < 0) {
-    const GLubyte* name = glGetString(GL_RENDERER);
-    std::string renderer = name ? reinterpret_cast<const char*>(name) : "";
-    bool software = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
-                    renderer.find("SwiftShader") != std::string::npos;
-    m.options.msaaSamples = software ? 0 : 4;
-  }
+  const GLubyte* name = glGetString(GL_RENDERER);
+  std::string rendererName = name ? reinterpret_cast<const char*>(name) : "";
+  m.software = rendererName.find("llvmpipe") != std::string::npos || rendererName.find("softpipe") != std::string::npos ||
+               rendererName.find("SwiftShader") != std::string::npos;
+  if (m.options.msaaSamples < 0) m.options.msaaSamples = m.software ? 0 : 4;
+  if (m.options.shadowMapSize < 0) m.options.shadowMapSize = m.software ? 1024 : 2048;
   m.gles = window.gles();
   m.stats = &r->stats_;
   if (!Link(m.surface, shaders::kSurface, m.gles, error) || !Link(m.shadow, shaders::kShadow, m.gles, error) ||
@@ -615,7 +639,16 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
   m.stats = &stats_;
   int w = std::max(window_.width(), 1), h = std::max(window_.height(), 1);
   Screen::SetSize(w, h);
-  if (m.resolve.width != w || m.resolve.height != h || !m.resolve.fbo) {
+  // A software rasteriser drawing without multisampling into a window draws
+  // straight into the window's back buffer: no frame-sized colour and depth
+  // buffers of our own, and no copy of every frame into the window.
+  const bool direct = m.software && !window_.offscreen() && window_.hasDepth() && m.options.msaaSamples <= 1;
+  if (direct != m.direct) {
+    m.scene.Release();
+    m.resolve.Release();
+    m.direct = direct;
+  }
+  if (!direct && (m.resolve.width != w || m.resolve.height != h || !m.resolve.fbo)) {
     int samples = m.options.msaaSamples > 1 ? m.options.msaaSamples : 0;
     if (samples) {
       GLint maxSamples = 0;
@@ -678,7 +711,8 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
         break;
       }
 
-  GLuint sceneFbo = m.scene.fbo ? m.scene.fbo : m.resolve.fbo;
+  const GLuint frameFbo = direct ? 0 : m.resolve.fbo;  // where the finished frame (UI included) ends up
+  GLuint sceneFbo = m.scene.fbo ? m.scene.fbo : frameFbo;
   if (main) {
     auto b0 = std::chrono::steady_clock::now();
     m.builder.Build(world, *main, w, h, true, m.packet);
@@ -702,10 +736,10 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
   if (ui) {
-    glBindFramebuffer(GL_FRAMEBUFFER, m.resolve.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
     m.DrawUi(*ui, atlas, w, h);
   }
-  if (!window_.offscreen()) {
+  if (!window_.offscreen() && !direct) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m.resolve.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, w, h, 0, 0, window_.width(), window_.height(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -719,19 +753,29 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
 
 bool Renderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
   Impl& m = *impl_;
-  if (!m.haveFrame || !m.resolve.fbo) return false;
+  if (!m.haveFrame || (!m.direct && !m.resolve.fbo)) return false;
   window_.MakeCurrent();
-  width = m.resolve.width;
-  height = m.resolve.height;
-  std::vector<std::uint8_t> raw(static_cast<std::size_t>(width) * height * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, m.resolve.fbo);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  rgba.resize(raw.size());
+  width = m.direct ? width_ : m.resolve.width;
+  height = m.direct ? height_ : m.resolve.height;
+  // Read straight into the caller's buffer and flip it in place: no second
+  // copy of the frame.
   const std::size_t row = static_cast<std::size_t>(width) * 4;
-  for (int y = 0; y < height; ++y)
-    std::memcpy(&rgba[static_cast<std::size_t>(y) * row], &raw[static_cast<std::size_t>(height - 1 - y) * row], row);
+  rgba.resize(row * static_cast<std::size_t>(height));
+  // Drawing straight into the window: its back buffer, which the software
+  // driver keeps after a swap (it copies it into the window).
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m.direct ? 0 : m.resolve.fbo);
+  if (m.direct) {
+    GLint doubleBuffered = 0;
+    glGetIntegerv(GL_DOUBLEBUFFER, &doubleBuffered);
+    glReadBuffer(doubleBuffered ? GL_BACK : GL_FRONT);
+  }
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  for (int y = 0; y < height / 2; ++y)
+    std::swap_ranges(rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row),
+                     rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y + 1) * row),
+                     rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(height - 1 - y) * row));
   for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the window shows frames opaque
   return true;
 }

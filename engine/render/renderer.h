@@ -30,7 +30,10 @@ struct RendererOptions {
   // Multisampling: -1 chooses 4 on a GPU and none on a software rasteriser
   // (llvmpipe and the like, where it doubles the frame time); 0 or 1: none.
   int msaaSamples = -1;
-  int shadowMapSize = 2048;
+  // Sun shadow map edge in texels: -1 chooses 2048 on a GPU and 1024 on a
+  // software rasteriser (a quarter of the memory and fill; the map covers
+  // only the area near the camera, so the character's shadow stays crisp).
+  int shadowMapSize = -1;
 };
 
 struct RenderStats {

@@ -317,10 +317,11 @@ in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uTexture;
 uniform int uMode;  // 0: coverage atlas, 1: colour texture drawn by a camera (rows bottom up)
+uniform float uAtlasVScale;  // the atlas texture holds only its used top rows
 layout(location = 0) out vec4 oColor;
 void main() {
   if (uMode == 0) {
-    oColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUV).r);
+    oColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vec2(vUV.x, vUV.y * uAtlasVScale)).r);
   } else {
     oColor = texture(uTexture, vec2(vUV.x, 1.0 - vUV.y)) * vColor;
   }

@@ -82,6 +82,31 @@ TEST_F(Harness, WalkThreeJumpsAndARefusedFourth) {
   EXPECT_EQ(end["tags"]["Player"], 1);
 }
 
+TEST_F(Harness, ProgressIsSavedAndTheSettingsRestartStartsAfresh) {
+  // First launch: walk a little and quit; the save keeps where the character stood.
+  auto walk = Write("walk.txt", "0.2 axis Vertical 1\n0.9 axis Vertical 0\n");
+  RunResult first = Skyhop("--seed 5 --frames 90 --input '" + walk.string() + "' --dump-state '" + (dir / "first.json").string() + "'");
+  ASSERT_EQ(first.code, 0) << first.output;
+  ASSERT_TRUE(fs::exists(dir / "data" / "gamesave.json"));
+  auto firstDump = Dump(dir / "first.json");
+
+  // Second launch loads it, then restarts from the settings panel.
+  auto restart = Write("restart.txt", "0.1 dump " + (dir / "loaded.json").string() +
+                                          "\n0.5 clickui GameCanvas/SettingsButton"
+                                          "\n0.8 clickui SettingsCanvas/Card/RestartButton"
+                                          "\n1.5 dump " + (dir / "restarted.json").string() + "\n1.6 quit\n");
+  RunResult second = Skyhop("--seed 5 --frames 200 --input '" + restart.string() + "'");
+  ASSERT_EQ(second.code, 0) << second.output;
+  auto loaded = Dump(dir / "loaded.json");
+  EXPECT_NEAR(loaded["player"]["position"][2].get<double>(), firstDump["player"]["position"][2].get<double>(), 0.05);
+  EXPECT_NE(second.output.find("[GameRestartManager] 5."), std::string::npos) << second.output;
+  auto restarted = Dump(dir / "restarted.json");
+  EXPECT_EQ(restarted["game"]["Wins"], 0);
+  EXPECT_EQ(restarted["game"]["MaxJumpHeight"], 1000.0);
+  EXPECT_TRUE(restarted["hud"]["gameHudShown"].get<bool>());
+  EXPECT_FALSE(restarted["hud"]["settingsOpen"].get<bool>());
+}
+
 TEST_F(Harness, ScriptErrorsStopTheRunWithTheirLine) {
   struct Case {
     const char* script;
