@@ -214,7 +214,10 @@ int RunGame(const Options& o) {
   (void)startTime;
 
   // Stand-in advertisements: `instant` headless, `fill` with a window, unless --ads says otherwise.
-  if (auto mode = game::AdNetwork::ModeForOption(o.adsMode, o.headless)) game::AdNetwork::SetDefaultMode(*mode);
+  // A scripted run has nobody to close an advertisement (its script waits on game
+  // time, which stands still while one is up), so it gets `instant` ones too.
+  const bool unattended = o.headless || !o.inputFile.empty();
+  if (auto mode = game::AdNetwork::ModeForOption(o.adsMode, unattended)) game::AdNetwork::SetDefaultMode(*mode);
 
   auto world = std::make_unique<sky::World>();
   world->MakeCurrent();

@@ -7,7 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -81,5 +84,51 @@ INSTANTIATE_TEST_SUITE_P(Answers, ClimbRun,
                          ::testing::Values(Answer{"NoButton", 100.0, "keepHeightNo"},
                                            Answer{"YesButton", 0.0, "keepHeightYes"}),
                          [](const auto& info) { return std::string(info.param.button); });
+
+}  // namespace
+
+namespace {
+
+// A hand-placed bonus taken before an autosave stays taken at the next launch.
+TEST(ClimbSave, ATakenSceneBonusStaysTakenAfterTheNextLaunch) {
+  fs::path dir = fs::temp_directory_path() /
+                 ("skyhop_climb_save_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  auto run = [&](const std::string& script, int frames) {
+    std::ofstream(dir / "s.txt") << script;
+    std::string cmd = std::string(SKYHOP_EXE) + " --headless --seed 5 --frames " + std::to_string(frames) +
+                      " --data-dir '" + (dir / "data").string() + "' --input '" + (dir / "s.txt").string() +
+                      "' > '" + (dir / "out.txt").string() + "' 2>&1";
+    int status = std::system(cmd.c_str());
+    std::stringstream out;
+    out << std::ifstream(dir / "out.txt").rdbuf();
+    return std::make_pair(WEXITSTATUS(status), out.str());
+  };
+  auto names = [&](const char* f) {
+    std::vector<std::string> out;
+    nlohmann::json dump = nlohmann::json::parse(std::ifstream(dir / f));
+    for (auto& b : dump["world"]["jumpBonuses"])
+      out.push_back(b["name"].get<std::string>());
+    return out;
+  };
+  // First launch: swerve through the jump bonus by the spawn, wait for the autosave at 30 s.
+  auto [code1, out1] = run("0.5 axis Vertical 1\n0.5 axis Horizontal 0.6\n1.3 axis Horizontal -0.6\n"
+                           "2.1 axis Horizontal 0\n2.2 axis Vertical 0\n2.5 dump " + (dir / "first.json").string() +
+                               "\n",
+                           60 * 32);
+  ASSERT_EQ(code1, 0) << out1;
+  auto first = names("first.json");
+  EXPECT_EQ(std::count(first.begin(), first.end(), "JumpBonus01"), 0) << "taken";
+  EXPECT_EQ(std::count(first.begin(), first.end(), "JumpBonus02"), 1);
+  // Next launch: loaded from the save file.
+  auto [code2, out2] = run("0.2 dump " + (dir / "second.json").string() + "\n", 30);
+  ASSERT_EQ(code2, 0) << out2;
+  auto second = names("second.json");
+  EXPECT_EQ(std::count(second.begin(), second.end(), "JumpBonus01"), 0) << "still taken";
+  EXPECT_EQ(std::count(second.begin(), second.end(), "JumpBonus02"), 1);
+  EXPECT_EQ(nlohmann::json::parse(std::ifstream(dir / "second.json"))["game"]["MaxJumpCount"], 4);
+  fs::remove_all(dir);
+}
 
 }  // namespace

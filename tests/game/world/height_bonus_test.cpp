@@ -172,3 +172,19 @@ TEST_F(HeightBonuses, OnlyTheFirstColliderIsServedAndABotNeedsItsController) {
 
 }  // namespace
 }  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+TEST_F(HeightBonuses, AClimbLoopInAnEmptySceneLogsWhatIsMissingAndRuns) {
+  CityScene empty;  // no character, no planes, no towers
+  ClimbLoop loop = BuildClimbLoop(world(), empty);
+  StepSeconds(2);
+  EXPECT_TRUE(log().Contains("ClimbLoop: no object tagged \"Player\"; no jump bonus by the spawn."));
+  EXPECT_TRUE(loop.winZones.empty());
+  EXPECT_EQ(loop.heightSpawner->GetCurrentBonusCount(), 0) << "no planes: the spawner stays idle";
+  EXPECT_TRUE(log().Contains("JumpBonusSpawnManager: Не назначены плоскости для спауна бонусов."));
+}
+
+}  // namespace
+}  // namespace game::testing
