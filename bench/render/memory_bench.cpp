@@ -139,12 +139,13 @@ void RunForked(benchmark::State& state, bool windowed) {
   state.counters["renderer_ms"] = total.rendererMs / runs;
 }
 
-// Time is the first frame on screen after start; counters: resident MB after
+// Argument: the shadow map size (-1: the renderer's choice). Time is the
+// first frame on screen after start; counters: resident MB after
 // the context, the renderer, the scene and six frames, and the process's peak.
 void BM_MemoryWindowed(benchmark::State& state) { RunForked(state, true); }
 void BM_MemoryOffscreen(benchmark::State& state) { RunForked(state, false); }
-BENCHMARK(BM_MemoryWindowed)->Arg(2048)->Arg(1024)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_MemoryOffscreen)->Arg(2048)->Arg(1024)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MemoryWindowed)->Arg(-1)->Arg(2048)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MemoryOffscreen)->Arg(-1)->Arg(2048)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace sky::bench

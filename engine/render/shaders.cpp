@@ -198,8 +198,13 @@ void main() {
   vec3 col = albedo * (ambient + uSunColor * sun);
   // a gentle sheen and rim so shapes read against the sky
   vec3 h = normalize(v - uSunDir);
-  col += uSunColor * pow(max(dot(n, h), 0.0), 48.0) * 0.10 * sun;
-  col += uAmbientSky * pow(1.0 - max(dot(n, v), 0.0), 4.0) * 0.12;
+  // whole powers by squaring: pow() is a long exp/log expansion on software rasterisers
+  float spec = max(dot(n, h), 0.0), spec2 = spec * spec, spec4 = spec2 * spec2, spec8 = spec4 * spec4;
+  float spec16 = spec8 * spec8;
+  col += uSunColor * (spec16 * spec16 * spec16) * 0.10 * sun;  // ^48
+  float rim = 1.0 - max(dot(n, v), 0.0);
+  rim *= rim;
+  col += uAmbientSky * (rim * rim) * 0.12;  // ^4
   col = mix(col, glassColor * mix(0.7, 1.0, sh), glass);
   col += emission;
   col = applyFog(col);
@@ -265,7 +270,9 @@ void main() {
   }
   if (uHasSun == 1) {
     float sd = max(dot(dir, -uSunDir), 0.0);
-    col += uSunColor * (pow(sd, 6.0) * 0.10 + pow(sd, 64.0) * 0.18);
+    float sd2 = sd * sd, sd4 = sd2 * sd2, sd8 = sd4 * sd4, sd16 = sd8 * sd8, sd32 = sd16 * sd16;
+    float sd64 = sd32 * sd32;
+    col += uSunColor * (sd2 * sd4 * 0.10 + sd64 * 0.18);  // ^6 and ^64 by squaring
     col += uSunColor * smoothstep(0.9990, 0.9994, sd) * 0.9;
   }
   oColor = vec4(shoulder(col * uExposure), 1.0);

@@ -146,6 +146,52 @@ TEST_F(RendererTest, RenderTextureInUiAndClipping) {
   RenderFrame(&ui, &text.atlas());  // a released texture is no longer drawn
 }
 
+// Only the atlas rows holding glyphs go to the GPU: glyphs added later further
+// down (past that first upload) must still show, and empty rows stay empty.
+TEST_F(RendererTest, AtlasGlyphsAddedFurtherDownStillShow) {
+  GameObject& cam = world().CreateObject("Cam");
+  cam.SetTag("MainCamera");
+  auto& c = cam.AddComponent<Camera>();
+  c.clearFlags = Camera::Clear::SolidColor;
+  c.backgroundColor = Color::Black();
+  UiAtlas atlas;
+  atlas.width = 64;
+  atlas.height = 1024;
+  atlas.pixels.assign(64 * 1024, 0);
+  auto fillRows = [&atlas](int y0, int y1) {
+    for (int y = y0; y < y1; ++y)
+      for (int x = 0; x < 64; ++x) atlas.pixels[static_cast<std::size_t>(y) * 64 + x] = 255;
+    ++atlas.version;
+  };
+  // A white quad at screen x in [x, x + 100) sampling atlas rows [row, row + 8).
+  auto quad = [&atlas](UiDrawList& list, float x, int row) {
+    auto base = static_cast<std::uint32_t>(list.vertices.size());
+    float v0 = (row + 2.0f) / atlas.height, v1 = (row + 6.0f) / atlas.height;
+    std::uint32_t rgba = Color::White().PackedRGBA();
+    list.vertices.push_back({x, 100, 0.25f, v1, rgba});
+    list.vertices.push_back({x + 100, 100, 0.75f, v1, rgba});
+    list.vertices.push_back({x + 100, 200, 0.75f, v0, rgba});
+    list.vertices.push_back({x, 200, 0.25f, v0, rgba});
+    list.indices.insert(list.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  };
+  UiDrawList ui;
+  ui.screenWidth = 640;
+  ui.screenHeight = 360;
+  quad(ui, 0, 100);    // a glyph there from the start
+  quad(ui, 200, 300);  // rows that get a glyph only later
+  quad(ui, 400, 200);  // rows that stay empty
+  ui.batches.push_back({0, 0, 18});
+  fillRows(100, 108);
+  RenderFrame(&ui, &atlas);
+  EXPECT_GT(Pixel(50, 210).r, 240) << "the first glyph";
+  EXPECT_LT(Pixel(250, 210).r, 10) << "nothing there yet";
+  fillRows(300, 308);  // still well short of the atlas's 1024 rows
+  RenderFrame(&ui, &atlas);
+  EXPECT_GT(Pixel(50, 210).r, 240) << "the first glyph, after the texture grew";
+  EXPECT_GT(Pixel(250, 210).r, 240) << "the glyph added further down";
+  EXPECT_LT(Pixel(450, 210).r, 10) << "empty rows stay empty";
+}
+
 // Transparent objects blend over what is behind them; additive particles brighten it.
 TEST_F(RendererTest, TransparentAndParticlesBlendOverTheScene) {
   GameObject& cam = world().CreateObject("Cam");
@@ -261,6 +307,14 @@ TEST(WindowTest, SdlWindowRendersAndPresents) {
   int w = 0, h = 0;
   ASSERT_TRUE(renderer->ReadPixels(px, w, h));
   EXPECT_EQ(h, window->height());
+  // The frame read back after the swap is the one drawn (on a software
+  // rasteriser it is drawn straight into the window): sky at the top, the
+  // lit ground below, not a cleared or empty buffer.
+  auto at = [&](int x, int y) { return &px[(static_cast<std::size_t>(y) * w + x) * 4]; };
+  const std::uint8_t* top = at(w / 2, 2);
+  const std::uint8_t* bottom = at(w / 2, h - 3);
+  EXPECT_GT(top[2], top[0]) << "blue sky at the top";
+  EXPECT_NE(std::vector<int>(top, top + 3), std::vector<int>(bottom, bottom + 3));
   EXPECT_FALSE(window->description().empty());
 }
 
