@@ -65,8 +65,8 @@ class FormatArg {
   FormatArg(std::string_view v) : v_(v) {}
   FormatArg(const std::string& v) : v_(std::string_view(v)) {}
 
-  // Appends the argument formatted with `spec` (the text after ':'; may be empty).
-  // False when the spec is not understood for this kind of argument.
+  // Appends the argument formatted with the pattern `spec` (the text after ':'; may be empty).
+  // False when that pattern is not understood for this kind of argument.
   bool AppendTo(std::string& out, std::string_view spec) const;
 
  private:
