@@ -244,7 +244,7 @@ GameObject& QuestionPanel(Kit& k, GameObject& canvas, WinController& proto) {
   k.Text(panel, "Question", "Keep your jump height?", {0, 100}, {760, 60}, 42, Color::White());
   auto& height = k.Text(panel, "HeightText", "<color=#00FF00>10.0m", {0, 5}, {760, 120}, 104, Color::White(), true);
   height.shadow = true;
-  k.Text(panel, "Hint", "YES: watch an ad and keep it.  NO: start again from 1.0m.", {0, -85}, {760, 50}, 26,
+  k.Text(panel, "Hint", "Yes: watch an ad and keep it. No: start over at 1.0m.", {0, -85}, {760, 50}, 24,
          Color::Hex(0xC8D6F0));
   proto.yesButton = &k.ButtonAt(panel, "YesButton", "YES (AD)", {-175, -200}, Color::Hex(0x3CCB5A),
                                 Color::Hex(0x0B3A16));
