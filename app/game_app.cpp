@@ -211,7 +211,6 @@ int RunGame(const Options& o) {
     sky::Audio::Open(audioOptions);
   };
   if (o.headless) openAudio();
-  (void)startTime;
 
   // Stand-in advertisements: `instant` headless, `fill` with a window, unless --ads says otherwise.
   // A scripted run has nobody to close an advertisement (its script waits on game

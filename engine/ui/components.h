@@ -249,21 +249,6 @@ class Label : public UiBehaviour {
  private:
   friend class UiSystem;
 
-// Run-time state that a copy made from a template does not inherit (a copy
-// of a pressed button is not pressed, a copy of a focused field not focused).
-template <class T>
-struct Transient {
-  T value{};
-  Transient() = default;
-  Transient(const T& v) : value(v) {}
-  Transient(const Transient&) {}
-  Transient& operator=(const Transient&) { return *this; }
-  Transient& operator=(const T& v) {
-    value = v;
-    return *this;
-  }
-  operator T() const { return value; }
-};
   struct Key {
     std::string text;
     float fontSize = 0, width = -1, height = -1, lineSpacing = 0, minSize = 0, maxSize = 0;

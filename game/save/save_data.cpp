@@ -1,5 +1,7 @@
 #include "game/save/save_data.h"
 
+#include "engine/core/utf8.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -12,36 +14,6 @@ namespace game {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-// ---- UTF-8 -------------------------------------------------------------------
-
-// Length of the valid sequence starting at s[i], or 0 when it is not valid
-// (overlong forms, surrogates and code points above U+10FFFF are invalid).
-std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char c = byte(i);
-  if (c < 0x80) return 1;
-  std::size_t n;
-  std::uint32_t cp;
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2, cp = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3, cp = c & 0x0F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4, cp = c & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + n > s.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (byte(i + k) & 0x3F);
-  }
-  if ((n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000)) return 0;  // overlong
-  if (cp >= 0xD800 && cp <= 0xDFFF) return 0;                         // surrogate
-  if (cp > 0x10FFFF) return 0;
-  return n;
-}
 
 // ---- writing -----------------------------------------------------------------
 
@@ -164,20 +136,8 @@ bool NestingWithin(std::string_view text, int limit) {
 }  // namespace
 
 std::string SanitizeUtf8(std::string_view text, std::size_t maxCodePoints) {
-  std::string out;
-  out.reserve(text.size() < 256 ? text.size() : 256);
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < text.size() && count < maxCodePoints; ++count) {
-    std::size_t n = Utf8SequenceLength(text, i);
-    if (n == 0) {
-      out += "\xEF\xBF\xBD";  // U+FFFD
-      ++i;
-    } else {
-      out.append(text.substr(i, n));
-      i += n;
-    }
-  }
-  return out;
+  std::string valid = sky::SanitizeUtf8(text);
+  return maxCodePoints == std::string::npos ? valid : sky::TruncateCodePoints(valid, maxCodePoints);
 }
 
 std::string SerializeSave(const SaveDataWrapper& d) {
