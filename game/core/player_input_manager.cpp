@@ -130,7 +130,7 @@ void PlayerInputManager::DesktopStep() {
   CameraController* cam = CameraController::Instance();
   // (A tilted right stick counts as holding the right button.)
   if (sky::Input::GetMouseButton(1) && cam) {
-    cameraYaw += sky::Input::GetAxis("Mouse X") * pcSensitivityX;
+    cameraYaw = CameraController::WrapYaw(cameraYaw + sky::Input::GetAxis("Mouse X") * pcSensitivityX);
     cameraPitch -= sky::Input::GetAxis("Mouse Y") * pcSensitivityY;
     cameraPitch = std::clamp(cameraPitch, cam->minPitch, cam->maxPitch);
     cam->SetRotation(cameraYaw, cameraPitch);
@@ -145,7 +145,7 @@ void PlayerInputManager::DesktopStep() {
 void PlayerInputManager::PhoneStep() {
   CameraController* cam = CameraController::Instance();
   if (touchField && touchField->Pressed && touchField->TouchDist != sky::Vec2(0) && cam) {
-    cameraYaw += touchField->TouchDist.x * mobileSensitivityX;
+    cameraYaw = CameraController::WrapYaw(cameraYaw + touchField->TouchDist.x * mobileSensitivityX);
     cameraPitch -= touchField->TouchDist.y * mobileSensitivityY;
     cameraPitch = std::clamp(cameraPitch, cam->minPitch, cam->maxPitch);
     cam->SetRotation(cameraYaw, cameraPitch);

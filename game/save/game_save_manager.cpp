@@ -1,6 +1,7 @@
 #include "game/save/game_save_manager.h"
 
 #include <unordered_map>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -236,6 +237,10 @@ bool GameSaveManager::UpdateFromCurrentState() {
                     " has not been loaded yet; not overwriting it with the scene's state");
     return false;
   }
+  if (applying_) {
+    saveHeld_ = true;
+    return true;
+  }
   std::optional<SaveDataWrapper> data = CollectCurrentState();
   if (!data) return false;
   sky::Log::Info(std::string(kTag) + " UpdateFromCurrentState - имя в saveData: " + data->playerName.value_or(""));
@@ -263,7 +268,22 @@ bool GameSaveManager::LoadGame() {
   return true;
 }
 
-void GameSaveManager::ApplySave(const SaveDataWrapper& d) {
+void GameSaveManager::ApplySave(const SaveDataWrapper& data) {
+  if (applying_) return ApplyInOrder(data);
+  struct Applying {
+    bool& flag;
+    explicit Applying(bool& f) : flag(f) { flag = true; }
+    ~Applying() { flag = false; }
+  };
+  {
+    Applying applying(applying_);
+    saveHeld_ = false;
+    ApplyInOrder(data);
+  }
+  if (std::exchange(saveHeld_, false)) UpdateFromCurrentState();
+}
+
+void GameSaveManager::ApplyInOrder(const SaveDataWrapper& d) {
   // 2. game state
   auto* gameState = GameStateHook();
   if (gameState) {

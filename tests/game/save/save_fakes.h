@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -140,9 +141,13 @@ class FakeTutorial : public sky::Component, public game::ISaveTutorial {
  public:
   int index = 0;
   int initialized = -1;
+  std::function<void()> onInitialize;  // the real tutorial saves its restored step here
   void Awake() override { game::Link<game::ISaveTutorial>::Bind(this, *this); }
   int CurrentIndex() const override { return index; }
-  void Initialize(int i) override { initialized = i, index = i; }
+  void Initialize(int i) override {
+    initialized = i, index = i;
+    if (onInitialize) onInitialize();
+  }
 };
 
 }  // namespace savetest
