@@ -32,7 +32,7 @@ bool CoreGameState::Available() { return GameManager::Instance() != nullptr; }
 GameStateValues CoreGameState::GetGameState() const {
   const GameManager* gm = GameManager::Instance();
   if (!gm) return {};
-  return {gm->playerName, gm->Wins, gm->MaxJumpCount, gm->MaxJumpHeight, gm->autoMaxJumpHeightIncrement};
+  return {gm->playerName, gm->Wins, gm->MaxJumpCount, gm->StoredMaxJumpHeight(), gm->autoMaxJumpHeightIncrement};
 }
 
 void CoreGameState::SetGameState(const GameStateValues& v) {
