@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/save/core_save_bindings.h"
+#include "game/shop/outfit_model.h"
 #include "engine/core/files.h"
 
 namespace game {
@@ -41,39 +42,16 @@ void ApplyBonuses(const std::vector<BonusData>& bonuses, sky::GameObject* parent
   }
 }
 
-// The outfit configuration of a parts parent: every category (direct child)
-// with the names of its worn items (its direct children that are active
-// themselves), in child order.
-std::vector<OutfitCategory> CollectOutfit(const sky::GameObject& partsParent) {
+// The file's outfit records and the outfit model's configuration, one for one.
+std::vector<OutfitCategory> ToRecords(const OutfitConfig& config) {
   std::vector<OutfitCategory> out;
-  for (sky::Transform* cat : partsParent.transform().children()) {
-    OutfitCategory c{cat->gameObject().name(), {}};
-    for (sky::Transform* item : cat->children())
-      if (item->gameObject().activeSelf()) c.activeItems.push_back(item->gameObject().name());
-    out.push_back(std::move(c));
-  }
+  for (const OutfitEntry& e : config) out.push_back({e.category, e.items});
   return out;
 }
-
-// The full apply: everything off, then the listed items of the named categories on.
-void ApplyOutfit(const std::vector<OutfitCategory>& config, sky::GameObject& partsParent) {
-  for (sky::Transform* cat : partsParent.transform().children())
-    for (sky::Transform* item : cat->children()) item->gameObject().SetActive(false);
-  for (sky::Transform* cat : partsParent.transform().children()) {
-    const OutfitCategory* entry = nullptr;
-    for (const auto& c : config)
-      if (c.categoryName == cat->gameObject().name()) {
-        entry = &c;
-        break;
-      }
-    if (!entry) continue;
-    for (sky::Transform* item : cat->children())
-      for (const auto& name : entry->activeItems)
-        if (name == item->gameObject().name()) {
-          item->gameObject().SetActive(true);
-          break;
-        }
-  }
+OutfitConfig FromRecords(const std::vector<OutfitCategory>& records) {
+  OutfitConfig out;
+  for (const OutfitCategory& c : records) out.push_back({c.categoryName, c.activeItems});
+  return out;
 }
 
 template <class T>
@@ -207,7 +185,7 @@ std::optional<SaveDataWrapper> GameSaveManager::CollectCurrentState() {
   d.petShopData = PetShopData{shop ? shop->GetFreePetsReceived() : 0};
 
   if (partsParent) {
-    d.playerOutfit = CollectOutfit(*partsParent);
+    d.playerOutfit = ToRecords(CollectOutfit(*partsParent));
   } else {
     sky::Log::Error("GameSaveManager: partsParent не назначен!");
     d.playerOutfit.emplace();
@@ -337,7 +315,7 @@ void GameSaveManager::ApplyInOrder(const SaveDataWrapper& d) {
     shop->SetFreePetsReceived(*d.petShopData->freePetsReceived);
 
   // 7. outfit
-  if (d.playerOutfit && partsParent) ApplyOutfit(*d.playerOutfit, *partsParent);
+  if (d.playerOutfit && partsParent) ApplyOutfit(FromRecords(*d.playerOutfit), *partsParent);
 
   // 8. bonuses
   if (d.jumpBonuses) ApplyBonuses(*d.jumpBonuses, jumpBonusParent.get());
