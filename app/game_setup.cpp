@@ -6,6 +6,7 @@
 #include "game/save/save_setup.h"
 #include "game/ui/hud_builder.h"
 #include "game/world/climb_loop.h"
+#include "game/world/rebirth_setup.h"
 
 namespace skyhop {
 
@@ -18,6 +19,7 @@ game::CityOptions GameCityOptions() {
   game::AddHud(city);
   game::AddSaveSystem(city);
   game::AddClimbLoop(city);
+  game::AddRebirth(city);
   return city;
 }
 

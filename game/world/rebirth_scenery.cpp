@@ -191,7 +191,7 @@ RebirthController& BuildStation(Props& p, Vec3 at, Vec3 faceTo) {
   // A stepped plinth, each step lower than the character's stride.
   p.Step("Plinth", root, {0, 0.125f, 0}, {7.5f, 0.25f, 7.5f}, Color::Hex(0x5B3FA8));
   p.Step("Top", root, {0, 0.375f, 0}, {5.6f, 0.25f, 5.6f}, kStone);
-  p.Part("Trim", root, PrimitiveType::Box, {0, 0.26f, 0}, {7.7f, 0.04f, 7.7f}, p.Paint(kGold, ShaderKind::Unlit), false);
+  p.Part("Trim", root, PrimitiveType::Box, {0, 0.2f, 0}, {7.7f, 0.06f, 7.7f}, p.Paint(kGold, ShaderKind::Unlit), false);
 
   // The glowing pad: a bright disc, a soft column of light, rising sparks.
   auto& pad = p.Child("Pad", root, {0, 0.5f, 0});
@@ -201,7 +201,7 @@ RebirthController& BuildStation(Props& p, Vec3 at, Vec3 faceTo) {
          p.Paint(kMagenta, ShaderKind::Unlit), false);
   p.Part("Core", pad, PrimitiveType::Cylinder, {0, 0.05f, 0}, {1.4f, 0.05f, 1.4f},
          p.Paint(Color::Hex(0xFFF0FF), ShaderKind::Unlit), false);
-  p.Part("Beam", pad, PrimitiveType::Cylinder, {0, 1.6f, 0}, {3.0f, 3.2f, 3.0f},
+  p.Part("Beam", pad, PrimitiveType::Cylinder, {0, 1.6f, 0}, {3.0f, 1.6f, 3.0f},
          p.Paint(Color(0.91f, 0.42f, 1.0f, 0.16f), ShaderKind::Transparent), false);
   p.Sparkles(pad, Color::Hex(0xF4C6FF), 1.3f, 14, {0, 0.1f, 0});
   auto& padTrigger = p.Child("PadTrigger", pad, {0, 1.0f, 0});
@@ -215,11 +215,17 @@ RebirthController& BuildStation(Props& p, Vec3 at, Vec3 faceTo) {
   // Two posts behind the pad carry the board.
   const auto post = p.Paint(Color::Hex(0x3B2A78));
   for (float x : {-2.6f, 2.6f}) {
-    p.Part(x < 0 ? "PostLeft" : "PostRight", root, PrimitiveType::Cylinder, {x, 2.3f, -2.6f}, {0.3f, 2.3f, 0.3f}, post);
+    auto& pole = p.Part(x < 0 ? "PostLeft" : "PostRight", root, PrimitiveType::Cylinder, {x, 2.3f, -2.6f},
+                        {0.3f, 2.3f, 0.3f}, post);
+    pole.SetLayer(sky::Layers::Obstacle);
+    pole.AddComponent<sky::BoxCollider>().size = {1, 2, 1};
     p.Part(x < 0 ? "KnobLeft" : "KnobRight", root, PrimitiveType::Sphere, {x, 4.7f, -2.6f}, Vec3(0.5f),
            p.Paint(kGold, ShaderKind::Lit, Color(0.4f, 0.3f, 0.05f, 1)));
   }
-  p.Part("BoardBack", root, PrimitiveType::Box, {0, 3.55f, -2.68f}, {5.4f, 2.3f, 0.12f}, p.Paint(Color::Hex(0x2A1D5C)));
+  auto& back = p.Part("BoardBack", root, PrimitiveType::Box, {0, 3.55f, -2.68f}, {5.4f, 2.3f, 0.12f},
+                      p.Paint(Color::Hex(0x2A1D5C)));
+  back.SetLayer(sky::Layers::Obstacle);
+  back.AddComponent<sky::BoxCollider>();
   auto& board = p.Board("Board", root, {0, 3.55f, -2.6f}, {520, 220}, 5.2f);
   auto& face = p.w.CreateObject("Face", &board);
   face.SetLayer(sky::Layers::UI);
@@ -235,14 +241,14 @@ RebirthController& BuildStation(Props& p, Vec3 at, Vec3 faceTo) {
   p.Picture(board, "Icon", sky::Sprite::Of(sky::Shape::Arrow), {-190, 38}, {90, 90}, kGold)
       .gameObject().GetComponent<sky::RectTransform>()->localRotationZ = 90;
   p.Caption(board, "Title", "REBIRTH", {30, 40}, {380, 100}, 84, Color::White()).shadow = true;
-  p.Caption(board, "Hint", "Step on the pad: grow faster for good", {0, -50}, {500, 50}, 28, Color::Hex(0xF1E4FF));
+  p.Caption(board, "Hint", "Step on the pad: grow faster for good", {0, -50}, {490, 50}, 25, Color::Hex(0xF1E4FF));
   auto& readyGlow = p.Picture(board, "ReadyBadge", sky::Sprite::RoundedRect(22), {0, -94}, {230, 44}, kGold);
   p.Caption(readyGlow.gameObject(), "Text", "READY!", {0, 0}, {230, 44}, 30, Color::Hex(0x3A2580));
   readyGlow.gameObject().SetActive(false);
   station.rebirthReadyImage = &readyGlow;  // tells from afar that a rebirth is affordable
 
   // The information text floats over the board while the player is near.
-  auto& infoBoard = p.Board("InfoBoard", root, {0, 6.2f, -2.6f}, {560, 200}, 4.8f);
+  auto& infoBoard = p.Board("InfoBoard", root, {0, 5.75f, -2.6f}, {560, 200}, 4.2f);
   // One object carries the dark back and the text, so showing the text shows both.
   auto& infoBack = p.Picture(infoBoard, "InfoText", sky::Sprite::RoundedRect(34), {0, 0}, {560, 200}, kNight);
   auto& info = infoBack.gameObject().AddComponent<sky::Label>();
@@ -365,7 +371,7 @@ PortalController& BuildPortal(Props& p, Vec3 at, Vec3 faceTo) {
   portal.sparkleScript = &sparkle;
 
   // The status board over the arch.
-  auto& board = p.Board("StatusBoard", root, {0, 7.9f, 0.1f}, {560, 210}, 5.6f);
+  auto& board = p.Board("StatusBoard", root, {0, 7.6f, 0.1f}, {560, 210}, 5.0f);
   p.Picture(board, "Back", sky::Sprite::RoundedRect(34), {0, 0}, {560, 210}, kNight);
   p.Picture(board, "Rim", sky::Sprite::RoundedRectOutline(34, 5), {0, 0}, {560, 210}, Color::Hex(0x7FE7FF));
   auto& status = p.Caption(board, "StatusText", "NEW LOCATION\nCOMING SOON!!!", {0, 20}, {520, 140}, 50,
@@ -381,7 +387,7 @@ PortalController& BuildPortal(Props& p, Vec3 at, Vec3 faceTo) {
   look.lockedLine = &locked.gameObject();
   look.lockedText = &locked;
   look.closed = p.Paint(Color(0.45f, 0.5f, 0.68f, 0.4f), ShaderKind::Transparent);
-  look.open = p.Paint(Color(0.55f, 0.95f, 1.0f, 0.78f), ShaderKind::Transparent);
+  look.open = p.Paint(Color(0.45f, 0.9f, 1.0f, 0.9f), ShaderKind::Transparent);
   look.haloClosed = p.Paint(Color(0.4f, 0.45f, 0.6f, 0.15f), ShaderKind::Transparent);
   look.haloOpen = p.Paint(Color(0.9f, 0.5f, 1.0f, 0.45f), ShaderKind::Transparent);
   return portal;
@@ -452,7 +458,7 @@ ClimbingBonusController& BuildShortcut(Props& p, const std::string& name, Vec3 a
          false);
   p.Part("Disc", root, PrimitiveType::Cylinder, {0, 0.05f, 0}, {3.8f, 0.04f, 3.8f},
          p.Paint(Color::Hex(0xD7FFE0), ShaderKind::Unlit), false);
-  p.Part("Beam", root, PrimitiveType::Cylinder, {0, 3.0f, 0}, {3.6f, 6.0f, 3.6f},
+  p.Part("Beam", root, PrimitiveType::Cylinder, {0, 3.0f, 0}, {3.6f, 3.0f, 3.6f},
          p.Paint(Color(0.3f, 0.85f, 0.4f, 0.14f), ShaderKind::Transparent), false);
   const auto arrow = p.Paint(kClimbGreen, ShaderKind::Lit, Color(0.1f, 0.4f, 0.15f, 1));
   for (int i = 0; i < 3; ++i) {
