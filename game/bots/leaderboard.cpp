@@ -9,7 +9,7 @@
 #include "engine/core/world.h"
 #include "game/bots/bot_controller.h"
 #include "game/core/game_manager.h"
-#include "game/save/save_hooks.h"
+#include "game/world/rebirth_controller.h"
 
 namespace game {
 
@@ -134,7 +134,7 @@ std::vector<LeaderboardEntryData> LeaderboardController::GatherEntries() const {
   }
   if (const GameManager* gm = gameManager.get()) {
     std::int32_t rebirths = 0;
-    if (const ISaveRebirth* station = SaveHook<ISaveRebirth>::Get()) rebirths = station->GetRebirthValues().rebirthCount;
+    if (const RebirthController* station = world().FindObjectOfType<RebirthController>()) rebirths = station->rebirthCount;
     entries.push_back({gm->playerName, gm->Wins, gm->MaxJumpCount, gm->MaxJumpHeight / 100, true, rebirths});
   }
   return entries;

@@ -5,7 +5,7 @@
 #include "game/bots/leaderboard.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_controller.h"
-#include "game/save/save_hooks.h"
+#include "game/world/rebirth_controller.h"
 #include "tests/game/bots/bots_fixture.h"
 
 namespace game::testing {
@@ -15,17 +15,6 @@ constexpr const char* kNoGameManager = "LeaderboardController: GameManager не 
 constexpr const char* kNoContent = "LeaderboardController: Leaderboard Content не назначен в инспекторе.";
 constexpr const char* kNoRowTemplate = "LeaderboardController: Row Template не назначен в инспекторе.";
 const sky::Color kGreen(0, 1, 0, 1), kWhite(1, 1, 1, 1);
-
-class FakeRebirth : public sky::Component, public ISaveRebirth {
- public:
-  int count = 0;
-  RebirthValues GetRebirthValues() const override {
-    RebirthValues v;
-    v.rebirthCount = count;
-    return v;
-  }
-  void SetRebirthValues(const RebirthValues& v) override { count = v.rebirthCount; }
-};
 
 class Boards : public BotsTest {
  protected:
@@ -174,9 +163,8 @@ TEST_F(Boards, TheRebirthColumnReadsTheStationOrZero) {
   StepFrames(1);
   c.UpdateLeaderboard();
   EXPECT_EQ(Shown(c)[0].score, "0");
-  auto& station = world().CreateObject("RebirthStation").AddComponent<FakeRebirth>();
-  station.count = 4;
-  SaveHook<ISaveRebirth>::Bind(&station, station);
+  auto& station = world().CreateObject("RebirthStation").AddComponent<RebirthController>();
+  station.rebirthCount = 4;
   c.UpdateLeaderboard();
   EXPECT_EQ(Shown(c)[0].score, "4");
   world().Destroy(&station.gameObject());
