@@ -55,7 +55,16 @@ void PlayerInputManager::Awake() {
   isMobilePlatform = sky::Input::isPhone();
 
   SetShown(jumpButton.get(), isMobilePlatform);
-  if (isMobilePlatform && jumpButton) jumpButton->onClick.Add([this] { OnJumpButtonPressed(); }, this);
+  if (isMobilePlatform && jumpButton) {
+    // The jump fires on the press, not on the release a click waits for.
+    auto* relay = jumpButton->GetComponent<sky::PointerEventRelay>();
+    if (!relay) relay = &jumpButton->gameObject().AddComponent<sky::PointerEventRelay>();
+    relay->onPointerDown.Add(
+        [this](const sky::PointerEventData& e) {
+          if (e.button == sky::PointerButton::Left) OnJumpButtonPressed();
+        },
+        this);
+  }
   SetShown(leftJoystick.get(), isMobilePlatform);
   SetShown(touchField.get(), isMobilePlatform);
   SetShown(zoomSlider.get(), isMobilePlatform);
