@@ -24,9 +24,10 @@ sky::Image& Picture(sky::GameObject& go, sky::Sprite sprite, const sky::Color& c
 
 }  // namespace
 
-// Sizes are canvas units at the 1920x1080 reference; the canvas scales with
-// the screen, so on a phone held sideways the stick and the button sit under
-// the thumbs.
+// Sizes are canvas units at the 1920x1080 reference. The canvas scales by the
+// screen's shorter side, so the thumbs reach the same distance on any phone
+// held either way, and the stick and the button keep a clear gap between them
+// even on a narrow portrait screen (the canvas is then 1080 units wide).
 PhoneControls BuildPhoneControls(sky::World& w) {
   PhoneControls pc;
   auto& canvasObj = w.CreateObject("ControlsCanvas");
@@ -35,7 +36,7 @@ PhoneControls BuildPhoneControls(sky::World& w) {
   full.Stretch();
   auto& canvas = canvasObj.AddComponent<sky::Canvas>();
   canvas.referenceResolution = {1920, 1080};
-  canvas.matchWidthOrHeight = 1.0f;  // follow the height: thumbs reach the same distance on wide phones
+  canvas.scaleMode = sky::Canvas::ScaleMode::ScaleWithShorterSide;
   canvas.sortingOrder = -10;         // below the HUD
   pc.canvas = &canvasObj;
 
@@ -75,6 +76,7 @@ PhoneControls BuildPhoneControls(sky::World& w) {
   label.bold = true;
   label.color = sky::Color::Hex(0x6B3A00);
   pc.jumpButton = &jump.AddComponent<sky::Button>();
+  jump.AddComponent<sky::PointerEventRelay>();  // the jump fires on the press
 
   // Zoom slider: vertical, on the right edge above the jump button.
   auto& zoom = w.CreateObject("ZoomSlider", &canvasObj);
