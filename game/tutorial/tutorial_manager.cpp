@@ -21,7 +21,7 @@ void TutorialManager::Awake() {
   }
   claimed_ = true;
   world().DontDestroyOnLoad(gameObject());
-  SaveHook<ISaveTutorial>::Bind(this, *this);
+  Link<ISaveTutorial>::Bind(this, *this);
   if (tutorialPoints.empty()) {
     sky::Log::Error("TutorialManager: Нет точек туториала для прохождения.");
     return;
