@@ -15,6 +15,7 @@
 #include "game/core/player_controller.h"
 #include "game/save/game_save_manager.h"
 #include "game/ui/hud_builder.h"
+#include "game/ui/panel_kit.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/bonus_visuals.h"
 #include "game/world/height_bonus.h"
@@ -32,8 +33,8 @@ using sky::Vec3;
 constexpr Color kJumpGreen{0.25f, 1.0f, 0.45f, 1};
 constexpr Color kWinGold{1.0f, 0.8f, 0.15f, 1};
 
-struct Kit {
-  sky::World& w;
+struct Kit : kit::PanelKit {
+  explicit Kit(sky::World& world) : kit::PanelKit(world) {}
 
   std::shared_ptr<sky::Material> Paint(const Color& c, sky::ShaderKind kind = sky::ShaderKind::Lit,
                                        Color emission = Color(0, 0, 0, 1)) {
@@ -107,27 +108,11 @@ struct Kit {
     rt.sizeDelta = size;
     return rt;
   }
+  // A label centred on `pos` in its parent.
   sky::Label& Text(GameObject& parent, const std::string& name, const std::string& text, Vec2 pos, Vec2 size,
                    float fontSize, const Color& c, bool bold = false) {
-    auto& go = w.CreateObject(name, &parent);
-    Rect(go, {0.5f, 0.5f}, pos, size);
-    auto& l = go.AddComponent<sky::Label>();
-    l.SetText(text);
-    l.fontSize = fontSize;
-    l.color = c;
-    l.bold = bold;
-    return l;
-  }
-  sky::Button& ButtonAt(GameObject& parent, const std::string& name, const std::string& text, Vec2 pos,
-                        const Color& fill, const Color& ink) {
-    auto& go = w.CreateObject(name, &parent);
-    Rect(go, {0.5f, 0.5f}, pos, {300, 110});
-    auto& img = go.AddComponent<sky::Image>();
-    img.sprite = sky::Sprite::RoundedRect(28);
-    img.color = fill;
-    auto& l = Text(go, "Label", text, {0, 0}, {300, 110}, 46, ink, true);
-    (void)l;
-    return go.AddComponent<sky::Button>();
+    auto& go = Node(name, &parent, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
+    return PanelKit::Text(go, text, fontSize, c, bold);
   }
 };
 
@@ -219,9 +204,8 @@ GameObject& QuestionPanel(Kit& k, GameObject& canvas, WinController& proto) {
   height.shadow = true;
   k.Text(panel, "Hint", "Yes: watch an ad and keep it. No: start over at 1.0m.", {0, -85}, {760, 50}, 24,
          Color::Hex(0xC8D6F0));
-  proto.yesButton = &k.ButtonAt(panel, "YesButton", "YES (AD)", {-175, -200}, Color::Hex(0x3CCB5A),
-                                Color::Hex(0x0B3A16));
-  proto.noButton = &k.ButtonAt(panel, "NoButton", "NO", {175, -200}, Color::Hex(0xE8E8EE), Color::Hex(0x3A3A48));
+  proto.yesButton = &k.TextButton(&panel, "YesButton", "YES (AD)", {0.5f, 0.5f}, {-175, -200}, {300, 110}, kit::kLeaf, 46);
+  proto.noButton = &k.TextButton(&panel, "NoButton", "NO", {0.5f, 0.5f}, {175, -200}, {300, 110}, kit::kDanger, 46);
   proto.confirmationText = &height;
   proto.confirmationOverlay = &overlay;
   overlay.SetActive(false);
@@ -364,7 +348,7 @@ ClimbLoop BuildClimbLoop(sky::World& w, CityScene& scene) {
   canvasObj.SetLayer(sky::Layers::UI);
   canvasObj.AddComponent<sky::RectTransform>().Stretch();
   auto& canvas = canvasObj.AddComponent<sky::Canvas>();
-  canvas.sortingOrder = 200;  // above the HUD, below the advertisement service
+  canvas.sortingOrder = ui_layers::kQuestion;
   loop.canvas = &canvasObj;
 
   WinController proto;

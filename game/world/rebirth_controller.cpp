@@ -44,9 +44,9 @@ float SaturatingAdd(float a, float b) {
   return sum > 0 ? std::numeric_limits<float>::max() : std::numeric_limits<float>::lowest();
 }
 
-void RebirthController::OnEnable() { SaveHook<ISaveRebirth>::Bind(this, *this); }
+void RebirthController::OnEnable() { Link<ISaveRebirth>::Bind(this, *this); }
 
-void RebirthController::OnDisable() { SaveHook<ISaveRebirth>::Unbind(this); }
+void RebirthController::OnDisable() { Link<ISaveRebirth>::Unbind(this); }
 
 void RebirthController::Start() {
   if (rebirthUI) rebirthUI->SetActive(false);
@@ -84,7 +84,7 @@ void RebirthController::OnDestroy(bool) {
   if (subscribed_)
     if (auto* gm = GameManager::Instance()) gm->OnWinsChanged.Remove(winsSubscription_);
   subscribed_ = false;
-  SaveHook<ISaveRebirth>::Unbind(this);
+  Link<ISaveRebirth>::Unbind(this);
 }
 
 void RebirthController::Update() {

@@ -312,8 +312,8 @@ TEST_F(Rebirth, SumsStayAtTheirLargestValueInsteadOfWrapping) {
 
 TEST_F(Rebirth, TheSaveHookCountsWhileTheStationIsActiveAndRefusesNonFiniteBonuses) {
   Build();
-  ASSERT_EQ(SaveHook<ISaveRebirth>::Get(), station);
-  SaveHook<ISaveRebirth>::Get()->SetRebirthValues({4, 30, 5, 90, 10});
+  ASSERT_EQ(Link<ISaveRebirth>::Get(), station);
+  Link<ISaveRebirth>::Get()->SetRebirthValues({4, 30, 5, 90, 10});
   RebirthValues v = station->GetRebirthValues();
   EXPECT_EQ(v.rebirthCount, 4);
   EXPECT_EQ(v.winsForRebirth, 30);
@@ -322,12 +322,12 @@ TEST_F(Rebirth, TheSaveHookCountsWhileTheStationIsActiveAndRefusesNonFiniteBonus
   EXPECT_FLOAT_EQ(station->rebirthBonus, 90);
   EXPECT_FLOAT_EQ(station->rebirthBonusIncrement, 10);
   station->gameObject().SetActive(false);
-  EXPECT_EQ(SaveHook<ISaveRebirth>::Get(), nullptr);
+  EXPECT_EQ(Link<ISaveRebirth>::Get(), nullptr);
   station->gameObject().SetActive(true);
-  EXPECT_EQ(SaveHook<ISaveRebirth>::Get(), station);
+  EXPECT_EQ(Link<ISaveRebirth>::Get(), station);
   world().Destroy(&station->gameObject());
   StepFrames(1);
-  EXPECT_EQ(SaveHook<ISaveRebirth>::Get(), nullptr);
+  EXPECT_EQ(Link<ISaveRebirth>::Get(), nullptr);
 }
 
 TEST_F(Rebirth, TheHudButtonOpensThePanelAndTheExitButtonClosesIt) {
