@@ -6,6 +6,7 @@
 #include "engine/core/transform.h"
 #include "game/ads/luck_spin_manager.h"
 #include "game/ui/hud_builder.h"
+#include "game/ui/panel_kit.h"
 #include "game/ui/ui_manager.h"
 
 namespace game {
@@ -20,23 +21,21 @@ sky::GameObject* TopOf(sky::GameObject* canvas, sky::Component* element) {
 }
 
 void LinkWheel(LuckWheel& wheel, Hud* hud) {
-  if (!hud || !hud->gameCanvas) {
-    sky::Log::Warning("Offers: no HUD; the luck wheel has no HUD button.");
+  if (!hud || !hud->gameCanvas || !hud->buttonBar) {
+    sky::Log::Warning("Offers: no HUD button bar; the luck wheel has no HUD button.");
     return;
   }
-  // A slot on the right edge under the settings button.
-  auto& slot = hud->gameCanvas->world().CreateObject("LuckWheelSlot", hud->gameCanvas);
-  slot.SetLayer(hud->gameCanvas->layer());
-  auto& rt = slot.AddComponent<sky::RectTransform>();
-  rt.anchorMin = rt.anchorMax = {1, 1};
-  rt.anchoredPosition = {-88, -330};
-  rt.sizeDelta = {120, 120};
-  AddLuckWheelHudButton(wheel, slot, {120, 120}, hud->gameCanvas);
+  UseAsLuckWheelHudButton(wheel, hud->buttonBar->AddButton("LuckWheelButton", sky::Shape::Star, "SPIN", kit::kGold),
+                          hud->gameCanvas);
   // The counters stay in sight, so the reward is seen arriving.
   LuckSpinManager& m = *wheel.manager;
   if (hud->ui)
     for (sky::Label* counter : {hud->ui->WinsText.get(), hud->ui->JumpsText.get(), hud->ui->HeightText.get()})
-      if (sky::GameObject* top = TopOf(hud->gameCanvas, counter)) m.elementsToKeepActive.emplace_back(top);
+      if (sky::GameObject* top = TopOf(hud->gameCanvas, counter)) {
+        m.elementsToKeepActive.emplace_back(top);
+        for (sky::Transform* t : hud->gameCanvas->transform().children())
+          if (t->gameObject().name() == top->name() + "Shadow") m.elementsToKeepActive.emplace_back(&t->gameObject());
+      }
 }
 
 }  // namespace

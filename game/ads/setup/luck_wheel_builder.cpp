@@ -8,6 +8,7 @@
 #include "game/ads/luck_spin_controller.h"
 #include "game/ads/luck_spin_manager.h"
 #include "game/ads/setup/offers_kit.h"
+#include "game/ui/ui_layers.h"
 
 namespace game {
 namespace {
@@ -45,7 +46,7 @@ GameObject& Spoke(Kit& k, GameObject& wheel, const std::string& name, float degr
 LuckWheel BuildLuckWheel(sky::World& w, const OffersData& data) {
   Kit k{w};
   LuckWheel out;
-  auto& canvas = k.Layer("LuckSpinCanvas", kLuckSpinSortingOrder);
+  auto& canvas = k.Layer("LuckSpinCanvas", ui_layers::kShop);
   out.canvas = &canvas;
   auto& dim = k.Fill("Backdrop", &canvas);
   k.Img(dim, Color(0.02f, 0.04f, 0.1f, 0.66f), sky::Sprite::Rect(), true);
@@ -144,38 +145,33 @@ LuckWheel BuildLuckWheel(sky::World& w, const OffersData& data) {
   return out;
 }
 
-GameObject& AddLuckWheelHudButton(LuckWheel& wheel, GameObject& parent, Vec2 size, GameObject* gameCanvas) {
-  Kit k{parent.world()};
-  auto& go = k.Node("LuckWheelButton", &parent, {0.5f, 0.5f}, {0, 0}, size);
-  k.Img(go, offers::kPanelSoft, sky::Sprite::Of(sky::Shape::Circle), true);
-  // A small wheel: four coloured quarters and a hub.
+void UseAsLuckWheelHudButton(LuckWheel& wheel, const kit::HudButton& hb, GameObject* gameCanvas) {
+  Kit k{hb.root->world()};
+  // A small wheel for the icon: four coloured quarters and a hub.
+  hb.icon->gameObject().SetActive(false);
+  GameObject& disc = hb.icon->transform().parent()->gameObject();
   const Color quarters[4] = {offers::kGold, offers::kLeaf, offers::kSky, offers::kBerry};
   for (int i = 0; i < 4; ++i) {
-    auto& q = k.Node("Quarter" + std::to_string(i), &go, {0.5f, 0.5f}, {0, 0}, size * 0.72f);
+    auto& q = k.Node("Quarter" + std::to_string(i), &disc, {0.5f, 0.5f}, {0, 0}, {78, 78});
     auto& img = k.Img(q, quarters[i], sky::Sprite::Of(sky::Shape::Circle));
     img.fillMethod = sky::Image::FillMethod::Radial360;
     img.fillAmount = 0.25f;
     q.GetComponent<sky::RectTransform>()->localRotationZ = -90.0f * static_cast<float>(i);
   }
-  auto& hub = k.Node("Hub", &go, {0.5f, 0.5f}, {0, 0}, size * 0.2f);
+  auto& hub = k.Node("Hub", &disc, {0.5f, 0.5f}, {0, 0}, {22, 22});
   k.Img(hub, Color::White(), sky::Sprite::Of(sky::Shape::Circle));
-  auto& marker = k.Node("Warning", &go, {1, 1}, {-8, -8}, size * 0.34f);
+  auto& marker = k.Node("Warning", hb.root, {0, 1}, {12, -12}, {42, 42});
   auto& markerImg = k.Img(marker, Color::Hex(0xFF3B30), sky::Sprite::Of(sky::Shape::Circle));
-  k.Text(marker, "Mark", "!", {0, 0}, size * 0.34f, size.x * 0.26f, Color::White(), true);
-  auto& label = k.Node("CooldownText", &go, {0.5f, 0}, {0, -6}, {size.x * 1.6f, 40}, {0.5f, 1});
-  auto& pillImg = k.Img(label, offers::kPanelSoft, sky::Sprite::RoundedRect(18));
-  (void)pillImg;
-  auto& text = label.AddComponent<sky::Label>();
-  text.fontSize = 28;
-  text.bold = true;
-  text.color = offers::kGold;
+  k.Text(marker, "Mark", "!", {0, 0}, {42, 42}, 32, Color::White(), true);
+  auto& pill = k.Node("CooldownText", hb.root, {0.5f, 0.5f}, {0, -8}, {124, 44});
+  k.Img(pill, Color::Hex(0x14213D, 0.92f), sky::Sprite::RoundedRect(20));
+  auto& text = k.Text(pill, "Text", "05:00", {0, 0}, {124, 44}, 30, offers::kGold, true);
   LuckSpinManager& m = *wheel.manager;
-  m.mainMenuSpinButton = &go.AddComponent<sky::Button>();
+  m.mainMenuSpinButton = hb.button;
   m.warningImage = &markerImg;
   m.externalCooldownText = &text;
   m.gameCanvas = gameCanvas;
-  wheel.hudButton = &go;
-  return go;
+  wheel.hudButton = hb.root;
 }
 
 }  // namespace game

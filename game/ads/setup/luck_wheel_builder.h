@@ -8,6 +8,7 @@
 // attention marker, countdown label under it) is added once the HUD exists.
 #include "engine/core/world.h"
 #include "game/ads/offers_data.h"
+#include "game/ui/hud_button_bar.h"
 
 namespace game {
 
@@ -18,15 +19,13 @@ struct LuckWheel {
   LuckSpinController* controller = nullptr;
   LuckSpinManager* manager = nullptr;
   sky::GameObject* canvas = nullptr;     // "LuckSpinCanvas"
-  sky::GameObject* hudButton = nullptr;  // set by AddLuckWheelHudButton
+  sky::GameObject* hudButton = nullptr;  // set by UseAsLuckWheelHudButton
 };
 
-constexpr int kLuckSpinSortingOrder = 220;
-
 LuckWheel BuildLuckWheel(sky::World& world, const OffersData& data);
-// The HUD button under `parent` (a HUD layer's node; `size` canvas units),
-// and the HUD canvas whose other elements hide while the panel is open.
-sky::GameObject& AddLuckWheelHudButton(LuckWheel& wheel, sky::GameObject& parent, sky::Vec2 size,
-                                       sky::GameObject* gameCanvas);
+// Makes a HUD bar button the wheel's: a small wheel for its icon, the
+// attention marker, the countdown pill; `gameCanvas` is the HUD canvas whose
+// other elements hide while the panel is open.
+void UseAsLuckWheelHudButton(LuckWheel& wheel, const kit::HudButton& button, sky::GameObject* gameCanvas);
 
 }  // namespace game

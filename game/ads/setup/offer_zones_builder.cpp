@@ -11,6 +11,7 @@
 #include "game/ads/interstitial_ads_manager.h"
 #include "game/ads/reward_offer_zone.h"
 #include "game/ads/setup/offers_kit.h"
+#include "game/ui/ui_layers.h"
 
 namespace game {
 namespace {
@@ -162,7 +163,7 @@ OfferZones BuildOfferZones(sky::World& w, GameObject* player, const OffersData& 
   Kit k{w};
   OfferZones out;
 
-  auto& canvas = k.Layer("OffersCanvas", kOffersSortingOrder);
+  auto& canvas = k.Layer("OffersCanvas", ui_layers::kQuestion);
   out.canvas = &canvas;
   Panel ad = QuestionPanel(k, canvas, "AdOffer", "FREE REWARD", offers::kGold, sky::Shape::Star, "YES", "AD");
   Panel shop = QuestionPanel(k, canvas, "ShopOffer", "SPECIAL OFFER", offers::kBerry, sky::Shape::Diamond, "BUY",
@@ -209,7 +210,7 @@ OfferZones BuildOfferZones(sky::World& w, GameObject* player, const OffersData& 
   if (auto* alive = InterstitialAdsManager::Instance()) {
     out.interstitials = alive;
   } else {
-    auto& layer = k.Layer("InterstitialAdsManager", kInterstitialCountdownSortingOrder);
+    auto& layer = k.Layer("InterstitialAdsManager", ui_layers::kNotice);
     layer.SetActive(false);  // fields first, then it wakes
     auto& pill = k.Node("Countdown", &layer, {0.5f, 1}, {0, -170}, {380, 110});
     auto& pillImg = k.Img(pill, offers::kPanelSoft, sky::Sprite::RoundedRect(55));

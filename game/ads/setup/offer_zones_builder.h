@@ -28,11 +28,6 @@ struct OfferZones {
   std::vector<AdTriggerZone*> adZones;
 };
 
-// Sorting orders: above the HUD and the climb loop's question, below the
-// advertisement service's overlay.
-constexpr int kOffersSortingOrder = 210;
-constexpr int kInterstitialCountdownSortingOrder = 30500;
-
 OfferZones BuildOfferZones(sky::World& world, sky::GameObject* player, const OffersData& data);
 // Once the HUD exists: the zones hide and show its canvas.
 void LinkOfferZones(OfferZones& zones, sky::GameObject* hudCanvas);
