@@ -108,7 +108,7 @@ RebirthWorld BuildRebirth(CityBuild& b) {
 
   // The station on the plaza, facing the spawn.
   const Json& st = Sub(section, "station");
-  Vec2 at = ReadXZ(st, "position", {-11, -2});
+  Vec2 at = ReadXZ(st, "position", {0, 19});
   out.station = &scenery::BuildStation(p, {at.x, 0, at.y}, scene.spawnPosition);
   out.pad = out.station->gameObject().GetComponentInChildren<RebirthBonusCollider>(true);
   out.rebirthCanvas = &scenery::BuildRebirthPanel(w, *out.station);

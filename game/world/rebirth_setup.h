@@ -21,7 +21,7 @@
 //     climbing shortcut zone at that tower's foot, on the side facing the
 //     plaza, whose climbing point is the highest balcony at no more than f of
 //     the tower's height; its question on "ShortcutCanvas".
-// Defaults: station (-11, -2), portal (21, -8), summit "Tower03", shortcut
+// Defaults: station (0, 19), portal (21, -8), summit "Tower03", shortcut
 // "Tower05" at 0.6, reusable.
 //
 // State-dump keys "rebirth", "portal", "signs", "shortcut" (docs/harness.md).

@@ -126,8 +126,9 @@ TEST(RebirthRun, FromASaveWithEnoughWinsThePlayerWalksOntoThePadAndRebirths) {
   std::ofstream(dir / "data" / "gamesave.json")
       << R"({"playerName":"Glimvault007","wins":12,"maxJumpCount":3,"maxJumpHeight":1500.0,)"
          R"("autoMaxJumpHeightIncrement":10,"rebirthCount":0,"winsForRebirth":10,"winsIncrementStep":5,)"
-         R"("rebirthBonus":50.0,"rebirthBonusIncrement":10.0,"lastPosition":{"x":-11.0,"y":0.0,"z":1.0}})";
-  std::ofstream(dir / "run.txt") << "0.5 axis Vertical 1\n"
+         R"("rebirthBonus":50.0,"rebirthBonusIncrement":10.0,"lastPosition":{"x":0.0,"y":0.0,"z":16.0}})";
+  // The character faces away from the station: it walks back onto the pad.
+  std::ofstream(dir / "run.txt") << "0.5 axis Vertical -1\n"
                                     "0.8 axis Vertical 0\n"
                                     "1.5 dump " << (dir / "pad.json").string() << "\n"
                                  << "1.7 clickui RebirthCanvas/Card/ApplyButton\n"
