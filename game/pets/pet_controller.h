@@ -28,17 +28,14 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/physics/character_controller.h"
 #include "engine/ui/components.h"
+#include "game/pets/pet_animator.h"
 #include "game/core/links.h"
 #include "game/save/save_hooks.h"
 
-namespace sky {
-class CharacterController;
-}
-
 namespace game {
 
-class PetAnimator;
 class PetManager;
 
 // Rarity codes: 1 "Common", 2 "Rare", 3 "Epic", 4 "Legendary", 5 "Mythical".
