@@ -293,14 +293,15 @@ void PetSpawnShop::GetX3PetButtonClicked() {
 
 sky::Routine PetSpawnShop::PlayAnimationsSequentially(std::vector<PetController*> petsToAnimate) {
   revealing_ = true;
-  for (PetController* pet : petsToAnimate) {
-    auto done = std::make_shared<bool>(false);
+  // Plain locals only across the waits (the loop keeps no owning objects of its own).
+  for (std::size_t i = 0; i < petsToAnimate.size(); ++i) {
     if (!petSpawnAnimator) {
       sky::Log::Error(kNoAnimator);
       continue;
     }
-    if (!PassPetDataToAnimator(pet, [done] { *done = true; })) continue;
-    co_await sky::WaitUntil([done] { return *done; });
+    revealDone_ = false;
+    if (!PassPetDataToAnimator(petsToAnimate[i], [this] { revealDone_ = true; })) continue;
+    co_await sky::WaitUntil([this] { return revealDone_; });
     // The analytics service reports each pet here once it is part of the game.
     co_await sky::WaitForSecondsRealtime(0.5f);
   }

@@ -108,6 +108,7 @@ class PetSpawnShop : public sky::Component, public ISavePetShop {
   void FinishReveal();
   bool wired_ = false;
   bool revealing_ = false;
+  bool revealDone_ = false;
 };
 
 }  // namespace game

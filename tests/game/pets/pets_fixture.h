@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "engine/physics/character_controller.h"
+#include "game/core/game_manager.h"
 #include "game/pets/pet_animator.h"
 #include "game/pets/pet_controller.h"
+#include "tests/game/core/core_fixture.h"
 #include "tests/support/game_test_context.h"
 
 namespace game::testing {
@@ -61,6 +63,14 @@ class PetsTest : public sky::testing::GameTestContext {
     std::vector<std::string> out;
     for (PetController* p : list) out.push_back(p ? p->petName : "-");
     return out;
+  }
+  // The game state (wins) and a HUD double that records the wins shown.
+  GameManager* game = nullptr;
+  HudDouble* hud = nullptr;
+  void BuildGame(int wins) {
+    hud = &world().CreateObject("Hud").AddComponent<HudDouble>();
+    game = &world().CreateObject("GameManager").AddComponent<GameManager>();
+    game->Wins = wins;
   }
   int Seated() {
     int n = 0;
