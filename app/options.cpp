@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace skyhop {
 namespace {
@@ -15,11 +14,14 @@ bool ParseNumber(const std::string& s, T& out) {
   return ec == std::errc() && p == e;
 }
 
+// Decimal only, like the whole numbers: no hexadecimal, no "inf" or "nan".
 bool ParseFloat(const std::string& s, float& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  out = std::strtof(s.c_str(), &end);
-  return end == s.c_str() + s.size() && std::isfinite(out);
+  float v = 0;
+  const char* e = s.data() + s.size();
+  auto [p, ec] = std::from_chars(s.data(), e, v, std::chars_format::general);
+  if (ec != std::errc() || p != e || !std::isfinite(v)) return false;
+  out = v;
+  return true;
 }
 
 }  // namespace
@@ -58,6 +60,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     auto value = [&](std::string& out) -> bool {
       if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
         r.error = a + " needs a value";
+        return false;
+      }
+      // An empty value would silently mean "not given" (for --data-dir, the
+      // real user folder).
+      if (args[i + 1].empty()) {
+        r.error = a + " needs a value, got an empty one";
         return false;
       }
       out = args[++i];

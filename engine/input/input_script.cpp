@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/core/files.h"
+#include "engine/core/utf8.h"
 #include "engine/input/input_system.h"
 
 namespace sky {
@@ -94,21 +95,37 @@ std::vector<std::string_view> Tokens(std::string_view s) {
   return out;
 }
 
+enum class NumberRead { Ok, NotANumber, OutOfRange };
+
+// Decimal only (no hexadecimal), finite; a leading '+' is allowed.
 template <class T>
-bool ParseNumber(std::string_view s, T& out) {
-  if (s.empty()) return false;
+NumberRead ReadNumber(std::string_view s, T& out) {
+  if (s.empty()) return NumberRead::NotANumber;
   if (s.front() == '+') s.remove_prefix(1);
   T v{};
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || p != s.data() + s.size()) return false;
+  if (p != s.data() + s.size() || (ec != std::errc() && ec != std::errc::result_out_of_range))
+    return NumberRead::NotANumber;
+  if (ec == std::errc::result_out_of_range) return NumberRead::OutOfRange;
   if constexpr (std::is_floating_point_v<T>) {
-    if (!std::isfinite(v)) return false;
+    if (!std::isfinite(v)) return NumberRead::NotANumber;  // "inf", "nan"
   }
   out = v;
-  return true;
+  return NumberRead::Ok;
 }
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+template <class T>
+bool ParseNumber(std::string_view s, T& out) {
+  return ReadNumber(s, out) == NumberRead::Ok;
+}
+
+// A token as the error line quotes it: whole when short, otherwise its first
+// kQuotedMax code points and its length (a script line can be megabytes long).
+constexpr std::size_t kQuotedMax = 40;
+std::string Quoted(std::string_view s) {
+  if (s.size() <= kQuotedMax) return "\"" + SanitizeUtf8(s) + "\"";
+  return "\"" + TruncateCodePoints(s, kQuotedMax) + "...\" (" + std::to_string(s.size()) + " bytes)";
+}
 
 std::string FormatNumber(double v) {
   char buf[64];
@@ -145,6 +162,8 @@ class LineParser {
     auto toks = Tokens(body);
     ScriptEvent e;
     e.line = line_;
+    if (ReadNumber(toks[0], e.time) == NumberRead::OutOfRange)
+      return Fail("the time " + Quoted(toks[0]) + " is out of range");
     if (!ParseNumber(toks[0], e.time) || e.time < 0)
       return Fail("the time " + Quoted(toks[0]) + " is not a number of seconds >= 0");
     if (toks.size() < 2) return Fail("a verb is missing after the time");
@@ -176,7 +195,11 @@ class LineParser {
                (args.size() == 1 ? " argument)" : " arguments)"));
   }
   bool Num(std::string_view tok, float& out, const char* what) {
-    if (ParseNumber(tok, out)) return true;
+    switch (ReadNumber(tok, out)) {
+      case NumberRead::Ok: return true;
+      case NumberRead::OutOfRange: return Bad(std::string(what) + " " + Quoted(tok) + " is out of range");
+      case NumberRead::NotANumber: break;
+    }
     return Bad(std::string(what) + " " + Quoted(tok) + " is not a number");
   }
   bool Xy(const std::vector<std::string_view>& a, std::size_t i, Vec2& out) {

@@ -1,5 +1,6 @@
 #include "engine/ui/components.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/game_object.h"
@@ -51,6 +52,8 @@ bool RectangleContainsScreenPoint(const RectTransform& rt, Vec2 screenPoint) {
 float Canvas::ScaleFactorFor(Vec2 screen) const {
   if (scaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1;
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
+  if (scaleMode == ScaleMode::ScaleWithShorterSide)
+    return std::min(screen.x, screen.y) / std::min(referenceResolution.x, referenceResolution.y);
   float lw = std::log2(screen.x / referenceResolution.x);
   float lh = std::log2(screen.y / referenceResolution.y);
   float m = Clamp01(matchWidthOrHeight);

@@ -102,7 +102,10 @@ class Canvas : public UiBehaviour {
  public:
   Canvas() : UiBehaviour(Kind::Canvas) {}
   enum class Mode { ScreenSpace, WorldSpace };
-  enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+  // ScaleWithShorterSide: the screen's shorter side over the reference's
+  // shorter side, whichever way the screen is held (controls under the thumbs
+  // keep their size and gaps on a phone turned either way).
+  enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize, ScaleWithShorterSide };
   int sortingOrder = 0;
   Mode renderMode = Mode::ScreenSpace;
   ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;

@@ -1,7 +1,8 @@
 #pragma once
 // The player's blocky character: capsule mover, movement, restore, animation,
-// sounds, an outfit parts hierarchy (Characters/Parts/<Category>/<Item>), an
-// empty "Pets" child, a camera target at head height and ground-check points.
+// sounds, an outfit parts hierarchy (Characters/Parts/<Category>/<Item>, built
+// from the wardrobe by game/shop/character_model.h), an empty "Pets" child, a
+// camera target at head height and ground-check points.
 #include "engine/core/world.h"
 
 namespace game {
@@ -15,9 +16,6 @@ struct CharacterParts {
   sky::GameObject* groundCheck1 = nullptr;
   sky::GameObject* groundCheck2 = nullptr;
 };
-
-// The visual body only (model + parts hierarchy), under `parent`.
-CharacterParts BuildCharacterModel(sky::World& world, sky::GameObject& parent);
 
 // The complete player character at a position, facing `yaw` degrees.
 CharacterParts BuildPlayerCharacter(sky::World& world, const sky::Vec3& position, float yaw);

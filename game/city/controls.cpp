@@ -1,6 +1,7 @@
 #include "game/city/controls.h"
 
 #include "game/core/engine_api.h"
+#include "game/ui/panel_kit.h"
 
 namespace game {
 namespace {
@@ -15,18 +16,15 @@ sky::RectTransform& Rect(sky::GameObject& go, sky::Vec2 anchor, sky::Vec2 pivot,
 }
 
 sky::Image& Picture(sky::GameObject& go, sky::Sprite sprite, const sky::Color& c, bool raycast = true) {
-  auto& img = go.AddComponent<sky::Image>();
-  img.sprite = sprite;
-  img.color = c;
-  img.raycastTarget = raycast;
-  return img;
+  return kit::PanelKit(go.world()).Img(go, c, sprite, raycast);
 }
 
 }  // namespace
 
-// Sizes are canvas units at the 1920x1080 reference; the canvas scales with
-// the screen, so on a phone held sideways the stick and the button sit under
-// the thumbs.
+// Sizes are canvas units at the 1920x1080 reference. The canvas scales by the
+// screen's shorter side, so the thumbs reach the same distance on any phone
+// held either way, and the stick and the button keep a clear gap between them
+// even on a narrow portrait screen (the canvas is then 1080 units wide).
 PhoneControls BuildPhoneControls(sky::World& w) {
   PhoneControls pc;
   auto& canvasObj = w.CreateObject("ControlsCanvas");
@@ -35,8 +33,8 @@ PhoneControls BuildPhoneControls(sky::World& w) {
   full.Stretch();
   auto& canvas = canvasObj.AddComponent<sky::Canvas>();
   canvas.referenceResolution = {1920, 1080};
-  canvas.matchWidthOrHeight = 1.0f;  // follow the height: thumbs reach the same distance on wide phones
-  canvas.sortingOrder = -10;         // below the HUD
+  canvas.scaleMode = sky::Canvas::ScaleMode::ScaleWithShorterSide;
+  canvas.sortingOrder = ui_layers::kControls;
   pc.canvas = &canvasObj;
 
   // Look area: the whole screen, behind the other controls (drawn first).
@@ -75,6 +73,7 @@ PhoneControls BuildPhoneControls(sky::World& w) {
   label.bold = true;
   label.color = sky::Color::Hex(0x6B3A00);
   pc.jumpButton = &jump.AddComponent<sky::Button>();
+  jump.AddComponent<sky::PointerEventRelay>();  // the jump fires on the press
 
   // Zoom slider: vertical, on the right edge above the jump button.
   auto& zoom = w.CreateObject("ZoomSlider", &canvasObj);

@@ -12,6 +12,14 @@ sky::Vec3 CameraController::OrbitOffset(float yaw, float pitch, float distance) 
   return {std::sin(y) * std::cos(p) * distance, std::sin(p) * distance, std::cos(y) * std::cos(p) * distance};
 }
 
+float CameraController::WrapYaw(float yaw) {
+  if (!std::isfinite(yaw)) return 0;
+  float r = std::fmod(yaw, 360.0f);
+  if (r > 180.0f) r -= 360.0f;
+  if (r <= -180.0f) r += 360.0f;
+  return r;
+}
+
 void CameraController::Awake() { ClaimInstance(*this); }
 
 void CameraController::OnDestroy(bool) { ReleaseInstance(*this); }
@@ -30,7 +38,7 @@ void CameraController::Start() {
 }
 
 void CameraController::SetRotation(float yaw, float pitch) {
-  currentYaw = yaw;
+  currentYaw = WrapYaw(yaw);
   currentPitch = std::clamp(pitch, minPitch, maxPitch);
   RecomputeOffset();
 }

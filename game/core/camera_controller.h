@@ -30,8 +30,11 @@ class CameraController : public sky::Component, public sky::Singleton<CameraCont
 
   // Camera position relative to the target for yaw/pitch (degrees) and distance.
   static sky::Vec3 OrbitOffset(float yaw, float pitch, float distance);
+  // The same direction in (-180, 180]: a yaw that kept growing while turning
+  // would lose the precision to take a small mouse move.
+  static float WrapYaw(float yaw);
 
-  void SetRotation(float yaw, float pitch);
+  void SetRotation(float yaw, float pitch);  // keeps the yaw wrapped
   void SetZoom(float zoomAmount);
   void SetInitialOffset(const sky::Transform& reference);
 

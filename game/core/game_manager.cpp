@@ -171,8 +171,9 @@ void GameManager::UpdateJumpSettingsTexts(int maxJumpCount, float maxJumpHeight)
 }
 
 void GameManager::ResetMaxJumpHeight() {
-  UpdateMaxJumpHeight(100);
-  if (auto* ui = Link<IUIManager>::Get()) ui->AnimateResetMaxJumpHeight(100, ui->resetHeightDuration());
+  UpdateMaxJumpHeight(kResetMaxJumpHeight);
+  if (auto* ui = Link<IUIManager>::Get())
+    ui->AnimateResetMaxJumpHeight(kResetMaxJumpHeight, ui->resetHeightDuration());
 }
 
 void GameManager::OpenPortal() {

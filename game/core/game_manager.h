@@ -32,6 +32,14 @@ class GameManager : public sky::Component, public sky::Singleton<GameManager> {
   float petMultiplier = 0;
   sky::Event<int> OnWinsChanged;
 
+  // The height a reset leaves (ResetMaxJumpHeight).
+  static constexpr float kResetMaxJumpHeight = 100;
+  // Set while the roof's keep-height answer is not known yet (the question,
+  // then its advertisement): a save taken meanwhile records the height a "no"
+  // leaves, so quitting with the question open keeps nothing for free.
+  bool keepHeightAnswerPending = false;
+  float StoredMaxJumpHeight() const { return keepHeightAnswerPending ? kResetMaxJumpHeight : MaxJumpHeight; }
+
   float CurrentHeight() const { return currentHeight_; }
 
   void AddWin();

@@ -55,7 +55,16 @@ void PlayerInputManager::Awake() {
   isMobilePlatform = sky::Input::isPhone();
 
   SetShown(jumpButton.get(), isMobilePlatform);
-  if (isMobilePlatform && jumpButton) jumpButton->onClick.Add([this] { OnJumpButtonPressed(); }, this);
+  if (isMobilePlatform && jumpButton) {
+    // The jump fires on the press, not on the release a click waits for.
+    auto* relay = jumpButton->GetComponent<sky::PointerEventRelay>();
+    if (!relay) relay = &jumpButton->gameObject().AddComponent<sky::PointerEventRelay>();
+    relay->onPointerDown.Add(
+        [this](const sky::PointerEventData& e) {
+          if (e.button == sky::PointerButton::Left) OnJumpButtonPressed();
+        },
+        this);
+  }
   SetShown(leftJoystick.get(), isMobilePlatform);
   SetShown(touchField.get(), isMobilePlatform);
   SetShown(zoomSlider.get(), isMobilePlatform);
@@ -130,7 +139,7 @@ void PlayerInputManager::DesktopStep() {
   CameraController* cam = CameraController::Instance();
   // (A tilted right stick counts as holding the right button.)
   if (sky::Input::GetMouseButton(1) && cam) {
-    cameraYaw += sky::Input::GetAxis("Mouse X") * pcSensitivityX;
+    cameraYaw = CameraController::WrapYaw(cameraYaw + sky::Input::GetAxis("Mouse X") * pcSensitivityX);
     cameraPitch -= sky::Input::GetAxis("Mouse Y") * pcSensitivityY;
     cameraPitch = std::clamp(cameraPitch, cam->minPitch, cam->maxPitch);
     cam->SetRotation(cameraYaw, cameraPitch);
@@ -145,7 +154,7 @@ void PlayerInputManager::DesktopStep() {
 void PlayerInputManager::PhoneStep() {
   CameraController* cam = CameraController::Instance();
   if (touchField && touchField->Pressed && touchField->TouchDist != sky::Vec2(0) && cam) {
-    cameraYaw += touchField->TouchDist.x * mobileSensitivityX;
+    cameraYaw = CameraController::WrapYaw(cameraYaw + touchField->TouchDist.x * mobileSensitivityX);
     cameraPitch -= touchField->TouchDist.y * mobileSensitivityY;
     cameraPitch = std::clamp(cameraPitch, cam->minPitch, cam->maxPitch);
     cam->SetRotation(cameraYaw, cameraPitch);

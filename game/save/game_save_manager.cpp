@@ -1,10 +1,12 @@
 #include "game/save/game_save_manager.h"
 
 #include <unordered_map>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/save/core_save_bindings.h"
+#include "game/shop/outfit_model.h"
 #include "engine/core/files.h"
 
 namespace game {
@@ -40,39 +42,16 @@ void ApplyBonuses(const std::vector<BonusData>& bonuses, sky::GameObject* parent
   }
 }
 
-// The outfit configuration of a parts parent: every category (direct child)
-// with the names of its worn items (its direct children that are active
-// themselves), in child order.
-std::vector<OutfitCategory> CollectOutfit(const sky::GameObject& partsParent) {
+// The file's outfit records and the outfit model's configuration, one for one.
+std::vector<OutfitCategory> ToRecords(const OutfitConfig& config) {
   std::vector<OutfitCategory> out;
-  for (sky::Transform* cat : partsParent.transform().children()) {
-    OutfitCategory c{cat->gameObject().name(), {}};
-    for (sky::Transform* item : cat->children())
-      if (item->gameObject().activeSelf()) c.activeItems.push_back(item->gameObject().name());
-    out.push_back(std::move(c));
-  }
+  for (const OutfitEntry& e : config) out.push_back({e.category, e.items});
   return out;
 }
-
-// The full apply: everything off, then the listed items of the named categories on.
-void ApplyOutfit(const std::vector<OutfitCategory>& config, sky::GameObject& partsParent) {
-  for (sky::Transform* cat : partsParent.transform().children())
-    for (sky::Transform* item : cat->children()) item->gameObject().SetActive(false);
-  for (sky::Transform* cat : partsParent.transform().children()) {
-    const OutfitCategory* entry = nullptr;
-    for (const auto& c : config)
-      if (c.categoryName == cat->gameObject().name()) {
-        entry = &c;
-        break;
-      }
-    if (!entry) continue;
-    for (sky::Transform* item : cat->children())
-      for (const auto& name : entry->activeItems)
-        if (name == item->gameObject().name()) {
-          item->gameObject().SetActive(true);
-          break;
-        }
-  }
+OutfitConfig FromRecords(const std::vector<OutfitCategory>& records) {
+  OutfitConfig out;
+  for (const OutfitCategory& c : records) out.push_back({c.categoryName, c.activeItems});
+  return out;
 }
 
 template <class T>
@@ -167,7 +146,7 @@ std::optional<SaveDataWrapper> GameSaveManager::CollectCurrentState() {
 
   // Everything the record needs from outside must be there; otherwise writing
   // would replace real progress with defaults.
-  auto* audio = SaveHook<ISaveAudio>::Get();
+  auto* audio = Link<ISaveAudio>::Get();
   auto* input = InputHook();
   bool character = gameState->HasCharacter();
   if (!character || !audio || !input) {
@@ -188,7 +167,7 @@ std::optional<SaveDataWrapper> GameSaveManager::CollectCurrentState() {
   d.autoMaxJumpHeightIncrement = gs.autoMaxJumpHeightIncrement;
 
   RebirthValues rebirth;
-  if (auto* r = SaveHook<ISaveRebirth>::Get()) rebirth = r->GetRebirthValues();
+  if (auto* r = Link<ISaveRebirth>::Get()) rebirth = r->GetRebirthValues();
   d.rebirthCount = rebirth.rebirthCount;
   d.winsForRebirth = rebirth.winsForRebirth;
   d.winsIncrementStep = rebirth.winsIncrementStep;
@@ -199,14 +178,14 @@ std::optional<SaveDataWrapper> GameSaveManager::CollectCurrentState() {
   d.lastPosition = PositionData{pos.x, pos.y, pos.z};
 
   auto& pets = d.pets.emplace();
-  if (auto* p = SaveHook<ISavePets>::Get())
+  if (auto* p = Link<ISavePets>::Get())
     for (const PetState& pet : p->GetPets()) pets.push_back({pet.petName, pet.petBought, pet.petEquiped});
 
-  auto* shop = SaveHook<ISavePetShop>::Get();
+  auto* shop = Link<ISavePetShop>::Get();
   d.petShopData = PetShopData{shop ? shop->GetFreePetsReceived() : 0};
 
   if (partsParent) {
-    d.playerOutfit = CollectOutfit(*partsParent);
+    d.playerOutfit = ToRecords(CollectOutfit(*partsParent));
   } else {
     sky::Log::Error("GameSaveManager: partsParent не назначен!");
     d.playerOutfit.emplace();
@@ -215,7 +194,7 @@ std::optional<SaveDataWrapper> GameSaveManager::CollectCurrentState() {
   d.jumpBonuses = CollectBonuses(jumpBonusParent.get());
   d.heightBonuses = CollectBonuses(heightBonusParent.get());
 
-  auto* tutorial = SaveHook<ISaveTutorial>::Get();
+  auto* tutorial = Link<ISaveTutorial>::Get();
   d.tutorialData = TutorialData{tutorial ? tutorial->CurrentIndex() : 0};
 
   d.audioSettings = AudioSaveData{audio->GetMusicVolume(), audio->GetSFXVolume()};
@@ -235,6 +214,10 @@ bool GameSaveManager::UpdateFromCurrentState() {
     sky::Log::Error(std::string(kTag) + " The save file " + savePath +
                     " has not been loaded yet; not overwriting it with the scene's state");
     return false;
+  }
+  if (applying_) {
+    saveHeld_ = true;
+    return true;
   }
   std::optional<SaveDataWrapper> data = CollectCurrentState();
   if (!data) return false;
@@ -263,7 +246,22 @@ bool GameSaveManager::LoadGame() {
   return true;
 }
 
-void GameSaveManager::ApplySave(const SaveDataWrapper& d) {
+void GameSaveManager::ApplySave(const SaveDataWrapper& data) {
+  if (applying_) return ApplyInOrder(data);
+  struct Applying {
+    bool& flag;
+    explicit Applying(bool& f) : flag(f) { flag = true; }
+    ~Applying() { flag = false; }
+  };
+  {
+    Applying applying(applying_);
+    saveHeld_ = false;
+    ApplyInOrder(data);
+  }
+  if (std::exchange(saveHeld_, false)) UpdateFromCurrentState();
+}
+
+void GameSaveManager::ApplyInOrder(const SaveDataWrapper& d) {
   // 2. game state
   auto* gameState = GameStateHook();
   if (gameState) {
@@ -277,7 +275,7 @@ void GameSaveManager::ApplySave(const SaveDataWrapper& d) {
   }
 
   // 3. rebirth
-  if (auto* r = SaveHook<ISaveRebirth>::Get()) {
+  if (auto* r = Link<ISaveRebirth>::Get()) {
     RebirthValues v = r->GetRebirthValues();
     Take(d.rebirthCount, v.rebirthCount);
     Take(d.winsForRebirth, v.winsForRebirth);
@@ -297,7 +295,7 @@ void GameSaveManager::ApplySave(const SaveDataWrapper& d) {
   }
 
   // 5. pets
-  auto* pets = SaveHook<ISavePets>::Get();
+  auto* pets = Link<ISavePets>::Get();
   if (d.pets && pets) {
     pets->ResetAllPositions();
     std::vector<PetState> current = pets->GetPets();
@@ -313,26 +311,26 @@ void GameSaveManager::ApplySave(const SaveDataWrapper& d) {
   }
 
   // 6. free pets
-  if (auto* shop = SaveHook<ISavePetShop>::Get(); shop && d.petShopData && d.petShopData->freePetsReceived)
+  if (auto* shop = Link<ISavePetShop>::Get(); shop && d.petShopData && d.petShopData->freePetsReceived)
     shop->SetFreePetsReceived(*d.petShopData->freePetsReceived);
 
   // 7. outfit
-  if (d.playerOutfit && partsParent) ApplyOutfit(*d.playerOutfit, *partsParent);
+  if (d.playerOutfit && partsParent) ApplyOutfit(FromRecords(*d.playerOutfit), *partsParent);
 
   // 8. bonuses
   if (d.jumpBonuses) ApplyBonuses(*d.jumpBonuses, jumpBonusParent.get());
   if (d.heightBonuses) ApplyBonuses(*d.heightBonuses, heightBonusParent.get());
 
   // 9. tutorial
-  if (auto* t = SaveHook<ISaveTutorial>::Get(); t && d.tutorialData && d.tutorialData->currentTutorialIndex)
+  if (auto* t = Link<ISaveTutorial>::Get(); t && d.tutorialData && d.tutorialData->currentTutorialIndex)
     t->Initialize(*d.tutorialData->currentTutorialIndex);
 
   // 10. audio
   if (d.audioSettings) {
-    if (auto* audio = SaveHook<ISaveAudio>::Get()) {
+    if (auto* audio = Link<ISaveAudio>::Get()) {
       if (d.audioSettings->musicVolume) audio->SetMusicVolume(*d.audioSettings->musicVolume);
       if (d.audioSettings->sfxVolume) audio->SetSFXVolume(*d.audioSettings->sfxVolume);
-      if (auto* settings = SaveHook<ISaveSettings>::Get())
+      if (auto* settings = Link<ISaveSettings>::Get())
         settings->UpdateVolumeSliders(d.audioSettings->musicVolume.value_or(audio->GetMusicVolume()),
                                       d.audioSettings->sfxVolume.value_or(audio->GetSFXVolume()));
     }
@@ -346,7 +344,7 @@ void GameSaveManager::ApplySave(const SaveDataWrapper& d) {
     Take(d.sensitivitySettings->mobileSensitivityX, s.mobileSensitivityX);
     Take(d.sensitivitySettings->mobileSensitivityY, s.mobileSensitivityY);
     input->SetSensitivities(s);
-    if (auto* settings = SaveHook<ISaveSettings>::Get()) {
+    if (auto* settings = Link<ISaveSettings>::Get()) {
       float v = input->isMobilePlatform() ? s.mobileSensitivityX / save_defaults::kMobileSensitivityX - 0.5f
                                           : s.pcSensitivityX / save_defaults::kPcSensitivityX - 0.5f;
       settings->UpdateSensitivitySlider(v);

@@ -68,7 +68,9 @@ class GameSaveManager : public sky::Component, public sky::Singleton<GameSaveMan
   // The record a save would write now, or nothing when a required subsystem
   // is absent (logged). Used by UpdateFromCurrentState.
   std::optional<SaveDataWrapper> CollectCurrentState();
-  // Pushes a record into the subsystems, in the load order.
+  // Pushes a record into the subsystems, in the load order. A save asked for
+  // meanwhile (the tutorial saves its restored step) is held and written once
+  // the whole record is in, so the file never loses the settings applied last.
   void ApplySave(const SaveDataWrapper& data);
 
   // Waits until every save handed over is on disk and logs any failure.
@@ -93,6 +95,9 @@ class GameSaveManager : public sky::Component, public sky::Singleton<GameSaveMan
   // then would replace real progress with the scene's defaults, so it is refused.
   bool loadPending_ = false;
   bool claimed_ = false;
+  bool applying_ = false;    // inside ApplySave
+  bool saveHeld_ = false;    // a save was asked for while applying
+  void ApplyInOrder(const SaveDataWrapper& data);
 };
 
 }  // namespace game

@@ -11,7 +11,11 @@
 #include "engine/render/mesh.h"
 #include "engine/ui/components.h"
 #include "engine/ui/widgets.h"
+#include "game/core/game_manager.h"
+#include "game/core/player_controller.h"
 #include "game/save/game_save_manager.h"
+#include "game/ui/hud_builder.h"
+#include "game/ui/panel_kit.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/bonus_visuals.h"
 #include "game/world/height_bonus.h"
@@ -29,38 +33,8 @@ using sky::Vec3;
 constexpr Color kJumpGreen{0.25f, 1.0f, 0.45f, 1};
 constexpr Color kWinGold{1.0f, 0.8f, 0.15f, 1};
 
-// Looks up the HUD when the scene has finished building (whatever order the
-// extensions ran in): the win animation plays on the HUD canvas, the icons
-// fly to its counters, and the save manager learns the bonus parents.
-class ClimbLoopLinker : public sky::Component {
- public:
-  std::vector<sky::Ref<WinController>> zones;
-  sky::Ref<GameObject> fallbackCanvas;
-  sky::Ref<BonusAnimationUI> heightIcon, jumpIcon, winIcon;
-  sky::Ref<GameObject> heightParent, jumpParent;
-
-  void Awake() override {
-    GameObject* hud = world().FindWithTag("GameCanvas");
-    GameObject* canvas = hud ? hud : fallbackCanvas.get();
-    for (auto& z : zones)
-      if (z && !z->mainGameCanvas) z->mainGameCanvas = canvas;
-    if (auto* ui = world().FindObjectOfType<UIManager>(true)) {
-      auto aim = [](sky::Ref<BonusAnimationUI>& icon, const sky::Ref<sky::Label>& counter) {
-        if (icon && counter) icon->targetRect = counter->GetComponent<sky::RectTransform>();
-      };
-      aim(heightIcon, ui->HeightText);
-      aim(jumpIcon, ui->JumpsText);
-      aim(winIcon, ui->WinsText);
-    }
-    if (auto* save = GameSaveManager::Instance()) {
-      if (!save->heightBonusParent) save->heightBonusParent = heightParent;
-      if (!save->jumpBonusParent) save->jumpBonusParent = jumpParent;
-    }
-  }
-};
-
-struct Kit {
-  sky::World& w;
+struct Kit : kit::PanelKit {
+  explicit Kit(sky::World& world) : kit::PanelKit(world) {}
 
   std::shared_ptr<sky::Material> Paint(const Color& c, sky::ShaderKind kind = sky::ShaderKind::Lit,
                                        Color emission = Color(0, 0, 0, 1)) {
@@ -134,27 +108,11 @@ struct Kit {
     rt.sizeDelta = size;
     return rt;
   }
+  // A label centred on `pos` in its parent.
   sky::Label& Text(GameObject& parent, const std::string& name, const std::string& text, Vec2 pos, Vec2 size,
                    float fontSize, const Color& c, bool bold = false) {
-    auto& go = w.CreateObject(name, &parent);
-    Rect(go, {0.5f, 0.5f}, pos, size);
-    auto& l = go.AddComponent<sky::Label>();
-    l.SetText(text);
-    l.fontSize = fontSize;
-    l.color = c;
-    l.bold = bold;
-    return l;
-  }
-  sky::Button& ButtonAt(GameObject& parent, const std::string& name, const std::string& text, Vec2 pos,
-                        const Color& fill, const Color& ink) {
-    auto& go = w.CreateObject(name, &parent);
-    Rect(go, {0.5f, 0.5f}, pos, {300, 110});
-    auto& img = go.AddComponent<sky::Image>();
-    img.sprite = sky::Sprite::RoundedRect(28);
-    img.color = fill;
-    auto& l = Text(go, "Label", text, {0, 0}, {300, 110}, 46, ink, true);
-    (void)l;
-    return go.AddComponent<sky::Button>();
+    auto& go = Node(name, &parent, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
+    return PanelKit::Text(go, text, fontSize, c, bold);
   }
 };
 
@@ -246,9 +204,8 @@ GameObject& QuestionPanel(Kit& k, GameObject& canvas, WinController& proto) {
   height.shadow = true;
   k.Text(panel, "Hint", "Yes: watch an ad and keep it. No: start over at 1.0m.", {0, -85}, {760, 50}, 24,
          Color::Hex(0xC8D6F0));
-  proto.yesButton = &k.ButtonAt(panel, "YesButton", "YES (AD)", {-175, -200}, Color::Hex(0x3CCB5A),
-                                Color::Hex(0x0B3A16));
-  proto.noButton = &k.ButtonAt(panel, "NoButton", "NO", {175, -200}, Color::Hex(0xE8E8EE), Color::Hex(0x3A3A48));
+  proto.yesButton = &k.TextButton(&panel, "YesButton", "YES (AD)", {0.5f, 0.5f}, {-175, -200}, {300, 110}, kit::kLeaf, 46);
+  proto.noButton = &k.TextButton(&panel, "NoButton", "NO", {0.5f, 0.5f}, {175, -200}, {300, 110}, kit::kDanger, 46);
   proto.confirmationText = &height;
   proto.confirmationOverlay = &overlay;
   overlay.SetActive(false);
@@ -391,7 +348,7 @@ ClimbLoop BuildClimbLoop(sky::World& w, CityScene& scene) {
   canvasObj.SetLayer(sky::Layers::UI);
   canvasObj.AddComponent<sky::RectTransform>().Stretch();
   auto& canvas = canvasObj.AddComponent<sky::Canvas>();
-  canvas.sortingOrder = 200;  // above the HUD, below the advertisement service
+  canvas.sortingOrder = ui_layers::kQuestion;
   loop.canvas = &canvasObj;
 
   WinController proto;
@@ -405,24 +362,38 @@ ClimbLoop BuildClimbLoop(sky::World& w, CityScene& scene) {
     if (tower)
       if (WinController* z = RoofZone(k, zones, *tower, ++value, proto)) loop.winZones.push_back(z);
 
-  auto& linker = w.CreateObject("ClimbLoop").AddComponent<ClimbLoopLinker>();
-  for (WinController* z : loop.winZones) linker.zones.emplace_back(z);
-  linker.fallbackCanvas = &canvasObj;
-  linker.heightIcon = loop.heightIconTemplate;
-  linker.jumpIcon = loop.jumpIconTemplate;
-  linker.winIcon = loop.winIconTemplate;
-  linker.heightParent = loop.heightBonusParent;
-  linker.jumpParent = loop.jumpBonusParent;
-  if (auto* save = GameSaveManager::Instance()) {
-    save->heightBonusParent = loop.heightBonusParent;
-    save->jumpBonusParent = loop.jumpBonusParent;
-  }
   return loop;
 }
 
+void LinkClimbLoop(ClimbLoop& loop, sky::World& w, const Hud* hud) {
+  // The win animation plays on the HUD's canvas (or the question's when there is no HUD).
+  GameObject* canvas = hud && hud->gameCanvas ? hud->gameCanvas : loop.canvas;
+  for (WinController* z : loop.winZones)
+    if (z && !z->mainGameCanvas) z->mainGameCanvas = canvas;
+  // The pickup icons fly to the HUD's counters.
+  if (hud && hud->ui) {
+    auto aim = [](BonusAnimationUI* icon, const sky::Ref<sky::Label>& counter) {
+      if (icon && counter) icon->targetRect = counter->GetComponent<sky::RectTransform>();
+    };
+    aim(loop.heightIconTemplate, hud->ui->HeightText);
+    aim(loop.jumpIconTemplate, hud->ui->JumpsText);
+    aim(loop.winIconTemplate, hud->ui->WinsText);
+  }
+  // The save file lists the hand-placed bonuses under these parents. (Found
+  // by type: a manager built with this scene has not claimed its instance yet.)
+  if (auto* save = w.FindObjectOfType<GameSaveManager>(true)) {
+    save->heightBonusParent = loop.heightBonusParent;
+    save->jumpBonusParent = loop.jumpBonusParent;
+  }
+}
+
 void AddClimbLoop(CityOptions& options) {
-  RegisterWorldStateDump();
-  options.extensions.push_back([](sky::World& w, CityScene& scene) { BuildClimbLoop(w, scene); });
+  options.extensions.push_back({
+      .name = "climb",
+      .build = [](CityBuild& b) { b.Provide(BuildClimbLoop(b.world, b.scene)); },
+      .link = [](CityBuild& b) { LinkClimbLoop(*b.Find<ClimbLoop>(), b.world, b.Find<Hud>()); },
+      .dump = RegisterWorldStateDump,
+  });
 }
 
 }  // namespace game

@@ -23,6 +23,8 @@ constexpr const char* kTag = "HeightBonus";
 
 void HeightBonusSpawnManager::Start() {
   if (!heightBonusTemplate || spawnPlanes.empty()) return;
+  if (!clearCentre)
+    if (sky::GameObject* player = world().FindWithTag("Player")) clearCentre = player->transform().position();
   float sum = oneMetreProbability + twoMetreProbability + threeMetreProbability + fiveMetreProbability;
   if (std::fabs(sum - 100.0f) > 0.01f) {
     sky::Log::Warning(sky::Format(
@@ -88,6 +90,8 @@ std::optional<sky::Vec3> HeightBonusSpawnManager::GetRandomSpawnPosition() {
 }
 
 bool HeightBonusSpawnManager::IsPositionValid(const sky::Vec3& p) const {
+  if (clearCentre && glm::distance(sky::Vec2(p.x, p.z), sky::Vec2(clearCentre->x, clearCentre->z)) < spawnClearRadius)
+    return false;
   return detail::FarFromTagged(world(), kTag, p, minDistanceBetweenBonuses);
 }
 

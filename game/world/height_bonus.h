@@ -9,7 +9,10 @@
 // points over the spawn planes' collider bounds, `spawnHeightOffset` above
 // the plane, never closer than `minDistanceBetweenBonuses` to another one,
 // with a worth drawn from `heightProbabilities` (1 -> 70, 2 -> 50, 3 -> 25,
-// 5 -> 10 of 155).
+// 5 -> 10 of 155), and never within `spawnClearRadius` (4 m, measured over the
+// ground) of `clearCentre`: the spawn, so no bonus is taken in the first frame
+// by a character that has not moved. When the scene leaves `clearCentre` unset,
+// Start takes the position of the object tagged "Player".
 //
 // HeightBonusController is the pickup: the player gets worth x 100 game
 // metres through GameManager.ApplyHeightBonus and a flying HUD icon in the
@@ -38,6 +41,8 @@ class HeightBonusSpawnManager : public sky::Component {
   std::vector<sky::Ref<sky::GameObject>> spawnPlanes;
   float minDistanceBetweenBonuses = 2;
   float spawnHeightOffset = 1;
+  std::optional<sky::Vec3> clearCentre;  // the spawn; unset: the "Player" at Start
+  float spawnClearRadius = 4;
   float spawnTimeMin = 10;
   float spawnTimeMax = 30;
   float oneMetreProbability = 70;

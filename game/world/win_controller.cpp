@@ -12,11 +12,21 @@
 #include "game/world/world_links.h"
 
 namespace game {
+namespace {
+constexpr const char* kMissingReferences = "WinController: Не все ссылки установлены в инспекторе.";
+
+// The keep-height answer is known: saves record the real height again.
+void AnswerKnown() {
+  if (auto* gm = GameManager::Instance()) gm->keepHeightAnswerPending = false;
+}
+}  // namespace
+
+bool WinController::HasQuestion() const { return confirmationOverlay && yesButton && noButton && confirmationText; }
 
 void WinController::Start() {
   if (!teleportLocation) sky::Log::Error("WinController: teleportLocation не назначен в Inspector.");
-  if (!confirmationOverlay || !yesButton || !noButton || !confirmationText) {
-    sky::Log::Error("WinController: Не все ссылки установлены в инспекторе.");
+  if (!HasQuestion()) {
+    sky::Log::Error(kMissingReferences);
     return;
   }
   if (!mainGameCanvas) {
@@ -36,8 +46,8 @@ void WinController::UpdateWinValueText() {
 }
 
 void WinController::OnTriggerEnter(sky::GameObject& other) {
-  if (spent_) return;  // a single-use zone already won: as good as gone
   sky::Log::Info("WinController: В триггер вошёл коллайдер с тегом " + other.tag());
+  if (spent_) return;  // a single-use zone already won: as good as gone
   if (other.CompareTag("Player")) {
     sky::Log::Info("WinController: Обнаружен игрок.");
     if (!adInProgress) StartCoroutine(HandleWinInteraction(&other));
@@ -53,11 +63,19 @@ sky::Routine WinController::HandleWinInteraction(sky::Ref<sky::GameObject> playe
   if (gm) gm->ApplyWinBonus(winValue);
   if (playerObj) TeleportPlayer(*playerObj);
   PlayWinAnimation();
+  ClimbStats::Of(world()).roofWinsByPlayer++;
+  if (!HasQuestion()) {
+    // The win counts; with no panel to ask on, the controls stay with the player.
+    sky::Log::Error(kMissingReferences);
+    adInProgress = false;
+    if (oneTimeWin) SpendOneTimeZone();
+    co_return;
+  }
   if (auto* in = PlayerInputManager::Instance()) {
     in->DisablePlayerControls();
     in->ResetJoystickAndCamera();
   }
-  ClimbStats::Of(world()).roofWinsByPlayer++;
+  if (gm) gm->keepHeightAnswerPending = true;
   float height = gm ? gm->MaxJumpHeight : 0.0f;
   confirmationText->SetText(sky::Format("<color=#00FF00>{0:F1}m", height / 100));
   AttachAnswers();
@@ -71,6 +89,7 @@ sky::Routine WinController::HandleWinInteraction(sky::Ref<sky::GameObject> playe
 
 void WinController::AttachAnswers() {
   DetachAnswers();
+  if (!yesButton || !noButton) return;
   yesAttached_ = yesButton;
   noAttached_ = noButton;
   yesListener_ = yesButton->onClick.Add([this] { OnYesButtonClicked(); }, this);
@@ -103,6 +122,7 @@ sky::Routine WinController::ShowRewardedAd() {
   CASManager* cas = CASManager::Instance();
   if (!cas) {
     sky::Log::Error("WinController: CASManager не найден!");
+    AnswerKnown();
     if (auto* gm = GameManager::Instance()) gm->ResetMaxJumpHeight();
     GiveControlsBack();
     co_return;
@@ -112,10 +132,12 @@ sky::Routine WinController::ShowRewardedAd() {
       [] {
         sky::Log::Info("WinController: Реклама успешно показана");
         sky::Log::Info("WinController: Сохраняем текущую высоту прыжка.");
+        AnswerKnown();
         GiveControlsBack();
       },
       [] {
         sky::Log::Error("WinController: Ошибка показа рекламы");
+        AnswerKnown();
         if (auto* gm = GameManager::Instance()) gm->ResetMaxJumpHeight();
         GiveControlsBack();
       });
@@ -125,6 +147,7 @@ void WinController::OnNoButtonClicked() {
   sky::Log::Info("WinController: Пользователь нажал No.");
   if (confirmationOverlay) confirmationOverlay->SetActive(false);
   ClimbStats::Of(world()).keepHeightNo++;
+  AnswerKnown();
   if (auto* gm = GameManager::Instance()) gm->ResetMaxJumpHeight();
   GiveControlsBack();
 }
@@ -188,6 +211,7 @@ void WinController::OnDestroy(bool sceneUnloading) {
   if (adInProgress && !sceneUnloading) {
     adInProgress = false;
     if (confirmationOverlay) confirmationOverlay->SetActive(false);
+    AnswerKnown();
     GiveControlsBack();
   }
 }

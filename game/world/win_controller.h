@@ -7,7 +7,10 @@
 // sent down too. A `oneTimeWin` zone removes itself after its first win; with
 // the player's question open it waits until the question is answered (a bot
 // arriving meanwhile only marks it spent), so the question can always be
-// answered and no button keeps a handler of a destroyed zone.
+// answered and no button keeps a handler of a destroyed zone. Without its
+// question panel the zone still gives its wins and sends the winner down,
+// logs the missing references, and leaves the controls on. Until the
+// keep-height answer is known, saves record the height a "no" leaves.
 #include <cstdint>
 
 #include "engine/core/component.h"
@@ -52,6 +55,8 @@ class WinController : public sky::Component {
   void AttachAnswers();
   void DetachAnswers();
   void SpendOneTimeZone();
+  // The question's panel, text and both answers are set.
+  bool HasQuestion() const;
   static void GiveControlsBack();
 
   int yesListener_ = 0, noListener_ = 0;

@@ -131,6 +131,27 @@ TEST_F(Harness, BadArgumentsExitWithUsage) {
   EXPECT_NE(r.output.find("usage: skyhop"), std::string::npos);
 }
 
+// An empty or unusable data folder never falls back to the real user folder.
+TEST_F(Harness, AnEmptyOrUnusableDataFolderIsAUsageError) {
+  Write("a_file", "not a folder");
+  struct Case {
+    std::string args;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"--data-dir ''", "--data-dir needs a value, got an empty one"},
+      {"--data-dir '" + (dir / "a_file").string() + "'", "Not a directory"},
+      {"--data-dir '" + (dir / "a_file" / "below").string() + "'", "Not a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    RunResult r = Skyhop("--frames 5 " + c.args);
+    EXPECT_EQ(r.code, 2) << r.output;
+    EXPECT_NE(r.output.find(c.expected), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(dir / "data" / "gamesave.json"));
+  }
+}
+
 }  // namespace
 
 #define STB_IMAGE_IMPLEMENTATION

@@ -20,6 +20,13 @@ TEST(Options, BadArgumentsAreRefusedWithAReason) {
       {{"--frames", "ten"}, "--frames"},
       {{"--fixed-dt", "0"}, "--fixed-dt"},
       {{"--fixed-dt", "nan"}, "--fixed-dt"},
+      {{"--fixed-dt", "0x1p-3"}, "--fixed-dt"},
+      {{"--fixed-dt", "inf"}, "--fixed-dt"},
+      {{"--fixed-dt", " 0.1"}, "--fixed-dt"},
+      {{"--seed", "0x10"}, "--seed"},
+      {{"--frames", "0x10"}, "--frames"},
+      {{"--data-dir", ""}, "--data-dir needs a value, got an empty one"},
+      {{"--input", ""}, "--input needs a value, got an empty one"},
       {{"--seed", "x1"}, "--seed"},
       {{"--input", "--headless"}, "needs a value"},
       {{"--ads", "sometimes"}, "--ads"},
@@ -29,6 +36,13 @@ TEST(Options, BadArgumentsAreRefusedWithAReason) {
     ParseResult r = ParseOptions(c.args);
     EXPECT_FALSE(r.ok()) << c.args[0];
     EXPECT_NE(r.error.find(c.errorContains), std::string::npos) << r.error;
+  }
+}
+
+TEST(Options, DecimalRealsInEveryForm) {
+  for (const char* dt : {"0.125", "1", ".5", "1e-3", "2.5E-2"}) {
+    ParseResult r = ParseOptions({"--fixed-dt", dt});
+    EXPECT_TRUE(r.ok()) << dt << ": " << r.error;
   }
 }
 

@@ -87,6 +87,9 @@ TEST(InputScriptParse, MalformedLinesNameTheirLine) {
       {"1 axis Vertical", 1, "axis takes NAME VALUE"},
       {"1 axis Sideways 1", 1, "unknown axis \"Sideways\""},
       {"1 axis Vertical fast", 1, "\"fast\" is not a number"},
+      {"1 axis Vertical 1e308", 1, "the value \"1e308\" is out of range"},
+      {"1 axis Vertical 0x1p-3", 1, "\"0x1p-3\" is not a number"},
+      {"1e400 quit", 1, "the time \"1e400\" is out of range"},
       {"1 press", 1, "press takes a button name"},
       {"1 press Fire", 1, "unknown button \"Fire\""},
       {"1 key W", 1, "KEY down|up"},
@@ -121,6 +124,27 @@ TEST(InputScriptParse, MalformedLinesNameTheirLine) {
     EXPECT_EQ(r.errorLine, c.line);
     EXPECT_NE(r.error.find("line " + std::to_string(c.line) + ": "), std::string::npos) << r.error;
     EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
+  }
+}
+
+TEST(InputScriptParse, AHugeTokenIsQuotedByAShortPrefix) {
+  const std::string token(10u << 20, 'x');
+  struct Case {
+    std::string text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"1 " + token, "unknown verb \"xxxx"},
+      {"1 axis Vertical " + token, "is not a number"},
+      {token + " quit", "the time \"xxxx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    ScriptParseResult r = InputScript::Parse(c.text);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error.substr(0, 200);
+    EXPECT_NE(r.error.find("(10485760 bytes)"), std::string::npos) << r.error.substr(0, 200);
+    EXPECT_LT(r.error.size(), 200u);
   }
 }
 

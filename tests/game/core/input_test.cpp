@@ -139,5 +139,42 @@ TEST_F(Controls, DesktopLookAndWheelWithTheSmallestNotchIgnored) {
   EXPECT_FLOAT_EQ(in.cameraPitch, -80);
 }
 
+// Hours of turning one way: the stored angle stays wrapped and a small mouse
+// move still turns the camera.
+TEST_F(Controls, TheLookAngleStaysWrappedWhileTurningOneWay) {
+  Stage s = BuildStage(world());
+  auto& in = MakeInput();
+  StepFrames(2);
+  in.cameraYaw = 3.3e6f;  // where an unwrapped angle got to after a long run
+  input().InjectMouseButton(1, true);
+  input().InjectMouseMotion({10, 0});  // "Mouse X" 1: 20 degrees
+  StepFrames(1);
+  EXPECT_GT(in.cameraYaw, -180.0f);
+  EXPECT_LE(in.cameraYaw, 180.0f);
+  float before = in.cameraYaw;
+  for (int i = 0; i < 50; ++i) {
+    input().InjectMouseMotion({10, 0});
+    StepFrames(1);
+    ASSERT_GT(in.cameraYaw, -180.0f);
+    ASSERT_LE(in.cameraYaw, 180.0f);
+    ASSERT_FLOAT_EQ(s.camera->currentYaw, in.cameraYaw);
+  }
+  EXPECT_NEAR(CameraController::WrapYaw(before + 50 * 20), in.cameraYaw, 1e-2);
+  input().InjectMouseMotion({0.05f, 0});  // a tenth of a degree
+  StepFrames(1);
+  EXPECT_NEAR(in.cameraYaw, CameraController::WrapYaw(before + 50 * 20 + 0.1f), 1e-2);
+}
+
+TEST(CameraYaw, WrapsIntoOneTurnAroundZero) {
+  struct Case {
+    float yaw, wrapped;
+  };
+  const Case cases[] = {{0, 0}, {30, 30}, {180, 180}, {-180, 180}, {190, -170}, {-725, -5}, {720, 0}, {3.3e6f, -120}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.yaw);
+    EXPECT_NEAR(CameraController::WrapYaw(c.yaw), c.wrapped, 1e-3);
+  }
+}
+
 }  // namespace
 }  // namespace game::testing

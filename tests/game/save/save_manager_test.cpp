@@ -141,6 +141,33 @@ TEST_F(SaveManagerTest, SaveThenLoadBringsEveryStoredValueBack) {
   EXPECT_TRUE(b.save->SaveGame(false));
 }
 
+// The tutorial saves as soon as it takes its step, before the volumes and
+// sensitivities are applied: that save waits for the end of the load.
+TEST_F(SaveManagerTest, ASaveAskedForDuringTheLoadIsWrittenOnceWithEverythingLoaded) {
+  constexpr const char* kSavedJson = "[GameSaveManager] UpdateFromCurrentState - сохраняемый JSON: ";
+  Scene a = Build();
+  a.tutorial->index = 2;
+  a.audio->SetMusicVolume(0.5f);
+  a.audio->SetSFXVolume(0.25f);
+  a.input->values = {25, 12.5f, 0.2f, 0.625f};
+  ASSERT_TRUE(a.save->SaveGame(false));
+  const OJson before = SavedJson();
+
+  Scene b = Relaunch();
+  b.tutorial->onInitialize = [&b] { EXPECT_TRUE(b.save->SaveGame(false)); };
+  ASSERT_TRUE(b.save->LoadGame());
+  EXPECT_EQ(b.tutorial->initialized, 2);
+  EXPECT_EQ(log().Count(kSavedJson), 1);
+  OJson after = SavedJson();
+  EXPECT_EQ(after["audioSettings"], before["audioSettings"]);
+  EXPECT_EQ(after["sensitivitySettings"], before["sensitivitySettings"]);
+  EXPECT_EQ(after["tutorialData"]["currentTutorialIndex"], 2);
+  // A load that asks for no save writes nothing.
+  Scene c = Relaunch();
+  ASSERT_TRUE(c.save->LoadGame());
+  EXPECT_EQ(log().Count(kSavedJson), 0);
+}
+
 TEST_F(SaveManagerTest, AFreshFileHoldsEveryKeyWithEmptyArraysAndFallbacks) {
   Scene s = Build(/*full=*/false);
   EXPECT_FALSE(s.save->HasSaveFile());

@@ -113,6 +113,26 @@ TEST_F(HeightBonuses, PlanesTooSmallUnsetOrWithoutColliderNeverCrash) {
   EXPECT_TRUE(atOrigin);
 }
 
+// Whatever the seed, nothing lands where the character stands at the start.
+TEST_F(HeightBonuses, NoBonusLandsWithinTheClearRadiusOfTheSpawn) {
+  for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+    SCOPED_TRACE(seed);
+    sky::Random::Seed(seed);
+    ResetWorld();
+    Game();
+    Mover("Player", {3, 0.1f, -2});
+    auto& plane = Plane("Plaza", {3, 0, -2}, {12, 12});
+    auto& s = HeightSpawner(BonusTemplate<HeightBonusController>("Bonus"), {&plane});
+    s.maxHeightBonuses = 12;
+    StepSeconds(3);
+    ASSERT_GT(s.GetCurrentBonusCount(), 4);
+    for (auto* b : world().FindGameObjectsWithTag("HeightBonus")) {
+      sky::Vec3 p = b->transform().position();
+      EXPECT_GE(glm::distance(sky::Vec2(p.x, p.z), sky::Vec2(3, -2)), s.spawnClearRadius);
+    }
+  }
+}
+
 TEST_F(HeightBonuses, PlayerGetsGameMetresAndABotWorldUnits) {
   auto& g = Game();
   auto& tmpl = BonusTemplate<HeightBonusController>("Bonus");

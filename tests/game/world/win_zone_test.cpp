@@ -113,9 +113,13 @@ TEST_F(WinZone, SingleUseZoneGoesAfterTheAnswerEvenWhenABotCameMeanwhile) {
   EXPECT_TRUE(OverlayAny()->activeSelf());
   int wins = fake.wins;
   MoveTo(bot, {40, 1, 40});
+  StepFrames(1);
+  log().Clear();
   Arrive(bot, z);
   StepFrames(1);
   EXPECT_EQ(fake.wins, wins) << "spent: later arrivals find nothing";
+  EXPECT_TRUE(log().Contains("WinController: В триггер вошёл коллайдер с тегом Bot")) << "every collider is logged";
+  EXPECT_FALSE(log().Contains("WinController: Обнаружен бот."));
   Answer("NoButton")->Click();
   StepFrames(2);
   EXPECT_FALSE(zone);
@@ -171,6 +175,30 @@ TEST_F(WinZone, AnUntaggedColliderIsOnlyLogged) {
   EXPECT_TRUE(log().Contains("WinController: В триггер вошёл коллайдер с тегом Crate"));
   EXPECT_EQ(gm().Wins, wins);
   EXPECT_FALSE(OverlayAny()->activeSelf());
+}
+
+TEST_F(WinZone, AZoneBuiltWithoutItsPanelLogsAndStillGivesTheWin) {
+  // A zone of its own on the plaza with only a teleport point: no question
+  // panel, no canvas, no label, no animation.
+  auto& point = world().CreateObject("BarePoint");
+  point.transform().SetPosition({-20, 0.5f, -20});
+  auto& zoneObj = world().CreateObject("BareZone");
+  zoneObj.transform().SetPosition({-30, 1, -30});
+  zoneObj.AddComponent<sky::BoxCollider>().isTrigger = true;
+  auto& z = zoneObj.AddComponent<WinController>();
+  z.teleportLocation = &point;
+  StepFrames(1);
+  EXPECT_TRUE(log().Contains(sky::LogLevel::Error, "WinController: Не все ссылки установлены в инспекторе."));
+  log().Clear();
+  const int wins = gm().Wins;
+  MoveTo(*scene.player, {-30, 1, -30});
+  StepFrames(2);
+  EXPECT_EQ(gm().Wins, wins + 1);
+  EXPECT_LT(glm::distance(scene.player->transform().position(), point.transform().position()), 0.5f);
+  EXPECT_TRUE(log().Contains(sky::LogLevel::Error, "WinController: Не все ссылки установлены в инспекторе."));
+  EXPECT_TRUE(PlayerInputManager::Instance()->controlsEnabled) << "no question: the controls stay";
+  EXPECT_FALSE(z.adInProgress);
+  EXPECT_FALSE(gm().keepHeightAnswerPending);
 }
 
 TEST_F(WinZone, TheDumpShowsBonusesZonesAndTheQuestion) {

@@ -1,0 +1,95 @@
+// The roof's keep-height question answered "yes" on the real win zone of the
+// city: the advertisement decides, the controls come back on every way out, a
+// single-use zone goes, and a save taken before the answer is known records
+// the height a "no" leaves.
+#include "game/ads/cas_manager.h"
+#include "game/ads/platform/ad_network.h"
+#include "game/save/core_save_bindings.h"
+#include "tests/game/world/world_fixture.h"
+
+namespace game::testing {
+namespace {
+
+constexpr const char* kKept = "WinController: Сохраняем текущую высоту прыжка.";
+constexpr const char* kAdFailed = "WinController: Ошибка показа рекламы";
+
+class KeepHeight : public CityWorldTest {
+ protected:
+  void TearDown() override { AdNetwork::SetDefaultMode(AdNetworkMode::Fill); }
+  WinController& Lowest() {
+    WinController* best = nullptr;
+    for (auto* z : Zones())
+      if (!best || z->winValue < best->winValue) best = z;
+    return *best;
+  }
+  // What the save's game-state record would hold now.
+  float SavedHeight() { return CoreGameState{}.GetGameState().MaxJumpHeight; }
+  void StartService(AdNetworkMode mode) {
+    AdNetwork::Of(world()).SetMode(mode);
+    world().CreateObject("CASManager").AddComponent<CASManager>();
+    StepSeconds(1);  // the first loads finish
+  }
+};
+
+TEST_F(KeepHeight, YesLetsTheAdvertisementDecideAndControlsComeBackEveryWay) {
+  struct Case {
+    AdNetworkMode mode;
+    float heightAfter;
+    const char* line;
+  };
+  const Case cases[] = {{AdNetworkMode::Instant, 1250, kKept}, {AdNetworkMode::Fill, 1250, kKept},
+                        {AdNetworkMode::Skip, 100, kAdFailed},  {AdNetworkMode::NoFill, 100, kAdFailed},
+                        {AdNetworkMode::Fail, 100, kAdFailed},  {AdNetworkMode::Throw, 100, kAdFailed}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(AdNetworkModeName(c.mode));
+    AdNetwork::SetDefaultMode(c.mode);
+    ResetWorld();
+    SetUp();
+    StartService(c.mode);
+    log().Clear();
+    WinController& z = Lowest();
+    z.oneTimeWin = true;
+    sky::Ref<WinController> zone = &z;
+    gm().MaxJumpHeight = 1250;
+    MoveTo(*scene.player, ZoneCentre(z));
+    StepFrames(1);
+    ASSERT_TRUE(OverlayAny()->activeSelf());
+    Answer("YesButton")->Click();
+    EXPECT_TRUE(StepUntil([&] { return log().Contains(c.line); }, 60 * 40)) << "the advertisement answered";
+    StepFrames(2);
+    EXPECT_FLOAT_EQ(gm().MaxJumpHeight, c.heightAfter);
+    EXPECT_FLOAT_EQ(SavedHeight(), c.heightAfter);
+    EXPECT_TRUE(PlayerInputManager::Instance()->controlsEnabled);
+    EXPECT_FALSE(OverlayAny()->activeSelf());
+    EXPECT_FALSE(zone) << "a single-use zone goes once answered";
+  }
+}
+
+TEST_F(KeepHeight, ASaveWhileTheAnswerIsUnknownRecordsTheHeightANoLeaves) {
+  StartService(AdNetworkMode::Fill);
+  WinController& z = Lowest();
+  gm().MaxJumpHeight = 1250;
+  EXPECT_FLOAT_EQ(SavedHeight(), 1250);
+  MoveTo(*scene.player, ZoneCentre(z));
+  StepFrames(1);
+  ASSERT_TRUE(OverlayAny()->activeSelf());
+  EXPECT_FLOAT_EQ(gm().MaxJumpHeight, 1250) << "the game still shows the height";
+  EXPECT_FLOAT_EQ(SavedHeight(), 100) << "quitting now keeps nothing for free";
+  Answer("YesButton")->Click();
+  EXPECT_TRUE(StepUntil([&] { return log().Contains(kKept); }, 60 * 40));
+  EXPECT_FLOAT_EQ(SavedHeight(), 1250) << "watched: the height is the player's";
+}
+
+TEST_F(KeepHeight, AZoneGoneWithItsQuestionOpenLetsSavesRecordTheRealHeightAgain) {
+  WinController& z = Lowest();
+  gm().MaxJumpHeight = 1250;
+  MoveTo(*scene.player, ZoneCentre(z));
+  StepFrames(1);
+  ASSERT_FLOAT_EQ(SavedHeight(), 100);
+  world().Destroy(&z.gameObject());
+  StepFrames(1);
+  EXPECT_FLOAT_EQ(SavedHeight(), 1250);
+}
+
+}  // namespace
+}  // namespace game::testing
