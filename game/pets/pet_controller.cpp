@@ -158,9 +158,9 @@ PetManager::PetManager() {
     petPositions.push_back({p, nullptr, false});
 }
 
-void PetManager::Awake() { SaveHook<ISavePets>::Bind(this, *this); }
+void PetManager::Awake() { Link<ISavePets>::Bind(this, *this); }
 
-void PetManager::OnDestroy(bool) { SaveHook<ISavePets>::Unbind(this); }
+void PetManager::OnDestroy(bool) { Link<ISavePets>::Unbind(this); }
 
 void PetManager::EquipPet(PetController* pet) {
   if (!pet) {

@@ -66,7 +66,7 @@ void PetSpawnShop::Start() {
   UpdateFreePetButtonState();
 }
 
-void PetSpawnShop::OnDestroy(bool) { SaveHook<ISavePetShop>::Unbind(this); }
+void PetSpawnShop::OnDestroy(bool) { Link<ISavePetShop>::Unbind(this); }
 
 bool PetSpawnShop::IsPlayer(const sky::GameObject& other) const {
   return other.CompareTag("Player") && player && &other == player.get();

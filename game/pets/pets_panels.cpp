@@ -7,6 +7,9 @@
 #include "game/pets/pet_lists.h"
 #include "game/pets/pet_spawn_animator.h"
 #include "game/pets/pet_spawn_shop.h"
+#include "game/ui/hud_button_bar.h"
+#include "game/ui/panel_kit.h"
+#include "game/ui/ui_layers.h"
 
 namespace game {
 namespace {
@@ -14,14 +17,14 @@ namespace {
 using sky::Color;
 using sky::Vec2;
 
-const Color kPanel = Color::Hex(0x14213D, 0.92f);
+using kit::kGold;
+using kit::kInk;
+using kit::kLeaf;
+using kit::kSky;
+const Color kPanel = Color::Hex(0x14213D, 0.97f);
 const Color kShadow = Color(0, 0, 0, 0.3f);
-const Color kGold = Color::Hex(0xFFC93C);
-const Color kSky = Color::Hex(0x3FA9F5);
-const Color kLeaf = Color::Hex(0x4CD964);
 const Color kPink = Color::Hex(0xFF6FA8);
-const Color kInk = Color::Hex(0x22304F);
-const Color kRed = Color::Hex(0xF25C54);
+const Color kRed = kit::kDanger;
 
 // Card colours by multiplier band, rarity badge colours by rarity code.
 const Color kBand[5] = {Color::Hex(0xDDEBFF), Color::Hex(0xDDF7E3), Color::Hex(0xEBDDFF), Color::Hex(0xFFEFC2),
@@ -70,12 +73,7 @@ struct B {
   }
   sky::GameObject& Canvas(const std::string& name, int order) {
     auto& go = w.CreateObject(name);
-    go.SetLayer(sky::Layers::UI);
-    auto& c = go.AddComponent<sky::Canvas>();
-    c.referenceResolution = {1920, 1080};
-    c.matchWidthOrHeight = 0.5f;
-    c.sortingOrder = order;
-    go.AddComponent<sky::RectTransform>().Stretch();
+    kit::ScreenCanvas(go, order);
     return go;
   }
   // A rounded panel with a soft shadow.
@@ -200,24 +198,30 @@ PetSpawnAnimator& RevealPanel(B& b, sky::GameObject& canvas) {
   auto& anim = panel.AddComponent<PetSpawnAnimator>();
   auto& back = b.Fill("Background", &panel);
   anim.animationBackgroundImage = &b.Img(back, Color::Hex(0x0B1226, 0.86f), sky::Sprite::Rect(), true);
-  auto& beam = b.Node("Beam", &panel, {0.5f, 0.5f}, {0, 60}, {900, 900});
+  // The beam turns behind the pet, seen through a group at a third of its
+  // strength so the picture stays the star of the show.
+  auto& rays = b.Node("Rays", &panel, {0.5f, 0.5f}, {0, 60}, {780, 780});
+  auto& raysGroup = rays.AddComponent<sky::CanvasGroup>();
+  raysGroup.alpha = 0.38f;
+  raysGroup.blocksRaycasts = false;
+  auto& beam = b.Fill("Beam", &rays);
   anim.beamImage1 = &b.Img(beam, Color::White(), sky::Sprite::Of(sky::Shape::Star));
   anim.flashBeamColor = Color::Hex(0xFFE066);
-  for (int i = 0; i < 8; ++i) {
-    auto& star = b.Node("Star" + std::to_string(i), &panel, {0.5f, 0.5f}, {0, 60}, Vec2(34 + 8 * (i % 3)));
+  auto& glow = b.Node("Glow", &beam, {0.5f, 0.5f}, {0, 0}, {560, 560});
+  b.Img(glow, Color(1, 0.95f, 0.7f, 1), sky::Sprite::Of(sky::Shape::SoftCircle));
+  for (int i = 0; i < 10; ++i) {
+    auto& star = b.Node("Star" + std::to_string(i), &panel, {0.5f, 0.5f}, {0, 60}, Vec2(40 + 10 * (i % 3)));
     anim.starImages.emplace_back(&b.Img(star, Color(1, 1, 1, 0), sky::Sprite::Of(sky::Shape::Star)));
   }
-  auto& glow = b.Node("Glow", &panel, {0.5f, 0.5f}, {0, 60}, {520, 520});
-  b.Img(glow, Color(1, 0.95f, 0.7f, 0.9f), sky::Sprite::Of(sky::Shape::SoftCircle));
   auto& pic = b.Node("PetImage", &panel, {0.5f, 0.5f}, {0, 60}, {420, 420});
   anim.petImage = &b.Img(pic, Color::White(), sky::Sprite::Rect());
-  auto& name = b.TextAt(&panel, "PetName", "", {0.5f, 0.5f}, {0, -220}, {900, 80}, 68, Color::White());
+  auto& name = b.TextAt(&panel, "PetName", "", {0.5f, 0.5f}, {0, -310}, {900, 80}, 68, Color::White());
   name.shadow = true;
   anim.petNameText = &name;
-  anim.petMultiplierText = &b.TextAt(&panel, "PetMultiplier", "", {0.5f, 0.5f}, {0, -290}, {600, 56}, 46, kLeaf);
-  auto& badge = b.Node("RarityBadge", &panel, {0.5f, 0.5f}, {0, 330}, {280, 64});
+  anim.petMultiplierText = &b.TextAt(&panel, "PetMultiplier", "", {0.5f, 0.5f}, {0, -380}, {600, 56}, 46, kLeaf);
+  auto& badge = b.Node("RarityBadge", &panel, {0.5f, 0.5f}, {0, 380}, {280, 64});
   anim.petRarityImage = &b.Img(badge, kRarity[0], sky::Sprite::RoundedRect(32));
-  anim.petRarityText = &b.TextAt(&panel, "Rarity", "", {0.5f, 0.5f}, {0, 330}, {280, 64}, 38, Color::White());
+  anim.petRarityText = &b.TextAt(&panel, "Rarity", "", {0.5f, 0.5f}, {0, 380}, {280, 64}, 38, Color::White());
   return anim;
 }
 
@@ -226,7 +230,7 @@ PetSpawnAnimator& RevealPanel(B& b, sky::GameObject& canvas) {
 sky::GameObject& BuildEggShopScreen(sky::World& w, PetSpawnShop& shop, const std::string& title,
                                     const std::string& priceCaption, bool freePets) {
   B b{w};
-  auto& canvas = b.Canvas(shop.gameObject().name() + "Canvas", kEggShopSortingOrder);
+  auto& canvas = b.Canvas(shop.gameObject().name() + "Canvas", ui_layers::kShop);
   auto& card = b.Panel("ShopPanel", &canvas, {0, 60}, {1040, 660}, kPanel);
   auto& ribbon = b.Node("Ribbon", &card, {0.5f, 1}, {0, 0}, {520, 96});
   b.Img(ribbon, kPink, sky::Sprite::RoundedRect(48));
@@ -273,72 +277,54 @@ sky::GameObject& BuildEggShopScreen(sky::World& w, PetSpawnShop& shop, const std
 
 sky::GameObject& BuildEquipListScreen(sky::World& w, PetEquipManager& list) {
   B b{w};
-  auto& canvas = b.Canvas("PetEquipCanvas", kPetListSortingOrder);
-  auto& dim = b.Fill("Backdrop", &canvas);
-  b.Img(dim, Color(0.02f, 0.04f, 0.1f, 0.55f), sky::Sprite::Rect(), true);
-  auto& card = b.Panel("EquipPanel", &canvas, {0, 0}, {1110, 800}, kPanel);
-  auto& ribbon = b.Node("Ribbon", &card, {0.5f, 1}, {0, 0}, {460, 96});
-  b.Img(ribbon, kLeaf, sky::Sprite::RoundedRect(48));
-  b.TextAt(&ribbon, "Title", "MY PETS", {0.5f, 0.5f}, {0, 0}, {440, 90}, 50, Color::White()).shadow = true;
-  b.TextAt(&card, "Hint", "Up to 4 pets follow you and speed up your jump height", {0.5f, 1}, {0, -80}, {1000, 40},
-           28, Color(1, 1, 1, 0.75f), false);
-  list.exitButton = &b.CloseButton(&card, "ExitButton", {-20, -20});
+  kit::ModalCard m = kit::BuildModalCard(w, "PetEquipCanvas", "MY PETS", {1120, 860}, ui_layers::kShop, true, kLeaf);
+  sky::GameObject* card = m.card;
+  b.TextAt(card, "Hint", "Up to 4 pets follow you and make your jump height grow faster", {0.5f, 1}, {0, -150},
+           {1040, 40}, 28, kInk, false);
+  list.exitButton = m.closeButton;
   sky::GameObject* content = nullptr;
-  b.CardGrid(&card, {0, -46}, {1050, 660}, {230, 320}, false, content);
+  b.CardGrid(card, {0, -80}, {1060, 640}, {230, 320}, false, content);
   list.contentContainer = content;
-  auto& none = b.Node("NoPetsMessage", &card, {0.5f, 0.5f}, {0, -40}, {760, 300});
-  b.Img(none, Color(1, 1, 1, 0.08f), sky::Sprite::RoundedRect(30));
+  auto& none = b.Node("NoPetsMessage", card, {0.5f, 0.5f}, {0, -80}, {760, 320});
+  b.Img(none, Color::Hex(0x22304F, 0.08f), sky::Sprite::RoundedRect(30));
   auto& egg = b.Node("Egg", &none, {0.5f, 0.5f}, {0, 50}, {110, 140});
-  b.Img(egg, Color::Hex(0xFFF4D6), sky::Sprite::Of(sky::Shape::Circle));
-  b.TextAt(&none, "Text", "No pets yet: hatch one at an egg shop!", {0.5f, 0.5f}, {0, -80}, {740, 56}, 36,
-           Color::White());
+  b.Img(egg, Color::Hex(0xFFE9A8), sky::Sprite::Of(sky::Shape::Circle));
+  b.TextAt(&none, "Text", "No pets yet: hatch one at an egg shop!", {0.5f, 0.5f}, {0, -90}, {740, 56}, 36, kInk);
   list.noPetsMessageImage = &none;
-  list.shopUICanvas = &canvas;
+  list.shopUICanvas = m.root;
   list.petCardTemplate = &CardTemplate(b, CardKind::Equip);
   SetBandColours(list.cardPetColor1, list.cardPetColor2, list.cardPetColor3, list.cardPetColor4, list.cardPetColor5);
-  return canvas;
+  return *m.root;
 }
 
-sky::Button& BuildPetsHudButton(sky::World& w, sky::GameObject& parent) {
-  B b{w};
-  auto& go = b.Node("PetsButton", &parent, {0, 1}, {36, -176}, {112, 112}, {0, 1});
-  auto& shadow = b.Node("Shadow", &go, {0.5f, 0.5f}, {0, -6}, {116, 116});
-  b.Img(shadow, kShadow, sky::Sprite::Of(sky::Shape::SoftCircle));
-  auto& face = b.Fill("Face", &go);
-  auto& img = b.Img(face, kPink, sky::Sprite::Of(sky::Shape::Circle), true);
-  // A paw: one pad and four toes.
-  auto& pad = b.Node("Pad", &go, {0.5f, 0.5f}, {0, -12}, {44, 36});
+kit::HudButton BuildPetsHudButton(kit::HudButtonBar& bar) {
+  B b{bar.world()};
+  kit::HudButton button = bar.AddButton("PetsButton", sky::Shape::Heart, "PETS", kPink);
+  // A paw instead of the heart: one pad and four toes.
+  sky::GameObject& disc = button.icon->transform().parent()->gameObject();
+  button.icon->gameObject().SetActive(false);
+  auto& pad = b.Node("Pad", &disc, {0.5f, 0.5f}, {0, -9}, {38, 30});
   b.Img(pad, Color::White(), sky::Sprite::Of(sky::Shape::Circle));
-  const Vec2 toes[4] = {{-26, 12}, {-9, 26}, {9, 26}, {26, 12}};
-  for (int i = 0; i < 4; ++i) {
-    auto& toe = b.Node("Toe", &go, {0.5f, 0.5f}, toes[i], {18, 20});
+  const Vec2 toes[4] = {{-22, 9}, {-8, 21}, {8, 21}, {22, 9}};
+  for (const Vec2& t : toes) {
+    auto& toe = b.Node("Toe", &disc, {0.5f, 0.5f}, t, {15, 17});
     b.Img(toe, Color::White(), sky::Sprite::Of(sky::Shape::Circle));
   }
-  b.TextAt(&go, "Caption", "PETS", {0.5f, 0}, {0, -14}, {112, 30}, 22, Color::White()).shadow = true;
-  auto& button = go.AddComponent<sky::Button>();
-  button.targetGraphic = &img;
   return button;
 }
 
 sky::GameObject& BuildPetShopScreen(sky::World& w, PetShopManager& shop) {
   B b{w};
-  auto& canvas = b.Canvas("PetShopCanvas", kPetListSortingOrder);
-  auto& dim = b.Fill("Backdrop", &canvas);
-  b.Img(dim, Color(0.02f, 0.04f, 0.1f, 0.55f), sky::Sprite::Rect(), true);
-  auto& card = b.Panel("ShopPanel", &canvas, {0, 0}, {1110, 840}, kPanel);
-  auto& ribbon = b.Node("Ribbon", &card, {0.5f, 1}, {0, 0}, {460, 96});
-  b.Img(ribbon, kGold, sky::Sprite::RoundedRect(48));
-  b.TextAt(&ribbon, "Title", "PET SHOP", {0.5f, 0.5f}, {0, 0}, {440, 90}, 50, Color::White()).shadow = true;
-  b.TextAt(&card, "Hint", "Pick any pet for its own price", {0.5f, 1}, {0, -80}, {1000, 40}, 28,
-           Color(1, 1, 1, 0.75f), false);
-  auto& close = b.CloseButton(&card, "CloseButton", {-20, -20});
-  close.onClick.Add([&shop] { shop.ExitShop(); }, &shop);
+  kit::ModalCard m = kit::BuildModalCard(w, "PetShopCanvas", "PET SHOP", {1120, 900}, ui_layers::kShop, true, kGold);
+  sky::GameObject* card = m.card;
+  b.TextAt(card, "Hint", "Pick any pet for its own price", {0.5f, 1}, {0, -150}, {1040, 40}, 28, kInk, false);
+  m.closeButton->onClick.Add([&shop] { shop.ExitShop(); }, &shop);
   sky::GameObject* content = nullptr;
-  b.CardGrid(&card, {0, -50}, {1050, 700}, {230, 360}, false, content);
+  b.CardGrid(card, {0, -90}, {1060, 680}, {230, 360}, false, content);
   shop.contentContainer = content;
-  shop.shopUICanvas = &canvas;
+  shop.shopUICanvas = m.root;
   shop.petCardTemplate = &CardTemplate(b, CardKind::Shop);
-  return canvas;
+  return *m.root;
 }
 
 }  // namespace game

@@ -4,14 +4,16 @@
 //   - an egg shop's screen: a card with the title and price, a scrolling row
 //     of pet cards, the one/three/free buttons, the need-more-wins cover, the
 //     all-collected notice, a close button, and the reveal panel beside it;
-//   - the equip list: a dim backdrop, a grid of owned pets with Equip/Unequip,
-//     the no-pets notice and a close button; and its round HUD button;
+//   - the equip list: a modal card with a grid of owned pets with
+//     Equip/Unequip, the no-pets notice and a close button; its HUD button;
 //   - the pet shop: the catalogue grid with pictures, prices, Buy and Equip.
 // Card templates carry the parts under the names the components look up.
+// Canvases take the shops' row of game/ui/ui_layers.h.
 #include <string>
 
 #include "engine/core/world.h"
 #include "engine/ui/widgets.h"
+#include "game/ui/hud_button_bar.h"
 
 namespace game {
 
@@ -19,17 +21,12 @@ class PetSpawnShop;
 class PetEquipManager;
 class PetShopManager;
 
-// UI canvases of the pets (above the HUD, below the win question and the
-// advertisement service).
-constexpr int kEggShopSortingOrder = 150;
-constexpr int kPetListSortingOrder = 160;
-
 // Builds `shop`'s screen; `priceCaption` is its title line ("5 wins a pet").
 sky::GameObject& BuildEggShopScreen(sky::World& world, PetSpawnShop& shop, const std::string& title,
                                     const std::string& priceCaption, bool freePets);
 sky::GameObject& BuildEquipListScreen(sky::World& world, PetEquipManager& list);
-// The round pets button of the HUD, under `parent` (anchored top left, below the counters).
-sky::Button& BuildPetsHudButton(sky::World& world, sky::GameObject& parent);
+// The pets button in the HUD's button bar (a paw on pink).
+kit::HudButton BuildPetsHudButton(kit::HudButtonBar& bar);
 sky::GameObject& BuildPetShopScreen(sky::World& world, PetShopManager& shop);
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "game/pets/pet_pictures.h"
 #include "game/pets/pet_spawn_shop.h"
 #include "game/pets/pets_panels.h"
+#include "game/ui/hud_builder.h"
 
 namespace game {
 namespace {
@@ -94,7 +95,7 @@ Pets BuildPets(sky::World& w, CityScene& scene, const PetsLayout& layout) {
     shop.maxPetPrice = e.price;
     const bool free = i == 0;  // the free pets' count the save keeps is this shop's
     BuildEggShopScreen(w, shop, "EGG SHOP", PriceCaption(e.price), free);
-    if (free) SaveHook<ISavePetShop>::Bind(&shop, shop);
+    if (free) Link<ISavePetShop>::Bind(&shop, shop);
     pets.eggShops.push_back(&shop);
   }
 
@@ -114,24 +115,29 @@ Pets BuildPets(sky::World& w, CityScene& scene, const PetsLayout& layout) {
   return pets;
 }
 
-void LinkPets(sky::World& w, Pets& pets) {
-  sky::GameObject* hud = w.FindWithTag("GameCanvas");
-  if (!hud) {
-    sky::Log::Warning("Pets: no HUD (GameCanvas); the pets button and the HUD hiding are skipped.");
+void LinkPets(Pets& pets, sky::GameObject* gameCanvas, kit::HudButtonBar* buttonBar) {
+  if (!gameCanvas) {
+    sky::Log::Warning("Pets: no HUD; the pets button and the HUD hiding are skipped.");
     return;
   }
-  for (PetSpawnShop* shop : pets.eggShops) shop->mainGameCanvas = hud;
+  for (PetSpawnShop* shop : pets.eggShops) shop->mainGameCanvas = gameCanvas;
   if (pets.equipList) {
-    pets.equipList->mainGameCanvas = hud;
-    pets.equipList->petManagerButton = &BuildPetsHudButton(w, *hud);
+    pets.equipList->mainGameCanvas = gameCanvas;
+    if (buttonBar) pets.equipList->petManagerButton = BuildPetsHudButton(*buttonBar).button;
   }
 }
 
 void AddPets(CityOptions& options) {
-  RegisterPetsStateDump();
-  options.extensions.push_back([](sky::World& w, CityScene& scene) {
-    Pets pets = BuildPets(w, scene, PetsLayout::Defaults());
-    LinkPets(w, pets);
+  options.extensions.push_back({
+      .name = "pets",
+      .build = [](CityBuild& b) { b.Provide(BuildPets(b.world, b.scene, PetsLayout::Read(b.Section("pets")))); },
+      .link =
+          [](CityBuild& b) {
+            Pets* pets = b.Find<Pets>();
+            Hud* hud = b.Find<Hud>();
+            if (pets) LinkPets(*pets, hud ? hud->gameCanvas : nullptr, hud ? hud->buttonBar : nullptr);
+          },
+      .dump = RegisterPetsStateDump,
   });
 }
 

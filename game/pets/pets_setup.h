@@ -7,7 +7,7 @@
 //     save file keeps;
 //   - the catalogue pet shop on the plaza (pauses the game while open);
 //   - the equip list behind the HUD's pets button.
-// Data: the "pets" section of the city layout:
+// Data: the "pets" section of the city layout ("sections" in assets/city/city.json):
 //   { "eggShops": [ { "position": [x, y, z], "yaw": deg, "price": 5, "color": "#rrggbb" }, ... ],
 //     "petShop": { "position": [x, y, z], "yaw": deg } }
 // (the defaults below stand in for a missing section or key).
@@ -18,7 +18,8 @@
 #include <vector>
 
 #include "engine/core/json.h"
-#include "game/city/city_scene.h"
+#include "engine/core/state_dump.h"
+#include "game/core/city_extension.h"
 #include "game/pets/pet_stands.h"
 
 namespace game {
@@ -28,6 +29,9 @@ class PetSpawnShop;
 class PetShopManager;
 class PetEquipManager;
 class PetPictureStudio;
+namespace kit {
+class HudButtonBar;
+}
 
 struct EggShopPlace {
   StandPlace place;
@@ -43,7 +47,7 @@ struct PetsLayout {
   static PetsLayout Read(const sky::Json& section);
 };
 
-// What the pets add to the city (the link phase hands it to the HUD and the save).
+// What the pets add to the city (provided in the build phase).
 struct Pets {
   PetManager* manager = nullptr;
   std::vector<PetSpawnShop*> eggShops;  // cheapest first
@@ -54,13 +58,13 @@ struct Pets {
 
 // Builds the pets into a built city: catalogue, pictures, stands, screens.
 Pets BuildPets(sky::World& world, CityScene& scene, const PetsLayout& layout);
-// Binds what needs other subsystems: the HUD's game canvas (hidden by the
-// screens, home of the pets button); absent: logged and skipped.
-void LinkPets(sky::World& world, Pets& pets);
+// Binds what needs the HUD: its game canvas (hidden by the screens) and the
+// pets button in its button bar; without a HUD: logged and skipped.
+void LinkPets(Pets& pets, sky::GameObject* gameCanvas, kit::HudButtonBar* buttonBar);
 
 void AddPets(CityOptions& options);
 
 // The "pets" key of the state dump.
-void RegisterPetsStateDump();
+void RegisterPetsStateDump(sky::StateDump& dump);
 
 }  // namespace game

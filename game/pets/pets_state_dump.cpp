@@ -9,8 +9,8 @@
 
 namespace game {
 
-void RegisterPetsStateDump() {
-  sky::StateDump::Register("pets", [](sky::World& w, sky::StateDump::Json& out) {
+void RegisterPetsStateDump(sky::StateDump& dump) {
+  dump.Register("pets", [](sky::World& w, sky::StateDump::Json& out) {
     using Json = sky::StateDump::Json;
     PetManager* manager = w.FindObjectOfType<PetManager>();
     if (!manager) {
@@ -38,7 +38,7 @@ void RegisterPetsStateDump() {
                        {"revealing", s->revealing()},
                        {"offered", static_cast<int>(s->availablePets.size())},
                        {"freePetsReceived", s->freePetsReceived}});
-      if (SaveHook<ISavePetShop>::Get() == s) freeReceived = s->freePetsReceived;
+      if (Link<ISavePetShop>::Get() == s) freeReceived = s->freePetsReceived;
     }
     auto* list = w.FindObjectOfType<PetEquipManager>(true);
     auto* petShop = w.FindObjectOfType<PetShopManager>(true);

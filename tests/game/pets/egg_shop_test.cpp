@@ -283,8 +283,8 @@ TEST_F(EggShop, LeavingTheZoneClosesAnOpenShop) {
 
 TEST_F(EggShop, TheSavedFreePetCountHidesTheButton) {
   BuildDefault(0);
-  SaveHook<ISavePetShop>::Bind(shop, *shop);
-  ISavePetShop* hook = SaveHook<ISavePetShop>::Get();
+  Link<ISavePetShop>::Bind(shop, *shop);
+  ISavePetShop* hook = Link<ISavePetShop>::Get();
   ASSERT_EQ(hook, shop);
   hook->SetFreePetsReceived(2);
   Enter();

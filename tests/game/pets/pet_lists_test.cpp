@@ -40,7 +40,8 @@ class PetLists : public PetsTest {
     list->petManager = manager;
     list->mainGameCanvas = hudCanvas;
     BuildEquipListScreen(world(), *list);
-    hudButton = &BuildPetsHudButton(world(), *hudCanvas);
+    hudCanvas->AddComponent<sky::RectTransform>();
+    hudButton = BuildPetsHudButton(hudCanvas->AddComponent<kit::HudButtonBar>()).button;
     list->petManagerButton = hudButton;
     auto& zone = world().CreateObject("PetShopZone");
     zone.transform().SetPosition({50, 0, 50});

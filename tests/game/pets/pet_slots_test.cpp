@@ -155,7 +155,7 @@ TEST_F(PetSlots, TheSaveSeesEveryPetInHierarchyOrder) {
   EXPECT_TRUE(state[1].petEquiped);
   EXPECT_TRUE(state[3].petBought);
   EXPECT_FALSE(state[3].petEquiped);
-  EXPECT_EQ(SaveHook<ISavePets>::Get(), manager);
+  EXPECT_EQ(Link<ISavePets>::Get(), manager);
 }
 
 class PetFollow : public PetsTest {
