@@ -1,6 +1,7 @@
 #include "app/game_setup.h"
 
 #include "game/ads/ad_service_setup.h"
+#include "game/ads/offers_setup.h"
 #include "game/city/city_scene.h"
 #include "game/core/core_setup.h"
 #include "game/pets/pets_setup.h"
@@ -19,6 +20,7 @@ game::CityOptions GameCityOptions() {
   game::AddHud(city);
   game::AddSaveSystem(city);
   game::AddClimbLoop(city);
+  game::AddOffers(city);
   game::AddPets(city);
   return city;
 }
