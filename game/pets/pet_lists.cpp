@@ -65,7 +65,10 @@ void PetEquipManager::Start() {
 }
 
 void PetEquipManager::ActivateShop() {
-  if (auto* ads = Link<IInterstitialAds>::Get()) ads->TryShowInterstitial([] {});
+  if (auto* ads = Link<IInterstitialAds>::Get())
+    ads->TryShowInterstitial([] {});
+  else
+    sky::Log::Warning("PetEquipManager: InterstitialAdsManager.Instance is null.");
   if (isShopActive) return;
   isShopActive = true;
   if (shopUICanvas) shopUICanvas->SetActive(true);

@@ -5,8 +5,8 @@
 // per owned pet, strongest first, each with an Equip/Unequip button.
 // Equipping goes through PetManager::EquipPet, so with four pets equipped the
 // weakest one makes room. Each press of the HUD button first asks the
-// interstitial scheduler for an advertisement (when the game has one); the
-// list opens at once either way. While open, the HUD is hidden and the
+// interstitial scheduler for an advertisement (Link<IInterstitialAds>, when
+// the game has one); the list opens at once either way. While open, the HUD is hidden and the
 // controls are off.
 //
 // PetShopManager, the catalogue shop, opens when the character walks into its
@@ -30,18 +30,10 @@
 #include "engine/physics/colliders.h"
 #include "engine/ui/components.h"
 #include "engine/ui/widgets.h"
+#include "game/ads/interstitial_ads.h"
 #include "game/pets/pet_controller.h"
 
 namespace game {
-
-// The interstitial scheduler's one call the equip list needs; the scheduler
-// binds it through Link<IInterstitialAds> when it is part of the game.
-class IInterstitialAds {
- public:
-  virtual ~IInterstitialAds() = default;
-  // Shows an interstitial when its cooldown allows, otherwise calls onComplete at once.
-  virtual void TryShowInterstitial(std::function<void()> onComplete) = 0;
-};
 
 class PetEquipManager : public sky::Component {
  public:

@@ -18,8 +18,10 @@ struct FakeInterstitials : sky::Component, IInterstitialAds {
   void Awake() override { Link<IInterstitialAds>::Bind(this, *this); }
   void TryShowInterstitial(std::function<void()> onComplete) override {
     ++asked;
-    onComplete();
+    if (onComplete) onComplete();
   }
+  bool CanShowInterstitial() const override { return false; }
+  float GetTimeUntilNextAd() const override { return 60; }
 };
 
 class PetLists : public PetsTest {
