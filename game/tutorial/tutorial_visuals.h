@@ -11,8 +11,9 @@
 // plaza and a faint halo makes it glow against the façades.
 //
 // The instruction panel sits at the top centre, below the HUD counters,
-// 940 × 124 units: on a phone held upright the canvas is 1080 units wide, so
-// it fits both ways. The text wraps and shrinks (28–42 units) to stay inside.
+// 760 × 128 units: on a phone held upright the canvas is 1080 units wide and
+// the HUD's button column takes its right edge, so it fits there too. The
+// text wraps and shrinks (26–36 units) to stay inside.
 //
 // Hints, on their own canvas scaled by the screen's shorter side like the
 // phone controls, so they sit on the controls they explain:
