@@ -86,6 +86,7 @@ TEST_F(TutorialRun, AFreshGameFollowsTheFirstTwoPointsARelaunchResumesAtTheThird
                               "0.5 dump @relaunch\n"
                               "0.7 clickui GameCanvas/SettingsButton\n"
                               "1.0 clickui SettingsCanvas/Card/RestartButton\n"
+                              "1.1 clickui RestartConfirmCanvas/Card/ConfirmRestartButton\n"
                               "1.8 dump @restarted\n"
                               "1.9 quit\n"));
   Json again = Dump("relaunch");
