@@ -21,7 +21,7 @@ const std::string& Pick(const std::vector<std::string>& list) {
 
 }  // namespace
 
-void BotController::Start() {
+void BotController::Awake() {
   characterController = GetComponent<sky::CharacterController>();
   velocity = sky::Vec3(0);
   botAnimator = GetComponent<BotAnimator>();

@@ -12,7 +12,8 @@
 // Identity: a generated nickname (11 patterns over four word lists, cut to 16
 // characters; "Bot123" when a list is empty), wins earned on roofs and a random
 // rebirth count (0..7 with 26/30/20/9/7/5/2/1 per cent), fixed before the first
-// frame. Three labels above the bot: the name, "Jumps left {maxJumpCount}" and
+// frame (in Awake: a bot copied from its template has its name before anyone
+// can rank it). Three labels above the bot: the name, "Jumps left {maxJumpCount}" and
 // "Height {maxJumpHeight:F1}m".
 //
 // A non-positive or non-finite jump height refuses the jump (no NaN speed);
@@ -77,7 +78,7 @@ class BotController : public BotControllerBase {
   // One frame's walk and fall (the frame step; public for the benchmarks).
   void HandleMovement(float dt);
 
-  void Start() override;
+  void Awake() override;
   void Update() override;
 
   static std::vector<std::string> DefaultFirstNames();
