@@ -55,7 +55,9 @@ std::vector<BoardPlace> DefaultBoards(const CityScene& s) {
   const float yawRad = s.spawnYaw * sky::kDeg2Rad;
   const Vec3 ahead(std::sin(yawRad), 0, std::cos(yawRad));
   const Vec3 side(ahead.z, 0, -ahead.x);
-  const float across = std::clamp(std::min(s.plazaSize.x, s.plazaSize.y) * 0.5f - 9, 6.0f, 13.0f);
+  const float half = std::min(s.plazaSize.x, s.plazaSize.y) * 0.5f;
+  const float across = std::clamp(half - 9, std::min(6.0f, half * 0.6f), 13.0f);
+  const float k = std::min(1.0f, half / 22);  // a smaller plaza draws them in
   struct Slot {
     LeaderboardType type;
     float side, ahead;
@@ -64,7 +66,7 @@ std::vector<BoardPlace> DefaultBoards(const CityScene& s) {
                         {LeaderboardType::Height, 1, 14}, {LeaderboardType::Rebirth, 1, 4}};
   std::vector<BoardPlace> out;
   for (const Slot& slot : slots) {
-    Vec3 at = spawn + ahead * slot.ahead + side * (slot.side * across);
+    Vec3 at = spawn + ahead * (slot.ahead * k) + side * (slot.side * across);
     at.y = 0;
     const Vec3 look = spawn - at;
     out.push_back({slot.type, at, std::atan2(look.x, look.z) * sky::kRad2Deg});
@@ -85,6 +87,8 @@ Bots BuildBots(CityBuild& b) {
   nav.buildInBackground = true;
   nav.settings.agentRadius = 0.45f;
   nav.settings.threads = Read<int>(section, "navMeshThreads", 2);
+  // Taken in at a set time (waiting there if the worker is slower), so runs repeat exactly.
+  nav.readyAfter = Read<float>(section, "navMeshReadyAfter", 1.0f);
   bots.navMesh = &nav;
 
   BotTuning tuning;

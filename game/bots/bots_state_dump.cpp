@@ -33,12 +33,11 @@ void RegisterBotsStateDump(sky::StateDump& dump) {
     Json spawner = nullptr;
     if (auto* s = w.FindObjectOfType<BotSpawnManager>())
       spawner = {{"currentBots", s->currentBots}, {"maxBots", s->maxBots}, {"spawned", s->spawnedCount()}};
-    Json nav = {{"available", false}, {"building", false}, {"polygons", 0}, {"buildMs", nullptr}};
+    Json nav = {{"available", false}, {"building", false}, {"polygons", 0}};
     if (auto* n = w.FindSystem<sky::NavWorld>()) {
       nav["available"] = n->available();
       nav["building"] = n->building();
       nav["polygons"] = n->polygonCount();
-      if (n->lastBuildMilliseconds() >= 0) nav["buildMs"] = n->lastBuildMilliseconds();
     }
     out["bots"] = Json{{"count", list.size()}, {"totalWins", wins}, {"spawner", spawner}, {"navMesh", nav},
                        {"list", list}};

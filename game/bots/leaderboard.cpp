@@ -5,9 +5,9 @@
 
 #include "engine/core/format.h"
 #include "engine/core/log.h"
-#include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "game/bots/bot_controller.h"
+#include "game/bots/bot_random.h"
 #include "game/core/game_manager.h"
 #include "game/world/rebirth_controller.h"
 
@@ -89,7 +89,7 @@ void LeaderboardController::Start() {
     return;
   }
   InitializeRowPool(kPoolSize);
-  refreshRoutine = StartCoroutine(RefreshRoutine(sky::Random::Real(0, 1)));
+  refreshRoutine = StartCoroutine(RefreshRoutine(BotRandom::Of(world()).Real(0, 1)));
 }
 
 void LeaderboardController::OnDestroy(bool sceneUnloading) {
