@@ -22,12 +22,18 @@ const std::string& Pick(BotRandom& rng, const std::vector<std::string>& list) {
 }  // namespace
 
 void BotController::Awake() {
+  BotRoster::Of(world()).bots_.push_back(this);
   characterController = GetComponent<sky::CharacterController>();
   velocity = sky::Vec3(0);
   botAnimator = GetComponent<BotAnimator>();
   if (!botAnimator) sky::Log::Error("BotController: BotAnimator component not found on the object.");
   InitializeUI();
   AssignRandomRebirthCount();
+}
+
+void BotController::OnDestroy(bool sceneUnloading) {
+  (void)sceneUnloading;
+  if (BotRoster* roster = world().FindSystem<BotRoster>()) std::erase(roster->bots_, this);
 }
 
 void BotController::InitializeUI() {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/world.h"
 #include "engine/physics/character_controller.h"
 #include "engine/ui/components.h"
 #include "game/world/world_links.h"
@@ -30,6 +31,21 @@
 namespace game {
 
 class BotAnimator;
+class BotController;
+
+// The world's live bot bodies in creation order (the order a scene search
+// lists them), kept by the bodies themselves: the boards read it at every
+// refresh instead of searching the whole scene.
+class BotRoster : public sky::WorldSystem {
+ public:
+  explicit BotRoster(sky::World&) {}
+  static BotRoster& Of(sky::World& world) { return world.System<BotRoster>(); }
+  const std::vector<BotController*>& bots() const { return bots_; }
+
+ private:
+  friend class BotController;
+  std::vector<BotController*> bots_;
+};
 
 class BotController : public BotControllerBase {
  public:
@@ -80,6 +96,7 @@ class BotController : public BotControllerBase {
 
   void Awake() override;
   void Update() override;
+  void OnDestroy(bool sceneUnloading) override;
 
   static std::vector<std::string> DefaultFirstNames();
   static std::vector<std::string> DefaultLastNames();
