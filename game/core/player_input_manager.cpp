@@ -47,6 +47,7 @@ void TouchField::Update() {
 
 void PlayerInputManager::Awake() {
   if (ClaimInstance(*this)) {
+    Link<IPlayerControls>::Bind(this, *this);
     if (NearlyZero(pcSensitivityX)) pcSensitivityX = DEFAULT_PC_SENSITIVITY_X;
     if (NearlyZero(pcSensitivityY)) pcSensitivityY = DEFAULT_PC_SENSITIVITY_Y;
     if (NearlyZero(mobileSensitivityX)) mobileSensitivityX = DEFAULT_MOBILE_SENSITIVITY_X;
