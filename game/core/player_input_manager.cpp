@@ -24,6 +24,11 @@ void TouchField::OnPointerDown(const sky::PointerEventData& e) {
 
 void TouchField::OnPointerUp(const sky::PointerEventData&) { Pressed = false; }
 
+void TouchField::OnDisable() {
+  Pressed = false;
+  TouchDist = sky::Vec2(0);
+}
+
 void TouchField::Update() {
   if (!Pressed) {
     TouchDist = sky::Vec2(0);

@@ -21,6 +21,8 @@ class TouchField : public sky::Component {
 
   void OnPointerDown(const sky::PointerEventData& e) override;
   void OnPointerUp(const sky::PointerEventData& e) override;
+  // Hidden, it lets go of its press: the finger's lift cannot reach it then.
+  void OnDisable() override;
   void Update() override;
 };
 

@@ -3,6 +3,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "engine/core/backtrace.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/tween.h"
@@ -161,7 +162,7 @@ void GameRestartManager::RestartGame() {
     });
   } catch (const std::exception& e) {
     sky::Log::Error(std::string(kTag) + "Критическая ошибка при перезапуске: " + e.what());
-    sky::Log::Error(std::string(kTag) + "Stack Trace: (unavailable)");
+    sky::Log::Error(std::string(kTag) + "Stack Trace: " + sky::Backtrace());
   }
 }
 
