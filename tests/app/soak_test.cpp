@@ -48,6 +48,14 @@ std::uint64_t Fnv1a(const std::string& text) {
   return h;
 }
 
+constexpr const char* kAutosaveLine = "[GameAutoSave] Выполняем автосохранение";
+
+int Occurrences(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
 class Soak : public ::testing::Test {
  protected:
   fs::path dir;
@@ -117,8 +125,15 @@ TEST_F(Soak, KilledAtRandomMomentsTheProgressIsNeverLostNorGoesBack) {
   const auto t0 = std::chrono::steady_clock::now();
   for (int trial = 0; trial < trials; ++trial) {
     // A save every 30 frames (autosave at 30 s of game time, a second a frame).
-    pid_t pid = Start(data, {"--seed", std::to_string(trial), "--frames", "600", "--fixed-dt", "1"}, dir / "out.txt");
-    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(200000, 1500000)(rng)));
+    // The kill comes 0 to 40 ms after the game announces its 0th to 3rd
+    // autosave, so it lands before, during and after the disk work whatever
+    // the machine's load.
+    const fs::path out = dir / "out.txt";
+    pid_t pid = Start(data, {"--seed", std::to_string(trial), "--frames", "600", "--fixed-dt", "1"}, out);
+    const int saves = std::uniform_int_distribution<int>(0, 3)(rng);
+    for (int waited = 0; waited < 3000 && Occurrences(ReadAll(out), kAutosaveLine) < saves; ++waited)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 40000)(rng)));
     kill(pid, SIGKILL);
     exitedFirst += Wait(pid) == 0;
     std::string problem;
@@ -138,7 +153,7 @@ TEST_F(Soak, KilledAtRandomMomentsTheProgressIsNeverLostNorGoesBack) {
   int temporaries = 0;
   for (auto& e : fs::directory_iterator(data)) temporaries += e.path().filename().string().find(".tmp") != std::string::npos;
   EXPECT_LE(temporaries, 1) << "killed games' temporary files are cleared by the next";
-  EXPECT_GT(advanced, trials / 4) << "most kills came after a save";
+  EXPECT_GT(advanced, trials / 3) << "most kills came after a save";
   // And the game carries on from there.
   ASSERT_EQ(Run(data, {"--frames", "10", "--dump-state", (dir / "end.json").string()}, dir / "out.txt"), 0)
       << ReadAll(dir / "out.txt");
