@@ -1,6 +1,7 @@
 #include "app/game_setup.h"
 
 #include "game/ads/ad_service_setup.h"
+#include "game/ads/offers_setup.h"
 #include "game/city/city_scene.h"
 #include "game/core/core_setup.h"
 #include "game/save/save_setup.h"
@@ -18,6 +19,7 @@ game::CityOptions GameCityOptions() {
   game::AddHud(city);
   game::AddSaveSystem(city);
   game::AddClimbLoop(city);
+  game::AddOffers(city);
   return city;
 }
 
