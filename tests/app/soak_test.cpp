@@ -171,11 +171,13 @@ TEST_F(Soak, ASecondGameOnTheSameFolderRunsWithoutSaving) {
   for (int round = 0; round < pairs; ++round) {
     SCOPED_TRACE(round);
     pid_t first = Start(data, {"--seed", "1", "--frames", "1000000", "--fixed-dt", "0.5"}, dir / "first.txt");
-    // Wait for its first save (a first launch writes one at once).
-    for (int i = 0; i < 600 && !fs::exists(data / "gamesave.json"); ++i)
+    // Wait until it holds the folder (its id in the lock file) and has saved
+    // (a first launch writes a save at once).
+    const std::string holder = std::to_string(first) + "\n";
+    for (int i = 0; i < 600 && (ReadAll(data / "skyhop.lock") != holder || !fs::exists(data / "gamesave.json")); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(ReadAll(data / "skyhop.lock"), holder) << ReadAll(dir / "first.txt");
     ASSERT_TRUE(fs::exists(data / "gamesave.json")) << ReadAll(dir / "first.txt");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const fs::path dump = dir / "second.json";
     int code = Run(data, {"--seed", "2", "--frames", "200", "--fixed-dt", "0.5", "--dump-state", dump.string()},
                    dir / "second.txt");
