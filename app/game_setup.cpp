@@ -4,6 +4,7 @@
 #include "game/ads/offers_setup.h"
 #include "game/city/city_scene.h"
 #include "game/core/core_setup.h"
+#include "game/pets/pets_setup.h"
 #include "game/save/save_setup.h"
 #include "game/ui/hud_builder.h"
 #include "game/world/climb_loop.h"
@@ -20,6 +21,7 @@ game::CityOptions GameCityOptions() {
   game::AddSaveSystem(city);
   game::AddClimbLoop(city);
   game::AddOffers(city);
+  game::AddPets(city);
   return city;
 }
 
