@@ -115,6 +115,13 @@ TEST(OffersRun, TheWheelSpinsPaysAndWaitsOutItsCooldown) {
     EXPECT_GE(t["game"]["MaxJumpHeight"].get<double>(),
               o["game"]["MaxJumpHeight"].get<double>() + r["floatValue"].get<double>());
   }
+  // The sector under the pointer is the one drawn, and its art shows the reward paid.
+  const int a = t["wheel"]["chosenSector"], n = t["wheel"]["sectors"];
+  EXPECT_EQ(r["index"], (n - a) % n);
+  const std::string art = t["ui"]["LuckSpinCanvas/Card/Wheel/Reward" + std::to_string(a) + "/Amount"]["text"];
+  const std::string paid = type == "Height" ? "+" + std::to_string(static_cast<int>(r["floatValue"].get<double>() / 100)) + "m"
+                                            : "+" + std::to_string(r["intValue"].get<int>());
+  EXPECT_EQ(art, paid);
   EXPECT_TRUE(t["wheel"]["cooldown"].get<bool>());
   EXPECT_EQ(t["wheel"]["cooldownText"].get<std::string>().substr(0, 3), "04:");
   EXPECT_FALSE(t["wheel"]["warning"].get<bool>());
