@@ -47,26 +47,24 @@ struct BoardPlace {
   float yaw;
 };
 
-// Four boards lining the plaza, two each side of the spawn, turned towards it:
-// the view down the central street stays open, a turn of the camera shows a
-// pair at reading distance.
+// Four boards in a row across the front of the plaza, two each side of the
+// view down the central street, turned towards the spawn (clear of the shops,
+// offers and the station the other subsystems put on the plaza's sides).
 std::vector<BoardPlace> DefaultBoards(const CityScene& s) {
   const Vec3 spawn = s.spawnPosition;
   const float yawRad = s.spawnYaw * sky::kDeg2Rad;
   const Vec3 ahead(std::sin(yawRad), 0, std::cos(yawRad));
   const Vec3 side(ahead.z, 0, -ahead.x);
-  const float half = std::min(s.plazaSize.x, s.plazaSize.y) * 0.5f;
-  const float across = std::clamp(half - 9, std::min(6.0f, half * 0.6f), 13.0f);
-  const float k = std::min(1.0f, half / 22);  // a smaller plaza draws them in
+  const float k = std::min(1.0f, std::min(s.plazaSize.x, s.plazaSize.y) / 44);  // a smaller plaza draws them in
   struct Slot {
     LeaderboardType type;
-    float side, ahead;
+    float side;
   };
-  const Slot slots[] = {{LeaderboardType::Wins, -1, 4}, {LeaderboardType::Jumps, -1, 14},
-                        {LeaderboardType::Height, 1, 14}, {LeaderboardType::Rebirth, 1, 4}};
+  const Slot slots[] = {{LeaderboardType::Wins, -14.5f}, {LeaderboardType::Jumps, -7.5f},
+                        {LeaderboardType::Height, 7.5f}, {LeaderboardType::Rebirth, 14.5f}};
   std::vector<BoardPlace> out;
   for (const Slot& slot : slots) {
-    Vec3 at = spawn + ahead * (slot.ahead * k) + side * (slot.side * across);
+    Vec3 at = spawn + ahead * (19 * k) + side * (slot.side * k);
     at.y = 0;
     const Vec3 look = spawn - at;
     out.push_back({slot.type, at, std::atan2(look.x, look.z) * sky::kRad2Deg});
