@@ -35,11 +35,11 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-void RegisterAppDump(std::uint64_t seed) {
-  sky::StateDump::Register("frame", [](sky::World& w, Json& out) { out["frame"] = w.time().frameCount; });
-  sky::StateDump::Register("time", [](sky::World& w, Json& out) { out["time"] = w.time().time; });
-  sky::StateDump::Register("seed", [seed](sky::World&, Json& out) { out["seed"] = seed; });
-  sky::StateDump::Register("ui", [](sky::World& w, Json& out) {
+void RegisterAppDump(sky::StateDump& dump, std::uint64_t seed) {
+  dump.Register("frame", [](sky::World& w, Json& out) { out["frame"] = w.time().frameCount; });
+  dump.Register("time", [](sky::World& w, Json& out) { out["time"] = w.time().time; });
+  dump.Register("seed", [seed](sky::World&, Json& out) { out["seed"] = seed; });
+  dump.Register("ui", [](sky::World& w, Json& out) {
     // Every label and slider by object path (the first one wins when two share a path).
     Json ui = Json::object();
     for (auto* label : w.FindObjectsOfType<sky::Label>(true)) {
@@ -54,7 +54,7 @@ void RegisterAppDump(std::uint64_t seed) {
     }
     out["ui"] = ui;
   });
-  sky::StateDump::Register("tags", [](sky::World& w, Json& out) {
+  dump.Register("tags", [](sky::World& w, Json& out) {
     std::map<std::string, int> counts;
     for (auto& o : w.objects())
       if (o->activeInHierarchy() && o->tag() != "Untagged") ++counts[o->tag()];
@@ -159,7 +159,6 @@ int RunGame(const Options& o) {
   std::uint64_t seed = o.seed ? *o.seed
                               : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   sky::Random::Seed(seed);
-  RegisterAppDump(seed);
 
   // The input script is read before anything starts, so a bad one fails fast.
   std::unique_ptr<sky::ScriptPlayer> player;
@@ -201,7 +200,6 @@ int RunGame(const Options& o) {
   // Headless runs are silent from the start. With a window the sound device is
   // opened once the first frame is on screen: probing a machine without a sound
   // card takes a tenth of a second, and until then sounds play silently.
-  sky::Audio::RegisterStateDump();
   bool audioOpen = false;
   auto openAudio = [&] {
     if (audioOpen) return;
@@ -220,6 +218,8 @@ int RunGame(const Options& o) {
 
   auto world = std::make_unique<sky::World>();
   world->MakeCurrent();
+  RegisterAppDump(sky::StateDump::Of(*world), seed);
+  sky::Audio::RegisterStateDump(sky::StateDump::Of(*world));
   sky::InputSystem& input = world->System<sky::InputSystem>();
   int windowW = screenW;
   if (window && window->sdlWindow()) {

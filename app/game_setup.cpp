@@ -2,20 +2,28 @@
 
 #include "game/ads/ad_service_setup.h"
 #include "game/city/city_scene.h"
-#include "game/city/save_wiring.h"
-#include "game/core/core_state_dump.h"
+#include "game/core/core_setup.h"
+#include "game/save/save_setup.h"
+#include "game/ui/hud_builder.h"
 #include "game/world/climb_loop.h"
 
 namespace skyhop {
 
+// The subsystems the game starts with, each added by its own AddX. Their order
+// does not matter: every extension builds before any of them links.
+game::CityOptions GameCityOptions() {
+  game::CityOptions city;
+  game::AddCore(city);
+  game::AddAdService(city);
+  game::AddHud(city);
+  game::AddSaveSystem(city);
+  game::AddClimbLoop(city);
+  return city;
+}
+
 void SetUpGame(sky::World& world, const Options& options) {
   (void)options;
-  game::RegisterCoreStateDump();
-  game::CreateAdService(world);
-  game::CityOptions city;
-  game::AddClimbLoop(city);
-  game::AddSaveSystem(city);  // last: it points at what the others built
-  game::RegisterCityScenes(world, city);
+  game::RegisterCityScenes(world, GameCityOptions());
   world.LoadScene("City");
 }
 

@@ -18,14 +18,14 @@ struct Game : sky::Component, game::ISaveGameState, game::ISaveAudio, game::ISav
   game::GameStateValues values{"Глимволт007", 1234, 57, 987654.5f, 2150};
   std::vector<game::PetState> pets;
   void Awake() override {
-    game::SaveHook<game::ISaveGameState>::Bind(this, *this);
-    game::SaveHook<game::ISaveAudio>::Bind(this, *this);
-    game::SaveHook<game::ISaveInput>::Bind(this, *this);
-    game::SaveHook<game::ISavePets>::Bind(this, *this);
-    game::SaveHook<game::ISaveTutorial>::Bind(this, *this);
-    game::SaveHook<game::ISaveRebirth>::Bind(this, *this);
-    game::SaveHook<game::ISavePetShop>::Bind(this, *this);
-    game::SaveHook<game::ISaveSettings>::Bind(this, *this);
+    game::Link<game::ISaveGameState>::Bind(this, *this);
+    game::Link<game::ISaveAudio>::Bind(this, *this);
+    game::Link<game::ISaveInput>::Bind(this, *this);
+    game::Link<game::ISavePets>::Bind(this, *this);
+    game::Link<game::ISaveTutorial>::Bind(this, *this);
+    game::Link<game::ISaveRebirth>::Bind(this, *this);
+    game::Link<game::ISavePetShop>::Bind(this, *this);
+    game::Link<game::ISaveSettings>::Bind(this, *this);
     for (int i = 0; i < 40; ++i) pets.push_back({"Pet " + std::to_string(i), true, i < 4});
   }
   game::GameStateValues GetGameState() const override { return values; }

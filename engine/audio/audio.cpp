@@ -249,8 +249,8 @@ void Audio::StopAll() {
   e.voices.clear();
 }
 
-void Audio::RegisterStateDump() {
-  StateDump::Register("audio", [](World&, StateDump::Json& out) {
+void Audio::RegisterStateDump(StateDump& dump) {
+  dump.Register("audio", [](World&, StateDump::Json& out) {
     StateDump::Json a = StateDump::Json::object();
     a["output"] = OutputName(output());
     for (const char* p : {"MasterVolume", "MusicVolume", "SFXVolume"}) {

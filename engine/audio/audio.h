@@ -20,6 +20,7 @@
 namespace sky {
 
 class AudioSource;
+class StateDump;
 
 enum class AudioOutput { Silent, Dummy, Device };
 
@@ -50,7 +51,7 @@ class Audio {
 
   // Adds the key "audio" to the state dump: {"output": "silent", "MasterVolume": dB,
   // "MusicVolume": dB, "SFXVolume": dB, "playing": sounds now, "played": {clip: times started}}.
-  static void RegisterStateDump();
+  static void RegisterStateDump(StateDump& dump);
 };
 
 struct AudioLogEntry {

@@ -3,45 +3,32 @@
 #include <algorithm>
 
 namespace sky {
-namespace {
-struct Entry {
-  std::string key;
-  StateDump::Provider fn;
-};
-std::vector<Entry>& Providers() {
-  static std::vector<Entry> v;
-  return v;
-}
-}  // namespace
 
 void StateDump::Register(const std::string& key, Provider provider) {
-  auto& v = Providers();
-  for (auto& e : v) {
+  for (auto& e : entries_) {
     if (e.key == key) {
       e.fn = std::move(provider);
       return;
     }
   }
-  v.push_back({key, std::move(provider)});
+  entries_.push_back({key, std::move(provider)});
 }
 
 void StateDump::Unregister(const std::string& key) {
-  std::erase_if(Providers(), [&](const Entry& e) { return e.key == key; });
+  std::erase_if(entries_, [&](const Entry& e) { return e.key == key; });
 }
 
-void StateDump::Clear() { Providers().clear(); }
-
-StateDump::Json StateDump::Collect(World& world) {
+StateDump::Json StateDump::Collect() {
   Json out = Json::object();
-  auto copy = Providers();
+  auto copy = entries_;  // a provider may register or unregister others
   for (auto& e : copy)
-    if (e.fn) e.fn(world, out);
+    if (e.fn) e.fn(world_, out);
   return out;
 }
 
-std::vector<std::string> StateDump::keys() {
+std::vector<std::string> StateDump::keys() const {
   std::vector<std::string> k;
-  for (auto& e : Providers()) k.push_back(e.key);
+  for (auto& e : entries_) k.push_back(e.key);
   return k;
 }
 

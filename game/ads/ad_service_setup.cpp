@@ -1,6 +1,8 @@
 #include "game/ads/ad_service_setup.h"
 
+#include "engine/core/state_dump.h"
 #include "engine/ui/ui.h"
+#include "game/ads/ads_state_dump.h"
 #include "game/ads/platform/ad_screen_panel.h"
 
 namespace game {
@@ -36,6 +38,16 @@ CASManager& CreateAdService(sky::World& world, bool disableAds) {
 
   if (!AdNetwork::Of(world).screen()) AdScreenPanel::Create(world);
   return cas;
+}
+
+void AddAdService(CityOptions& options) {
+  options.extensions.push_back({
+      .name = "ads",
+      .build = [](CityBuild& b) {
+        if (!CASManager::Instance()) CreateAdService(b.world);
+      },
+      .dump = RegisterAdsStateDump,
+  });
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 // overlay on a top UI layer, and the stand-in network's advertisement screen.
 #include "engine/core/world.h"
 #include "game/ads/cas_manager.h"
+#include "game/core/city_extension.h"
 
 namespace game {
 
@@ -11,5 +12,9 @@ namespace game {
 constexpr int kAdOverlaySortingOrder = 31000;
 
 CASManager& CreateAdService(sky::World& world, bool disableAds = false);
+
+// The advertisement service as a city extension: the first build of the city
+// creates it (it survives reloads, so later builds find it); state-dump key "ads".
+void AddAdService(CityOptions& options);
 
 }  // namespace game

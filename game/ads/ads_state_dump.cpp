@@ -26,8 +26,8 @@ nlohmann::ordered_json AdsState(sky::World& world) {
   return j;
 }
 
-void RegisterAdsStateDump() {
-  sky::StateDump::Register("ads", [](sky::World& w, sky::StateDump::Json& out) { out["ads"] = AdsState(w); });
+void RegisterAdsStateDump(sky::StateDump& dump) {
+  dump.Register("ads", [](sky::World& w, sky::StateDump::Json& out) { out["ads"] = AdsState(w); });
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 namespace sky {
+class StateDump;
 class World;
 }
 
@@ -11,6 +12,6 @@ namespace game {
 
 nlohmann::ordered_json AdsState(sky::World& world);
 // Registers the provider (harmless to call again).
-void RegisterAdsStateDump();
+void RegisterAdsStateDump(sky::StateDump& dump);
 
 }  // namespace game

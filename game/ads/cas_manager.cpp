@@ -4,7 +4,6 @@
 
 #include "engine/core/log.h"
 #include "game/core/player_input_manager.h"
-#include "game/ads/ads_state_dump.h"
 
 namespace game {
 namespace {
@@ -53,7 +52,6 @@ void CASManager::Awake() {
     return;
   }
   world().DontDestroyOnLoad(gameObject());
-  RegisterAdsStateDump();
 }
 
 void CASManager::Start() {

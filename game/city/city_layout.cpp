@@ -130,6 +130,12 @@ std::optional<CityLayout> ParseCityLayout(const std::string& text, std::string* 
         c.zones.push_back(zs);
       }
     });
+    Opt(j, "sections", [&](const Json& v) {
+      if (!v.is_object()) throw std::runtime_error("\"sections\" must be an object");
+      for (auto& [name, section] : v.items())
+        if (!section.is_object()) throw std::runtime_error("section \"" + name + "\" must be an object");
+      c.sections = v;
+    });
     Opt(j, "props", [&](const Json& v) {
       for (const Json& p : v) {
         PropDef ps;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/color.h"
+#include "engine/core/json.h"
 #include "engine/core/math.h"
 
 namespace game {
@@ -72,6 +73,9 @@ struct CityLayout {
   std::vector<PlaneGroupDef> planeGroups;
   std::vector<ZoneDef> zones;
   std::vector<PropDef> props;
+  // One object per subsystem that places things in the city ("climb",
+  // "rebirth", "pets"...): each subsystem reads its own (CityBuild::Section).
+  sky::Json sections = sky::Json::object();
 };
 
 // Parses layout text. On failure returns nothing and puts the reason in `error`.

@@ -9,7 +9,7 @@
 #include "game/city/character.h"
 #include "game/city/controls.h"
 #include "game/core/engine_api.h"
-#include "game/ui/hud_builder.h"
+#include "engine/core/state_dump.h"
 
 namespace game {
 namespace {
@@ -295,13 +295,29 @@ CityScene BuildCity(sky::World& world, const CityLayout& layout) {
   b.Props();
   b.Zones();
   b.PlayerAndRig();
-  BuildHud(world, HudRefs{b.scene.player});
+  b.scene.plazaCenter = layout.plazaCenter;
+  b.scene.plazaSize = layout.plazaSize;
+  b.scene.spawnPosition = layout.spawnPosition;
+  b.scene.spawnYaw = layout.spawnYaw;
   return b.scene;
+}
+
+CityScene BuildCity(sky::World& world, const CityLayout& layout, const std::vector<CityExtension>& extensions) {
+  CityScene scene = BuildCity(world, layout);
+  CityBuild build(world, scene, layout.sections);
+  for (const CityExtension& e : extensions)
+    if (e.build) e.build(build);
+  for (const CityExtension& e : extensions)
+    if (e.link) e.link(build);
+  return scene;
 }
 
 std::string CityLayoutPath(const std::string& file) { return std::string(SKYHOP_ASSETS_DIR) + "/city/" + file; }
 
 void RegisterCityScenes(sky::World& world, const CityOptions& options) {
+  auto& dump = sky::StateDump::Of(world);
+  for (const CityExtension& e : options.extensions)
+    if (e.dump) e.dump(dump);
   auto add = [&world, options](const std::string& sceneName, const std::string& path) {
     world.RegisterScene(sceneName, [options, path, sceneName](sky::World& w) {
       std::string error;
@@ -310,9 +326,7 @@ void RegisterCityScenes(sky::World& world, const CityOptions& options) {
         sky::Log::Error("City: the layout could not be read (" + error + "); building an empty city.");
         layout = CityLayout{};
       }
-      CityScene scene = BuildCity(w, *layout);
-      for (auto& extend : options.extensions)
-        if (extend) extend(w, scene);
+      BuildCity(w, *layout, options.extensions);
     });
   };
   add("City", options.layoutPath.empty() ? CityLayoutPath("city.json") : options.layoutPath);

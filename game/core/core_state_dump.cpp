@@ -10,9 +10,9 @@ namespace {
 sky::StateDump::Json Vec(const sky::Vec3& v) { return sky::StateDump::Json::array({v.x, v.y, v.z}); }
 }  // namespace
 
-void RegisterCoreStateDump() {
+void RegisterCoreStateDump(sky::StateDump& dump) {
   using Json = sky::StateDump::Json;
-  sky::StateDump::Register("player", [](sky::World&, Json& out) {
+  dump.Register("player", [](sky::World&, Json& out) {
     PlayerController* p = PlayerController::Instance();
     if (!p) {
       out["player"] = nullptr;
@@ -23,7 +23,7 @@ void RegisterCoreStateDump() {
                          {"grounded", p->IsGrounded()},
                          {"jumpCount", p->JumpCount()}};
   });
-  sky::StateDump::Register("game", [](sky::World&, Json& out) {
+  dump.Register("game", [](sky::World&, Json& out) {
     GameManager* g = GameManager::Instance();
     if (!g) {
       out["game"] = nullptr;
@@ -36,7 +36,7 @@ void RegisterCoreStateDump() {
                        {"CurrentHeight", g->CurrentHeight()},
                        {"playerName", g->playerName}};
   });
-  sky::StateDump::Register("camera", [](sky::World&, Json& out) {
+  dump.Register("camera", [](sky::World&, Json& out) {
     CameraController* c = CameraController::Instance();
     if (!c) {
       out["camera"] = nullptr;

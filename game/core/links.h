@@ -6,7 +6,7 @@
 //
 // A manager plugs in by binding itself when it claims its instance:
 //   void UIManager::Awake() { if (ClaimInstance(*this)) game::Link<game::IUIManager>::Bind(this, *this); }
-// The link reads as absent as soon as the owner is destroyed.
+// The save's hooks (game/save/save_hooks.h) are links too.
 #include <memory>
 
 #include "engine/core/component.h"
@@ -14,25 +14,33 @@
 
 namespace game {
 
+// The one way a manager reaches an optional partner (the HUD, the save,
+// analytics, the rebirth station, pets, tutorial...): the partner binds its
+// interface when it claims its instance, tied to its own component; the link
+// reads as absent as soon as that component is destroyed, so a restart or a
+// scene reload needs no unbinding. A partner that must only count while it is
+// enabled binds in OnEnable and unbinds in OnDisable.
 template <class I>
 class Link {
  public:
-  static I* Get() { return (impl_ && life_ && life_->alive) ? impl_ : nullptr; }
-  static void Bind(I* impl, const sky::Object& owner) {
+  static I* Get() { return owner_.get() ? impl_ : nullptr; }
+  // The component that bound the link (the restart destroys its object).
+  static sky::Component* Owner() { return impl_ ? owner_.get() : nullptr; }
+  static void Bind(I* impl, sky::Component& owner) {
     impl_ = impl;
-    life_ = owner.life();
+    owner_ = &owner;
   }
   // Unbinds only when `impl` is the bound one.
   static void Unbind(const I* impl) {
     if (impl_ == impl) {
       impl_ = nullptr;
-      life_.reset();
+      owner_ = nullptr;
     }
   }
 
  private:
   static inline I* impl_ = nullptr;
-  static inline std::shared_ptr<sky::detail::Life> life_;
+  static inline sky::Ref<sky::Component> owner_;
 };
 
 // The main HUD (counters, their animations and bonus effects).

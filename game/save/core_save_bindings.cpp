@@ -95,17 +95,17 @@ bool CoreInput::isMobilePlatform() const {
 }
 
 ISaveGameState* GameStateHook() {
-  if (auto* h = SaveHook<ISaveGameState>::Get()) return h;
+  if (auto* h = Link<ISaveGameState>::Get()) return h;
   return CoreGameState::Available() ? &gCoreGameState : nullptr;
 }
 
 ISaveInput* InputHook() {
-  if (auto* h = SaveHook<ISaveInput>::Get()) return h;
+  if (auto* h = Link<ISaveInput>::Get()) return h;
   return CoreInput::Available() ? &gCoreInput : nullptr;
 }
 
 sky::Component* GameManagerComponent() {
-  if (auto* c = SaveHook<ISaveGameState>::Owner()) return c;
+  if (auto* c = Link<ISaveGameState>::Owner()) return c;
   return GameManager::Instance();
 }
 

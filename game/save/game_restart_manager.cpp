@@ -50,9 +50,9 @@ sky::Component* GameRestartManager::Target(RestartTarget target) {
   if (auto* c = tracked_[static_cast<std::size_t>(target)].get(); c && !c->destroyRequested()) return c;
   sky::Component* owner = nullptr;
   switch (target) {
-    case RestartTarget::SettingsManager: owner = SaveHook<ISaveSettings>::Owner(); break;
-    case RestartTarget::AudioManager: owner = SaveHook<ISaveAudio>::Owner(); break;
-    case RestartTarget::TutorialManager: owner = SaveHook<ISaveTutorial>::Owner(); break;
+    case RestartTarget::SettingsManager: owner = Link<ISaveSettings>::Owner(); break;
+    case RestartTarget::AudioManager: owner = Link<ISaveAudio>::Owner(); break;
+    case RestartTarget::TutorialManager: owner = Link<ISaveTutorial>::Owner(); break;
     case RestartTarget::GameManager: owner = GameManagerComponent(); break;
     default: break;
   }
@@ -120,7 +120,7 @@ void GameRestartManager::RestartGame() {
       }
       if (auto* c = Target(RestartTarget::AudioManager)) {
         Info("Сбрасываем настройки звука...");
-        if (auto* audio = SaveHook<ISaveAudio>::Get()) {
+        if (auto* audio = Link<ISaveAudio>::Get()) {
           audio->SetMusicVolume(1);
           audio->SetSFXVolume(1);
         }
@@ -142,7 +142,7 @@ void GameRestartManager::RestartGame() {
         Info("Сбрасываем настройки чувствительности...");
         input->SetSensitivities(SensitivityValues{});
       }
-      if (auto* rebirth = SaveHook<ISaveRebirth>::Get()) {
+      if (auto* rebirth = Link<ISaveRebirth>::Get()) {
         Info("Сбрасываем RebirthController...");
         rebirth->SetRebirthValues(RebirthValues{});
       }

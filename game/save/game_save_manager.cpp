@@ -146,7 +146,7 @@ std::optional<SaveDataWrapper> GameSaveManager::CollectCurrentState() {
 
   // Everything the record needs from outside must be there; otherwise writing
   // would replace real progress with defaults.
-  auto* audio = SaveHook<ISaveAudio>::Get();
+  auto* audio = Link<ISaveAudio>::Get();
   auto* input = InputHook();
   bool character = gameState->HasCharacter();
   if (!character || !audio || !input) {
@@ -167,7 +167,7 @@ std::optional<SaveDataWrapper> GameSaveManager::CollectCurrentState() {
   d.autoMaxJumpHeightIncrement = gs.autoMaxJumpHeightIncrement;
 
   RebirthValues rebirth;
-  if (auto* r = SaveHook<ISaveRebirth>::Get()) rebirth = r->GetRebirthValues();
+  if (auto* r = Link<ISaveRebirth>::Get()) rebirth = r->GetRebirthValues();
   d.rebirthCount = rebirth.rebirthCount;
   d.winsForRebirth = rebirth.winsForRebirth;
   d.winsIncrementStep = rebirth.winsIncrementStep;
@@ -178,10 +178,10 @@ std::optional<SaveDataWrapper> GameSaveManager::CollectCurrentState() {
   d.lastPosition = PositionData{pos.x, pos.y, pos.z};
 
   auto& pets = d.pets.emplace();
-  if (auto* p = SaveHook<ISavePets>::Get())
+  if (auto* p = Link<ISavePets>::Get())
     for (const PetState& pet : p->GetPets()) pets.push_back({pet.petName, pet.petBought, pet.petEquiped});
 
-  auto* shop = SaveHook<ISavePetShop>::Get();
+  auto* shop = Link<ISavePetShop>::Get();
   d.petShopData = PetShopData{shop ? shop->GetFreePetsReceived() : 0};
 
   if (partsParent) {
@@ -194,7 +194,7 @@ std::optional<SaveDataWrapper> GameSaveManager::CollectCurrentState() {
   d.jumpBonuses = CollectBonuses(jumpBonusParent.get());
   d.heightBonuses = CollectBonuses(heightBonusParent.get());
 
-  auto* tutorial = SaveHook<ISaveTutorial>::Get();
+  auto* tutorial = Link<ISaveTutorial>::Get();
   d.tutorialData = TutorialData{tutorial ? tutorial->CurrentIndex() : 0};
 
   d.audioSettings = AudioSaveData{audio->GetMusicVolume(), audio->GetSFXVolume()};
@@ -275,7 +275,7 @@ void GameSaveManager::ApplyInOrder(const SaveDataWrapper& d) {
   }
 
   // 3. rebirth
-  if (auto* r = SaveHook<ISaveRebirth>::Get()) {
+  if (auto* r = Link<ISaveRebirth>::Get()) {
     RebirthValues v = r->GetRebirthValues();
     Take(d.rebirthCount, v.rebirthCount);
     Take(d.winsForRebirth, v.winsForRebirth);
@@ -295,7 +295,7 @@ void GameSaveManager::ApplyInOrder(const SaveDataWrapper& d) {
   }
 
   // 5. pets
-  auto* pets = SaveHook<ISavePets>::Get();
+  auto* pets = Link<ISavePets>::Get();
   if (d.pets && pets) {
     pets->ResetAllPositions();
     std::vector<PetState> current = pets->GetPets();
@@ -311,7 +311,7 @@ void GameSaveManager::ApplyInOrder(const SaveDataWrapper& d) {
   }
 
   // 6. free pets
-  if (auto* shop = SaveHook<ISavePetShop>::Get(); shop && d.petShopData && d.petShopData->freePetsReceived)
+  if (auto* shop = Link<ISavePetShop>::Get(); shop && d.petShopData && d.petShopData->freePetsReceived)
     shop->SetFreePetsReceived(*d.petShopData->freePetsReceived);
 
   // 7. outfit
@@ -322,15 +322,15 @@ void GameSaveManager::ApplyInOrder(const SaveDataWrapper& d) {
   if (d.heightBonuses) ApplyBonuses(*d.heightBonuses, heightBonusParent.get());
 
   // 9. tutorial
-  if (auto* t = SaveHook<ISaveTutorial>::Get(); t && d.tutorialData && d.tutorialData->currentTutorialIndex)
+  if (auto* t = Link<ISaveTutorial>::Get(); t && d.tutorialData && d.tutorialData->currentTutorialIndex)
     t->Initialize(*d.tutorialData->currentTutorialIndex);
 
   // 10. audio
   if (d.audioSettings) {
-    if (auto* audio = SaveHook<ISaveAudio>::Get()) {
+    if (auto* audio = Link<ISaveAudio>::Get()) {
       if (d.audioSettings->musicVolume) audio->SetMusicVolume(*d.audioSettings->musicVolume);
       if (d.audioSettings->sfxVolume) audio->SetSFXVolume(*d.audioSettings->sfxVolume);
-      if (auto* settings = SaveHook<ISaveSettings>::Get())
+      if (auto* settings = Link<ISaveSettings>::Get())
         settings->UpdateVolumeSliders(d.audioSettings->musicVolume.value_or(audio->GetMusicVolume()),
                                       d.audioSettings->sfxVolume.value_or(audio->GetSFXVolume()));
     }
@@ -344,7 +344,7 @@ void GameSaveManager::ApplyInOrder(const SaveDataWrapper& d) {
     Take(d.sensitivitySettings->mobileSensitivityX, s.mobileSensitivityX);
     Take(d.sensitivitySettings->mobileSensitivityY, s.mobileSensitivityY);
     input->SetSensitivities(s);
-    if (auto* settings = SaveHook<ISaveSettings>::Get()) {
+    if (auto* settings = Link<ISaveSettings>::Get()) {
       float v = input->isMobilePlatform() ? s.mobileSensitivityX / save_defaults::kMobileSensitivityX - 0.5f
                                           : s.pcSensitivityX / save_defaults::kPcSensitivityX - 0.5f;
       settings->UpdateSensitivitySlider(v);

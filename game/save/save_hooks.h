@@ -2,11 +2,12 @@
 // How the save reaches the subsystems whose state it collects and restores.
 //
 // Each subsystem implements the small interface below that concerns it and
-// binds it when it claims its instance, tied to its own component:
+// binds it as a link (game/core/links.h) when it claims its instance, tied to
+// its own component:
 //
 //   void TutorialManager::Awake() {
 //     ...
-//     game::SaveHook<game::ISaveTutorial>::Bind(this, *this);
+//     game::Link<game::ISaveTutorial>::Bind(this, *this);
 //   }
 //
 // The binding reads as absent as soon as that component is destroyed, so a
@@ -24,31 +25,9 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "game/core/links.h"
 
 namespace game {
-
-template <class I>
-class SaveHook {
- public:
-  static I* Get() { return owner_.get() ? impl_ : nullptr; }
-  // The component that bound the hook (for the restart to destroy its object).
-  static sky::Component* Owner() { return impl_ ? owner_.get() : nullptr; }
-  static void Bind(I* impl, sky::Component& owner) {
-    impl_ = impl;
-    owner_ = &owner;
-  }
-  // Unbinds only when `impl` is the bound one.
-  static void Unbind(const I* impl) {
-    if (impl_ == impl) {
-      impl_ = nullptr;
-      owner_ = nullptr;
-    }
-  }
-
- private:
-  static inline I* impl_ = nullptr;
-  static inline sky::Ref<sky::Component> owner_;
-};
 
 // GameManager's stored counters and its character.
 struct GameStateValues {

@@ -17,7 +17,7 @@ void AudioManager::Awake() {
   soundDictionary.clear();
   for (const SoundEffect& s : uiSounds) soundDictionary[s.name] = s.clip;
   for (const SoundEffect& s : commonSounds) soundDictionary[s.name] = s.clip;
-  SaveHook<ISaveAudio>::Bind(this, *this);
+  Link<ISaveAudio>::Bind(this, *this);
   // The advertisement service silences the game while an ad is shown.
   CASManager::SetAudioHooks({
       [] { return AudioManager::Instance() != nullptr; },
@@ -34,7 +34,7 @@ void AudioManager::Start() {
   }
 }
 
-void AudioManager::OnDestroy(bool) { SaveHook<ISaveAudio>::Unbind(this); }
+void AudioManager::OnDestroy(bool) { Link<ISaveAudio>::Unbind(this); }
 
 void AudioManager::Play(sky::AudioSource* source, const std::string& soundName) {
   auto it = soundDictionary.find(soundName);

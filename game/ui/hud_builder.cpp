@@ -346,10 +346,19 @@ Hud BuildHud(sky::World& w, const HudRefs& refs) {
   hud.settingsCanvas = &settingsCanvas;
   hud.playerCanvas = &playerCanvas;
 
-  // Last: every button built so far (the phone controls' too) clicks.
-  w.CreateObject("UIAudioHandler").AddComponent<UIAudioHandler>();
-  RegisterHudStateDump();
   return hud;
+}
+
+void AddClickSounds(sky::World& world) { world.CreateObject("UIAudioHandler").AddComponent<UIAudioHandler>(); }
+
+void AddHud(CityOptions& options) {
+  options.extensions.push_back({
+      .name = "hud",
+      .build = [](CityBuild& b) { b.Provide(BuildHud(b.world, HudRefs{b.scene.player})); },
+      // After every build: every button of every subsystem (and the phone controls) clicks.
+      .link = [](CityBuild& b) { AddClickSounds(b.world); },
+      .dump = RegisterHudStateDump,
+  });
 }
 
 }  // namespace game

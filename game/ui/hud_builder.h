@@ -10,6 +10,7 @@
 // edge above the joystick, jumps-left pop-up at the bottom centre between the
 // joystick and the jump button, so nothing covers the phone controls.
 #include "engine/core/world.h"
+#include "game/core/city_extension.h"
 
 namespace game {
 
@@ -37,8 +38,14 @@ struct Hud {
   sky::GameObject* playerCanvas = nullptr;
 };
 
-// Builds the HUD into the world (inside a scene builder, after the player and
-// the phone controls exist, so every button gets its click sound).
+// Builds the HUD into the world (inside a scene builder, after the player exists).
 Hud BuildHud(sky::World& world, const HudRefs& refs);
+
+// Gives every button that exists now a click sound (UIAudioHandler).
+void AddClickSounds(sky::World& world);
+
+// The HUD as a city extension: builds it and provides `Hud`; in the link phase
+// every button of the finished scene gets its click sound. State-dump key "hud".
+void AddHud(CityOptions& options);
 
 }  // namespace game

@@ -18,8 +18,8 @@ bool Shown(const sky::Ref<sky::Label>& l) { return l && l->gameObject().activeIn
 
 }  // namespace
 
-void RegisterHudStateDump() {
-  sky::StateDump::Register("hud", [](sky::World& w, Json& out) {
+void RegisterHudStateDump(sky::StateDump& dump) {
+  dump.Register("hud", [](sky::World& w, Json& out) {
     Json h = Json::object();
     if (UIManager* ui = UIManager::Instance()) {
       h["winsText"] = Text(ui->WinsText);

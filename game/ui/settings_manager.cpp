@@ -18,7 +18,7 @@ float SettingsManager::SensitivityMultiplier(float s) {
 
 void SettingsManager::Awake() {
   if (!ClaimInstance(*this)) return;
-  SaveHook<ISaveSettings>::Bind(this, *this);
+  Link<ISaveSettings>::Bind(this, *this);
   gameObject().SetActive(false);
 }
 
@@ -43,7 +43,7 @@ void SettingsManager::Start() {
 }
 
 void SettingsManager::OnDestroy(bool) {
-  SaveHook<ISaveSettings>::Unbind(this);
+  Link<ISaveSettings>::Unbind(this);
   if (RestartButton && restartListener_ >= 0) RestartButton->onClick.Remove(restartListener_);
   if (musicVolumeSlider && musicListener_ >= 0) musicVolumeSlider->onValueChanged.Remove(musicListener_);
   if (sfxVolumeSlider && sfxListener_ >= 0) sfxVolumeSlider->onValueChanged.Remove(sfxListener_);
@@ -114,9 +114,11 @@ void SettingsManager::OnRestartButtonClick() {
 
 void UIAudioHandler::Awake() {
   for (sky::Button* b : world().FindObjectsOfType<sky::Button>(true)) {
+    // Owned by the handler: a button that outlives the scene (the advertisement
+    // screen's) loses this click sound with it instead of collecting one more per reload.
     b->onClick.Add([] {
       if (auto* audio = AudioManager::Instance()) audio->PlayUISound("ButtonClick");
-    });
+    }, this);
     ++wiredCount_;
   }
 }

@@ -11,7 +11,10 @@
 #include "engine/render/mesh.h"
 #include "engine/ui/components.h"
 #include "engine/ui/widgets.h"
+#include "game/core/game_manager.h"
+#include "game/core/player_controller.h"
 #include "game/save/game_save_manager.h"
+#include "game/ui/hud_builder.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/bonus_visuals.h"
 #include "game/world/height_bonus.h"
@@ -28,36 +31,6 @@ using sky::Vec3;
 
 constexpr Color kJumpGreen{0.25f, 1.0f, 0.45f, 1};
 constexpr Color kWinGold{1.0f, 0.8f, 0.15f, 1};
-
-// Looks up the HUD when the scene has finished building (whatever order the
-// extensions ran in): the win animation plays on the HUD canvas, the icons
-// fly to its counters, and the save manager learns the bonus parents.
-class ClimbLoopLinker : public sky::Component {
- public:
-  std::vector<sky::Ref<WinController>> zones;
-  sky::Ref<GameObject> fallbackCanvas;
-  sky::Ref<BonusAnimationUI> heightIcon, jumpIcon, winIcon;
-  sky::Ref<GameObject> heightParent, jumpParent;
-
-  void Awake() override {
-    GameObject* hud = world().FindWithTag("GameCanvas");
-    GameObject* canvas = hud ? hud : fallbackCanvas.get();
-    for (auto& z : zones)
-      if (z && !z->mainGameCanvas) z->mainGameCanvas = canvas;
-    if (auto* ui = world().FindObjectOfType<UIManager>(true)) {
-      auto aim = [](sky::Ref<BonusAnimationUI>& icon, const sky::Ref<sky::Label>& counter) {
-        if (icon && counter) icon->targetRect = counter->GetComponent<sky::RectTransform>();
-      };
-      aim(heightIcon, ui->HeightText);
-      aim(jumpIcon, ui->JumpsText);
-      aim(winIcon, ui->WinsText);
-    }
-    if (auto* save = GameSaveManager::Instance()) {
-      if (!save->heightBonusParent) save->heightBonusParent = heightParent;
-      if (!save->jumpBonusParent) save->jumpBonusParent = jumpParent;
-    }
-  }
-};
 
 struct Kit {
   sky::World& w;
@@ -405,24 +378,38 @@ ClimbLoop BuildClimbLoop(sky::World& w, CityScene& scene) {
     if (tower)
       if (WinController* z = RoofZone(k, zones, *tower, ++value, proto)) loop.winZones.push_back(z);
 
-  auto& linker = w.CreateObject("ClimbLoop").AddComponent<ClimbLoopLinker>();
-  for (WinController* z : loop.winZones) linker.zones.emplace_back(z);
-  linker.fallbackCanvas = &canvasObj;
-  linker.heightIcon = loop.heightIconTemplate;
-  linker.jumpIcon = loop.jumpIconTemplate;
-  linker.winIcon = loop.winIconTemplate;
-  linker.heightParent = loop.heightBonusParent;
-  linker.jumpParent = loop.jumpBonusParent;
-  if (auto* save = GameSaveManager::Instance()) {
-    save->heightBonusParent = loop.heightBonusParent;
-    save->jumpBonusParent = loop.jumpBonusParent;
-  }
   return loop;
 }
 
+void LinkClimbLoop(ClimbLoop& loop, sky::World& w, const Hud* hud) {
+  // The win animation plays on the HUD's canvas (or the question's when there is no HUD).
+  GameObject* canvas = hud && hud->gameCanvas ? hud->gameCanvas : loop.canvas;
+  for (WinController* z : loop.winZones)
+    if (z && !z->mainGameCanvas) z->mainGameCanvas = canvas;
+  // The pickup icons fly to the HUD's counters.
+  if (hud && hud->ui) {
+    auto aim = [](BonusAnimationUI* icon, const sky::Ref<sky::Label>& counter) {
+      if (icon && counter) icon->targetRect = counter->GetComponent<sky::RectTransform>();
+    };
+    aim(loop.heightIconTemplate, hud->ui->HeightText);
+    aim(loop.jumpIconTemplate, hud->ui->JumpsText);
+    aim(loop.winIconTemplate, hud->ui->WinsText);
+  }
+  // The save file lists the hand-placed bonuses under these parents. (Found
+  // by type: a manager built with this scene has not claimed its instance yet.)
+  if (auto* save = w.FindObjectOfType<GameSaveManager>(true)) {
+    save->heightBonusParent = loop.heightBonusParent;
+    save->jumpBonusParent = loop.jumpBonusParent;
+  }
+}
+
 void AddClimbLoop(CityOptions& options) {
-  RegisterWorldStateDump();
-  options.extensions.push_back([](sky::World& w, CityScene& scene) { BuildClimbLoop(w, scene); });
+  options.extensions.push_back({
+      .name = "climb",
+      .build = [](CityBuild& b) { b.Provide(BuildClimbLoop(b.world, b.scene)); },
+      .link = [](CityBuild& b) { LinkClimbLoop(*b.Find<ClimbLoop>(), b.world, b.Find<Hud>()); },
+      .dump = RegisterWorldStateDump,
+  });
 }
 
 }  // namespace game

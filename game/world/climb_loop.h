@@ -6,12 +6,16 @@
 // icons that fly to the HUD counters.
 //
 //   game::CityOptions city;
-//   game::AddClimbLoop(city);          // after the HUD and the save, if they are extensions
+//   game::AddClimbLoop(city);
 //   game::RegisterCityScenes(world, city);
 #include <vector>
 
 #include "engine/core/world.h"
-#include "game/city/city_scene.h"
+#include "game/core/city_extension.h"
+
+namespace sky {
+class StateDump;
+}
 
 namespace game {
 
@@ -19,6 +23,7 @@ class HeightBonusSpawnManager;
 class JumpBonusSpawnManager;
 class WinController;
 class BonusAnimationUI;
+struct Hud;
 
 struct ClimbLoop {
   HeightBonusSpawnManager* heightSpawner = nullptr;
@@ -39,11 +44,15 @@ struct ClimbLoop {
 // Builds the climb loop into a built city.
 ClimbLoop BuildClimbLoop(sky::World& world, CityScene& scene);
 
-// Adds BuildClimbLoop to the city's extensions and registers the "world" key
-// of the state dump.
+// Aims the loop at the HUD (absent: the win animation plays on the question's
+// canvas and the icons fly to the top of the screen) and tells the save
+// manager where the hand-placed bonuses are.
+void LinkClimbLoop(ClimbLoop& loop, sky::World& world, const Hud* hud);
+
+// The climb loop as a city extension (provides `ClimbLoop`); state-dump key "world".
 void AddClimbLoop(CityOptions& options);
 
 // The "world" key of the state dump: bonuses, win zones, the question.
-void RegisterWorldStateDump();
+void RegisterWorldStateDump(sky::StateDump& dump);
 
 }  // namespace game

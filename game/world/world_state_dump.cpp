@@ -15,8 +15,8 @@ using Json = sky::StateDump::Json;
 Json Vec(const sky::Vec3& v) { return Json::array({v.x, v.y, v.z}); }
 }  // namespace
 
-void RegisterWorldStateDump() {
-  sky::StateDump::Register("world", [](sky::World& w, Json& out) {
+void RegisterWorldStateDump(sky::StateDump& dump) {
+  dump.Register("world", [](sky::World& w, Json& out) {
     Json heights = Json::array();
     std::map<std::string, int> byWorth;
     for (sky::GameObject* go : w.FindGameObjectsWithTag("HeightBonus")) {

@@ -232,13 +232,12 @@ TEST_F(AudioWorld, ASoundEndingMidBufferStopsCleanly) {
 }
 
 TEST_F(AudioWorld, TheStateDumpCountsWhatWasPlayed) {
-  Audio::RegisterStateDump();
+  Audio::RegisterStateDump(StateDump::Of(world()));
   AudioMixer::Main().SetFloat("MusicVolume", -6);
   source->PlayOneShot(Sounds::Get("Jump"));
   source->PlayOneShot(Sounds::Get("Jump"));
   source->PlayOneShot(Sounds::Get("ButtonClick"));
   StateDump::Json a = StateDump::Collect(world())["audio"];
-  StateDump::Unregister("audio");
   EXPECT_EQ(a["output"], "silent");
   EXPECT_FLOAT_EQ(a["MusicVolume"].get<float>(), -6);
   EXPECT_EQ(a["playing"], 3);

@@ -353,6 +353,7 @@ TEST_F(Cas, StateReportsInitialisedPendingReadyAndShowing) {
   auto& cas = MakeCas(AdNetworkMode::NoFill);
   Answers a;
   Interstitial(cas, a);
+  RegisterAdsStateDump(sky::StateDump::Of(world()));
   auto j = sky::StateDump::Collect(world())["ads"];
   EXPECT_EQ(j["initialised"], true);
   EXPECT_EQ(j["pending"], "interstitial");

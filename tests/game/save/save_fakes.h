@@ -61,7 +61,7 @@ class FakeGame : public sky::Component, public game::ISaveGameState {
   bool stopped = false;
   bool throwOnStop = false;
 
-  void Awake() override { game::SaveHook<game::ISaveGameState>::Bind(this, *this); }
+  void Awake() override { game::Link<game::ISaveGameState>::Bind(this, *this); }
   game::GameStateValues GetGameState() const override { return values; }
   void SetGameState(const game::GameStateValues& v) override { values = v; }
   bool HasCharacter() const override { return hasCharacter; }
@@ -78,7 +78,7 @@ class FakeGame : public sky::Component, public game::ISaveGameState {
 class FakeAudio : public sky::Component, public game::ISaveAudio {
  public:
   float musicDb = 0, sfxDb = 0;
-  void Awake() override { game::SaveHook<game::ISaveAudio>::Bind(this, *this); }
+  void Awake() override { game::Link<game::ISaveAudio>::Bind(this, *this); }
   static float ToDb(float v) { return v > 0 ? 20 * std::log10(v) : -80; }
   static float FromDb(float db) { return std::pow(10.0f, db / 20); }
   float GetMusicVolume() const override { return FromDb(musicDb); }
@@ -90,7 +90,7 @@ class FakeAudio : public sky::Component, public game::ISaveAudio {
 class FakeSettings : public sky::Component, public game::ISaveSettings {
  public:
   float musicSlider = -1, sfxSlider = -1, sensitivitySlider = -1;
-  void Awake() override { game::SaveHook<game::ISaveSettings>::Bind(this, *this); }
+  void Awake() override { game::Link<game::ISaveSettings>::Bind(this, *this); }
   void UpdateVolumeSliders(float m, float s) override { musicSlider = m, sfxSlider = s; }
   void UpdateSensitivitySlider(float v) override { sensitivitySlider = v; }
 };
@@ -99,7 +99,7 @@ class FakeInput : public sky::Component, public game::ISaveInput {
  public:
   game::SensitivityValues values;
   bool mobile = false;
-  void Awake() override { game::SaveHook<game::ISaveInput>::Bind(this, *this); }
+  void Awake() override { game::Link<game::ISaveInput>::Bind(this, *this); }
   game::SensitivityValues GetSensitivities() const override { return values; }
   void SetSensitivities(const game::SensitivityValues& v) override { values = v; }
   bool isMobilePlatform() const override { return mobile; }
@@ -108,8 +108,8 @@ class FakeInput : public sky::Component, public game::ISaveInput {
 class FakeRebirth : public sky::Component, public game::ISaveRebirth {
  public:
   game::RebirthValues values;
-  void OnEnable() override { game::SaveHook<game::ISaveRebirth>::Bind(this, *this); }
-  void OnDisable() override { game::SaveHook<game::ISaveRebirth>::Unbind(this); }
+  void OnEnable() override { game::Link<game::ISaveRebirth>::Bind(this, *this); }
+  void OnDisable() override { game::Link<game::ISaveRebirth>::Unbind(this); }
   game::RebirthValues GetRebirthValues() const override { return values; }
   void SetRebirthValues(const game::RebirthValues& v) override { values = v; }
 };
@@ -119,7 +119,7 @@ class FakePets : public sky::Component, public game::ISavePets {
   std::vector<game::PetState> pets;
   int resets = 0;
   std::vector<std::string> equipped, deactivated;
-  void Awake() override { game::SaveHook<game::ISavePets>::Bind(this, *this); }
+  void Awake() override { game::Link<game::ISavePets>::Bind(this, *this); }
   std::vector<game::PetState> GetPets() const override { return pets; }
   void ResetAllPositions() override { ++resets; }
   void RestorePet(std::size_t i, bool bought, bool eq) override {
@@ -132,7 +132,7 @@ class FakePets : public sky::Component, public game::ISavePets {
 class FakePetShop : public sky::Component, public game::ISavePetShop {
  public:
   int freePets = 0;
-  void Awake() override { game::SaveHook<game::ISavePetShop>::Bind(this, *this); }
+  void Awake() override { game::Link<game::ISavePetShop>::Bind(this, *this); }
   int GetFreePetsReceived() const override { return freePets; }
   void SetFreePetsReceived(int n) override { freePets = n; }
 };
@@ -142,7 +142,7 @@ class FakeTutorial : public sky::Component, public game::ISaveTutorial {
   int index = 0;
   int initialized = -1;
   std::function<void()> onInitialize;  // the real tutorial saves its restored step here
-  void Awake() override { game::SaveHook<game::ISaveTutorial>::Bind(this, *this); }
+  void Awake() override { game::Link<game::ISaveTutorial>::Bind(this, *this); }
   int CurrentIndex() const override { return index; }
   void Initialize(int i) override {
     initialized = i, index = i;

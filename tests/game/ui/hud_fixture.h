@@ -6,6 +6,7 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
+#include "engine/core/state_dump.h"
 #include "engine/core/transform.h"
 #include "engine/core/tween.h"
 #include "engine/ui/ui.h"
@@ -16,6 +17,7 @@
 #include "game/core/player_input_manager.h"
 #include "game/ui/audio_manager.h"
 #include "game/ui/hud_builder.h"
+#include "game/ui/hud_state_dump.h"
 #include "game/ui/hud_panels.h"
 #include "game/ui/player_ui_manager.h"
 #include "game/ui/settings_manager.h"
@@ -50,6 +52,8 @@ class HudTest : public sky::testing::GameTestContext {
       gm->playerController = player;
     }
     hud = BuildHud(world(), HudRefs{&p});
+    AddClickSounds(world());
+    RegisterHudStateDump(sky::StateDump::Of(world()));
     if (o.beforeStart) o.beforeStart(hud);
     StepFrames(1);
   }

@@ -12,6 +12,7 @@
 #include "engine/render/mesh.h"
 #include "engine/ui/components.h"
 #include "game/city/city_scene.h"
+#include "game/ui/hud_builder.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_input_manager.h"
 #include "game/world/bonus_visuals.h"
@@ -97,11 +98,9 @@ class CityWorldTest : public WorldTest {
   CityScene scene;
   void SetUp() override {
     CityOptions o;
+    AddHud(o);
     AddClimbLoop(o);
-    o.extensions.push_back([this](sky::World& w, CityScene& s) {
-      scene = s;
-      (void)w;
-    });
+    o.extensions.push_back({.name = "test", .build = [this](CityBuild& b) { scene = b.scene; }});
     RegisterCityScenes(world(), o);
     world().LoadScene("TestCity");
     StepFrames(1);

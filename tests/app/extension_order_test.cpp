@@ -1,0 +1,92 @@
+// The game's subsystems build the same city whatever order they are added in.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/game_setup.h"
+#include "engine/core/files.h"
+#include "engine/core/state_dump.h"
+#include "game/ads/platform/ad_network.h"
+#include "game/city/city_scene.h"
+#include "tests/support/game_test_context.h"
+
+namespace skyhop {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ExtensionOrder : public sky::testing::GameTestContext {
+ protected:
+  void TearDown() override {
+    sky::Files::SetPersistentDataPath("");
+    sky::Files::SetConfigPath("");
+    for (auto& d : dirs_) fs::remove_all(d);
+  }
+
+  // A first launch of the city with the extensions in this order, 3 s in:
+  // the subsystems' dump keys, and every object with its path and whether it is active.
+  nlohmann::json Run(const std::vector<game::CityExtension>& extensions) {
+    ResetWorld();
+    fs::path dir = fs::temp_directory_path() /
+                   ("skyhop_order_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                    std::to_string(dirs_.size()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    dirs_.push_back(dir);
+    sky::Files::SetPersistentDataPath(dir.string());
+    sky::Files::SetConfigPath(dir.string());
+    game::AdNetwork::SetDefaultMode(game::AdNetworkMode::Instant);
+
+    game::CityOptions options;
+    options.extensions = extensions;
+    game::RegisterCityScenes(world(), options);
+    world().LoadScene("City");
+    StepSeconds(3);
+
+    nlohmann::json out = sky::StateDump::Collect(world());  // sorted keys: order-free
+    std::vector<std::string> objects;
+    for (auto& o : world().objects())
+      objects.push_back(o->path() + (o->activeInHierarchy() ? " (active)" : ""));
+    std::sort(objects.begin(), objects.end());
+    out["objects"] = objects;
+    return out;
+  }
+
+ private:
+  std::vector<fs::path> dirs_;
+};
+
+TEST_F(ExtensionOrder, ShuffledOrdersBuildTheSameGame) {
+  const std::vector<game::CityExtension> game = GameCityOptions().extensions;
+  ASSERT_GE(game.size(), 3u);
+  const nlohmann::json expected = Run(game);
+  ASSERT_TRUE(expected.contains("game"));
+  ASSERT_TRUE(expected.contains("hud"));
+
+  std::vector<game::CityExtension> reversed(game.rbegin(), game.rend());
+  std::vector<std::vector<game::CityExtension>> orders{reversed};
+  std::mt19937 shuffle(7);
+  for (int i = 0; i < 3; ++i) {
+    auto order = game;
+    std::shuffle(order.begin(), order.end(), shuffle);
+    orders.push_back(order);
+  }
+  for (const auto& order : orders) {
+    std::string names;
+    for (const auto& e : order) names += e.name + " ";
+    SCOPED_TRACE(names);
+    const nlohmann::json got = Run(order);
+    EXPECT_EQ(got["objects"], expected["objects"]);
+    for (auto& [key, value] : expected.items())
+      if (key != "objects") EXPECT_EQ(got[key], value) << key;
+  }
+}
+
+}  // namespace
+}  // namespace skyhop
