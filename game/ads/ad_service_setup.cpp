@@ -9,12 +9,12 @@ namespace game {
 
 CASManager& CreateAdService(sky::World& world, bool disableAds) {
   sky::GameObject& root = world.CreateObject("CASManager");
-  root.SetLayer(5);
+  root.SetLayer(ui_layers::kLayer);
   root.AddComponent<sky::Canvas>().sortingOrder = kAdOverlaySortingOrder;
 
   // A short notice in the upper middle of the screen; the game stays playable under it.
   sky::GameObject& overlay = world.CreateObject("ErrorOverlay", &root);
-  overlay.SetLayer(5);
+  overlay.SetLayer(ui_layers::kLayer);
   auto& rt = overlay.AddComponent<sky::RectTransform>();
   rt.anchorMin = rt.anchorMax = sky::Vec2(0.5f, 0.7f);
   rt.sizeDelta = sky::Vec2(760, 150);
@@ -24,7 +24,7 @@ CASManager& CreateAdService(sky::World& world, bool disableAds) {
   bg.raycastTarget = false;
 
   sky::GameObject& message = world.CreateObject("Message", &overlay);
-  message.SetLayer(5);
+  message.SetLayer(ui_layers::kLayer);
   message.AddComponent<sky::RectTransform>().Stretch(10);
   auto& label = message.AddComponent<sky::Label>();
   label.fontSize = 60;

@@ -5,11 +5,12 @@
 #include "engine/core/world.h"
 #include "game/ads/cas_manager.h"
 #include "game/core/city_extension.h"
+#include "game/ui/ui_layers.h"
 
 namespace game {
 
 // Below the advertisement screen, above every game layer.
-constexpr int kAdOverlaySortingOrder = 31000;
+constexpr int kAdOverlaySortingOrder = ui_layers::kAdOverlay;
 
 CASManager& CreateAdService(sky::World& world, bool disableAds = false);
 

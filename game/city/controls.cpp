@@ -1,6 +1,7 @@
 #include "game/city/controls.h"
 
 #include "game/core/engine_api.h"
+#include "game/ui/panel_kit.h"
 
 namespace game {
 namespace {
@@ -15,11 +16,7 @@ sky::RectTransform& Rect(sky::GameObject& go, sky::Vec2 anchor, sky::Vec2 pivot,
 }
 
 sky::Image& Picture(sky::GameObject& go, sky::Sprite sprite, const sky::Color& c, bool raycast = true) {
-  auto& img = go.AddComponent<sky::Image>();
-  img.sprite = sprite;
-  img.color = c;
-  img.raycastTarget = raycast;
-  return img;
+  return kit::PanelKit(go.world()).Img(go, c, sprite, raycast);
 }
 
 }  // namespace
@@ -37,7 +34,7 @@ PhoneControls BuildPhoneControls(sky::World& w) {
   auto& canvas = canvasObj.AddComponent<sky::Canvas>();
   canvas.referenceResolution = {1920, 1080};
   canvas.scaleMode = sky::Canvas::ScaleMode::ScaleWithShorterSide;
-  canvas.sortingOrder = -10;         // below the HUD
+  canvas.sortingOrder = ui_layers::kControls;
   pc.canvas = &canvasObj;
 
   // Look area: the whole screen, behind the other controls (drawn first).

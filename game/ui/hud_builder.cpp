@@ -11,6 +11,7 @@
 #include "game/ui/audio_manager.h"
 #include "game/ui/hud_panels.h"
 #include "game/ui/hud_state_dump.h"
+#include "game/ui/panel_kit.h"
 #include "game/ui/player_ui_manager.h"
 #include "game/ui/settings_manager.h"
 #include "game/ui/ui_manager.h"
@@ -22,73 +23,11 @@ namespace {
 using sky::Color;
 using sky::Vec2;
 
-constexpr int kUiLayer = 5;
+using namespace kit;  // the palette
+constexpr int kUiLayer = ui_layers::kLayer;
 
-// Palette
-const Color kPanel = Color::Hex(0x14213D, 0.82f);
-const Color kPanelShadow = Color(0, 0, 0, 0.28f);
-const Color kGold = Color::Hex(0xFFC93C);
-const Color kSky = Color::Hex(0x3FA9F5);
-const Color kLeaf = Color::Hex(0x4CD964);
-const Color kCard = Color::Hex(0xF6F8FC);
-const Color kInk = Color::Hex(0x22304F);
-const Color kTrack = Color::Hex(0xD5DEEC);
-
-struct B {
-  sky::World& w;
-
-  sky::GameObject& Node(const std::string& name, sky::GameObject* parent, Vec2 anchor, Vec2 pivot, Vec2 pos,
-                        Vec2 size) {
-    auto& go = w.CreateObject(name, parent);
-    go.SetLayer(kUiLayer);
-    auto& rt = go.AddComponent<sky::RectTransform>();
-    rt.anchorMin = rt.anchorMax = anchor;
-    rt.pivot = pivot;
-    rt.anchoredPosition = pos;
-    rt.sizeDelta = size;
-    return go;
-  }
-  sky::GameObject& Fill(const std::string& name, sky::GameObject* parent, float inset = 0) {
-    auto& go = w.CreateObject(name, parent);
-    go.SetLayer(kUiLayer);
-    go.AddComponent<sky::RectTransform>().Stretch(inset);
-    return go;
-  }
-  sky::Image& Img(sky::GameObject& go, Color c, sky::Sprite s, bool raycast = false) {
-    auto& img = go.AddComponent<sky::Image>();
-    img.color = c;
-    img.sprite = s;
-    img.raycastTarget = raycast;
-    return img;
-  }
-  sky::Label& Text(sky::GameObject& go, const std::string& text, float size, Color c, bool bold = true,
-                   sky::TextAlign align = sky::TextAlign::MiddleCenter) {
-    auto& l = go.AddComponent<sky::Label>();
-    l.SetText(text);
-    l.fontSize = size;
-    l.color = c;
-    l.bold = bold;
-    l.alignment = align;
-    return l;
-  }
-  // A rounded panel with a soft shadow under it.
-  sky::GameObject& Pill(const std::string& name, sky::GameObject* parent, Vec2 anchor, Vec2 pivot, Vec2 pos,
-                        Vec2 size, Color c, float radius) {
-    auto& shadow = Node(name + "Shadow", parent, anchor, pivot, pos + Vec2(0, -6), size + Vec2(12));
-    Img(shadow, kPanelShadow, sky::Sprite::RoundedRect(radius + 6, 10));
-    auto& go = Node(name, parent, anchor, pivot, pos, size);
-    Img(go, c, sky::Sprite::RoundedRect(radius));
-    return go;
-  }
-  sky::Canvas& Layer(sky::GameObject& go, int order) {
-    go.SetLayer(kUiLayer);
-    auto& c = go.AddComponent<sky::Canvas>();
-    c.referenceResolution = {1920, 1080};
-    c.matchWidthOrHeight = 0.5f;
-    c.sortingOrder = order;
-    go.AddComponent<sky::RectTransform>().Stretch();
-    return c;
-  }
+struct B : PanelKit {
+  explicit B(sky::World& world) : PanelKit(world) {}
 
   // A counter: a pill with a coloured icon disc, a caption and the value.
   // The value's pivot is its centre, so its pulse grows in place.
@@ -154,16 +93,6 @@ struct B {
     return s;
   }
 
-  sky::Button& TextButton(sky::GameObject* parent, const std::string& name, const std::string& caption, Vec2 anchor,
-                          Vec2 pos, Vec2 size, Color c) {
-    auto& shadow = Node(name + "Shadow", parent, anchor, {0.5f, 0.5f}, pos + Vec2(0, -7), size + Vec2(8));
-    Img(shadow, Color(0, 0, 0, 0.22f), sky::Sprite::RoundedRect(size.y / 2 + 4, 8));
-    auto& go = Node(name, parent, anchor, {0.5f, 0.5f}, pos, size);
-    Img(go, c, sky::Sprite::RoundedRect(size.y / 2), true);
-    auto& label = Fill("Text", &go);
-    Text(label, caption, 38, Color::White());
-    return go.AddComponent<sky::Button>();
-  }
 };
 
 void BuildGameCanvas(B& b, sky::GameObject& canvas, UIManager& ui, AltimeterController& alt,
@@ -215,35 +144,15 @@ void BuildGameCanvas(B& b, sky::GameObject& canvas, UIManager& ui, AltimeterCont
   jl.jumpsLeftText = &b.Text(jlText, "0", 44, Color::White());
 }
 
-void BuildSettingsCanvas(B& b, sky::GameObject& canvas, UIManager& ui, SettingsManager& settings) {
-  auto& dim = b.Fill("Dim", &canvas);
-  b.Img(dim, Color(0.03f, 0.06f, 0.14f, 0.6f), sky::Sprite::Rect(), true);  // blocks the game behind
-
-  auto& shadow = b.Node("CardShadow", &canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -10}, {980, 700});
-  b.Img(shadow, Color(0, 0, 0, 0.35f), sky::Sprite::RoundedRect(56, 24));
-  auto& card = b.Node("Card", &canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {940, 660});
-  b.Img(card, kCard, sky::Sprite::RoundedRect(44), true);
-  auto& header = b.Node("Header", &card, {0.5f, 1}, {0.5f, 1}, {0, 0}, {940, 120});
-  auto& hi = b.Img(header, kSky, sky::Sprite::RoundedRect(44));
-  hi.gradient = true;
-  hi.gradientTop = Color::Hex(0x67C3FF);
-  auto& headerLower = b.Node("HeaderEdge", &card, {0.5f, 1}, {0.5f, 0}, {0, -120}, {940, 44});
-  b.Img(headerLower, kSky, sky::Sprite::Rect());
-  auto& title = b.Node("Title", &card, {0.5f, 1}, {0.5f, 1}, {0, -14}, {600, 110});
-  b.Text(title, "Settings", 58, Color::White());
-
-  settings.musicVolumeSlider = &b.SliderRow(&card, "MusicVolumeSlider", "Music", -230, 1);
-  settings.sfxVolumeSlider = &b.SliderRow(&card, "SFXVolumeSlider", "Effects", -340, 1);
-  settings.sensitivitySlider = &b.SliderRow(&card, "SensitivitySlider", "Look speed", -450, 0.5f);
+void BuildSettingsCanvas(B& b, ModalCard& modal, UIManager& ui, SettingsManager& settings) {
+  sky::GameObject* card = modal.card;
+  settings.musicVolumeSlider = &b.SliderRow(card, "MusicVolumeSlider", "Music", -230, 1);
+  settings.sfxVolumeSlider = &b.SliderRow(card, "SFXVolumeSlider", "Effects", -340, 1);
+  settings.sensitivitySlider = &b.SliderRow(card, "SensitivitySlider", "Look speed", -450, 0.5f);
 
   settings.RestartButton =
-      &b.TextButton(&card, "RestartButton", "Restart game", {0.5f, 0}, {0, 80}, {420, 96}, Color::Hex(0xFF6B4A));
-
-  auto& close = b.Node("CloseButton", &card, {1, 1}, {0.5f, 0.5f}, {-64, -60}, {76, 76});
-  b.Img(close, Color::White(), sky::Sprite::Of(sky::Shape::Circle), true);
-  auto& cross = b.Node("Cross", &close, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {34, 34});
-  b.Img(cross, kSky, sky::Sprite::Of(sky::Shape::Cross));
-  ui.SettingsCloseButton = &close.AddComponent<sky::Button>();
+      &b.TextButton(card, "RestartButton", "Restart game", {0.5f, 0}, {0, 80}, {420, 96}, kDanger);
+  ui.SettingsCloseButton = modal.closeButton;
 }
 
 void BuildPlayerLabels(B& b, sky::GameObject& canvas, PlayerUIManager& pui) {
@@ -298,9 +207,9 @@ Hud BuildHud(sky::World& w, const HudRefs& refs) {
   auto& managers = w.CreateObject("UIManager");
   auto& gameCanvas = w.CreateObject("GameCanvas");
   gameCanvas.SetTag("GameCanvas");
-  b.Layer(gameCanvas, 10);
-  auto& settingsCanvas = w.CreateObject("SettingsCanvas");
-  b.Layer(settingsCanvas, 20);
+  ScreenCanvas(gameCanvas, ui_layers::kHud);
+  ModalCard settingsModal = BuildModalCard(w, "SettingsCanvas", "Settings", {940, 660}, ui_layers::kSettings);
+  auto& settingsCanvas = *settingsModal.root;
 
   // The UI manager is added once its scene references are in place.
   UIManager proto;
@@ -308,7 +217,7 @@ Hud BuildHud(sky::World& w, const HudRefs& refs) {
   LeftJumpCountController jlProto;
   BuildGameCanvas(b, gameCanvas, proto, altProto, jlProto);
   SettingsManager settingsProto;
-  BuildSettingsCanvas(b, settingsCanvas, proto, settingsProto);
+  BuildSettingsCanvas(b, settingsModal, proto, settingsProto);
   proto.GameCanvas = &gameCanvas;
   proto.SettingCanvas = &settingsCanvas;
   proto.bonusSoundClip = sky::Sounds::Get("JumpBonus");
@@ -341,6 +250,10 @@ Hud BuildHud(sky::World& w, const HudRefs& refs) {
   auto& puiObj = w.CreateObject("PlayerUIManager");
   puiObj.AddComponent<sky::AudioSource>();
   hud.playerUi = &puiObj.AddComponent<PlayerUIManager>(puiProto);
+
+  // Subsystems' buttons (rebirth, wheel, pets, outfits) stack down the right edge.
+  auto& bar = b.Fill("HudButtons", &gameCanvas);
+  hud.buttonBar = &bar.AddComponent<HudButtonBar>();
 
   hud.gameCanvas = &gameCanvas;
   hud.settingsCanvas = &settingsCanvas;

@@ -11,6 +11,7 @@
 // joystick and the jump button, so nothing covers the phone controls.
 #include "engine/core/world.h"
 #include "game/core/city_extension.h"
+#include "game/ui/hud_button_bar.h"
 
 namespace game {
 
@@ -36,6 +37,7 @@ struct Hud {
   sky::GameObject* gameCanvas = nullptr;
   sky::GameObject* settingsCanvas = nullptr;
   sky::GameObject* playerCanvas = nullptr;
+  kit::HudButtonBar* buttonBar = nullptr;  // where subsystems add their HUD buttons
 };
 
 // Builds the HUD into the world (inside a scene builder, after the player exists).

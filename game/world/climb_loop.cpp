@@ -1,6 +1,7 @@
 #include "game/world/climb_loop.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "engine/core/log.h"
@@ -15,6 +16,7 @@
 #include "game/core/player_controller.h"
 #include "game/save/game_save_manager.h"
 #include "game/ui/hud_builder.h"
+#include "game/ui/panel_kit.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/bonus_visuals.h"
 #include "game/world/height_bonus.h"
@@ -32,8 +34,8 @@ using sky::Vec3;
 constexpr Color kJumpGreen{0.25f, 1.0f, 0.45f, 1};
 constexpr Color kWinGold{1.0f, 0.8f, 0.15f, 1};
 
-struct Kit {
-  sky::World& w;
+struct Kit : kit::PanelKit {
+  explicit Kit(sky::World& world) : kit::PanelKit(world) {}
 
   std::shared_ptr<sky::Material> Paint(const Color& c, sky::ShaderKind kind = sky::ShaderKind::Lit,
                                        Color emission = Color(0, 0, 0, 1)) {
@@ -107,27 +109,11 @@ struct Kit {
     rt.sizeDelta = size;
     return rt;
   }
+  // A label centred on `pos` in its parent.
   sky::Label& Text(GameObject& parent, const std::string& name, const std::string& text, Vec2 pos, Vec2 size,
                    float fontSize, const Color& c, bool bold = false) {
-    auto& go = w.CreateObject(name, &parent);
-    Rect(go, {0.5f, 0.5f}, pos, size);
-    auto& l = go.AddComponent<sky::Label>();
-    l.SetText(text);
-    l.fontSize = fontSize;
-    l.color = c;
-    l.bold = bold;
-    return l;
-  }
-  sky::Button& ButtonAt(GameObject& parent, const std::string& name, const std::string& text, Vec2 pos,
-                        const Color& fill, const Color& ink) {
-    auto& go = w.CreateObject(name, &parent);
-    Rect(go, {0.5f, 0.5f}, pos, {300, 110});
-    auto& img = go.AddComponent<sky::Image>();
-    img.sprite = sky::Sprite::RoundedRect(28);
-    img.color = fill;
-    auto& l = Text(go, "Label", text, {0, 0}, {300, 110}, 46, ink, true);
-    (void)l;
-    return go.AddComponent<sky::Button>();
+    auto& go = Node(name, &parent, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
+    return PanelKit::Text(go, text, fontSize, c, bold);
   }
 };
 
@@ -219,9 +205,8 @@ GameObject& QuestionPanel(Kit& k, GameObject& canvas, WinController& proto) {
   height.shadow = true;
   k.Text(panel, "Hint", "Yes: watch an ad and keep it. No: start over at 1.0m.", {0, -85}, {760, 50}, 24,
          Color::Hex(0xC8D6F0));
-  proto.yesButton = &k.ButtonAt(panel, "YesButton", "YES (AD)", {-175, -200}, Color::Hex(0x3CCB5A),
-                                Color::Hex(0x0B3A16));
-  proto.noButton = &k.ButtonAt(panel, "NoButton", "NO", {175, -200}, Color::Hex(0xE8E8EE), Color::Hex(0x3A3A48));
+  proto.yesButton = &k.TextButton(&panel, "YesButton", "YES (AD)", {0.5f, 0.5f}, {-175, -200}, {300, 110}, kit::kLeaf, 46);
+  proto.noButton = &k.TextButton(&panel, "NoButton", "NO", {0.5f, 0.5f}, {175, -200}, {300, 110}, kit::kDanger, 46);
   proto.confirmationText = &height;
   proto.confirmationOverlay = &overlay;
   overlay.SetActive(false);
@@ -275,9 +260,53 @@ WinController* RoofZone(Kit& k, GameObject& parent, GameObject& tower, int winVa
   return &win;
 }
 
+// Where a hand-placed bonus of the city data goes:
+//   {"at": [x, y, z]}                                   a fixed point,
+//   {"near": "spawn", "ahead": 9, "side": 3, "up": 1}   relative to the character at the spawn,
+//   {"tower": i, "ledge": "first" | "top"}              a bonus plane of the i-th lowest skyscraper.
+std::optional<Vec3> BonusSpot(const sky::Json& spot, const CityScene& scene) {
+  auto number = [&](const char* key, float fallback) {
+    return spot.contains(key) && spot[key].is_number() ? spot[key].get<float>() : fallback;
+  };
+  if (spot.contains("at") && spot["at"].is_array() && spot["at"].size() == 3 && spot["at"][0].is_number() &&
+      spot["at"][1].is_number() && spot["at"][2].is_number())
+    return Vec3(spot["at"][0].get<float>(), spot["at"][1].get<float>(), spot["at"][2].get<float>());
+  if (spot.value("near", "") == "spawn") {
+    if (!scene.player) {
+      sky::Log::Error("ClimbLoop: no object tagged \"Player\"; no bonus by the spawn.");
+      return std::nullopt;
+    }
+    Vec3 ahead = scene.player->transform().forward();
+    ahead.y = 0;
+    ahead = glm::normalize(ahead + Vec3(0.0001f, 0, 0));
+    Vec3 side = glm::normalize(glm::cross(Vec3(0, 1, 0), ahead));
+    return scene.player->transform().position() + ahead * number("ahead", 0) + side * number("side", 0) +
+           Vec3(0, number("up", 1), 0);
+  }
+  if (spot.contains("tower") && spot["tower"].is_number_integer()) {
+    const auto i = spot["tower"].get<long long>();
+    if (i < 0 || i >= static_cast<long long>(scene.skyscrapers.size()) || !scene.skyscrapers[i]) return std::nullopt;
+    const std::string prefix = scene.skyscrapers[i]->name() + "_Ledge";
+    const bool top = spot.value("ledge", "first") == "top";
+    GameObject* found = nullptr;
+    for (GameObject* p : scene.ledgePlanes) {
+      if (!p || p->name().rfind(prefix, 0) != 0) continue;
+      if (!top) {
+        found = p;
+        break;
+      }
+      if (!found || p->transform().position().y > found->transform().position().y) found = p;
+    }
+    if (found) return found->transform().position() + Vec3(0, 1, 0);
+    return std::nullopt;
+  }
+  sky::Log::Warning("ClimbLoop: a bonus spot of the city data names no place: " + spot.dump());
+  return std::nullopt;
+}
+
 }  // namespace
 
-ClimbLoop BuildClimbLoop(sky::World& w, CityScene& scene) {
+ClimbLoop BuildClimbLoop(sky::World& w, CityScene& scene, const sky::Json& section) {
   Kit k{w};
   ClimbLoop loop;
 
@@ -310,50 +339,29 @@ ClimbLoop BuildClimbLoop(sky::World& w, CityScene& scene) {
   js.spawnPlanes = planes;
   loop.jumpSpawner = &js;
 
-  // Hand-placed bonuses under the parents the save file lists: a jump bonus
-  // next to the spawn and one on the first balcony plane of each of the four
-  // lowest towers; a red 10 m gem on the highest balcony plane of the second.
+  // Hand-placed bonuses under the parents the save file lists, from the city
+  // data's "climb" section (names numbered in order: the save file keys on them).
   loop.jumpBonusParent = &w.CreateObject("JumpBonuses");
   loop.heightBonusParent = &w.CreateObject("HeightBonuses");
-  int jumpN = 0;
-  auto placeJump = [&](Vec3 at) {
-    ++jumpN;
-    auto& b = w.Instantiate(*loop.jumpBonusTemplate, at, sky::QuatIdentity(), loop.jumpBonusParent);
-    b.SetName(std::string("JumpBonus") + (jumpN < 10 ? "0" : "") + std::to_string(jumpN));
-    b.SetTag("JumpBonus");
-  };
-  if (scene.player) {
-    Vec3 ahead = scene.player->transform().forward();
-    ahead.y = 0;
-    ahead = glm::normalize(ahead + Vec3(0.0001f, 0, 0));
-    Vec3 side = glm::normalize(glm::cross(Vec3(0, 1, 0), ahead));
-    // Ahead and a little aside: in sight from the start, off the straight walk.
-    placeJump(scene.player->transform().position() + ahead * 9.0f + side * 3.0f + Vec3(0, 1, 0));
-  } else {
-    sky::Log::Error("ClimbLoop: no object tagged \"Player\"; no jump bonus by the spawn.");
-  }
-  for (std::size_t i = 0; i < scene.skyscrapers.size() && i < 4; ++i) {
-    const std::string prefix = scene.skyscrapers[i]->name() + "_Ledge";
-    for (GameObject* p : scene.ledgePlanes)
-      if (p && p->name().rfind(prefix, 0) == 0) {
-        placeJump(p->transform().position() + Vec3(0, 1, 0));
-        break;
-      }
-  }
-  if (scene.skyscrapers.size() >= 2) {
-    const std::string prefix = scene.skyscrapers[1]->name() + "_Ledge";
-    GameObject* top = nullptr;
-    for (GameObject* p : scene.ledgePlanes)
-      if (p && p->name().rfind(prefix, 0) == 0 && (!top || p->transform().position().y > top->transform().position().y))
-        top = p;
-    if (top) {
-      auto& b = w.Instantiate(*loop.heightBonusTemplate, top->transform().position() + Vec3(0, 1, 0),
-                              sky::QuatIdentity(), loop.heightBonusParent);
-      b.SetName("HeightBonus01");
-      b.SetTag("HeightBonus");
-      b.GetComponent<HeightBonusController>()->heightIncreaseM = 10;
+  auto place = [&](const sky::Json& spots, GameObject& templ, GameObject& parent, const char* prefix,
+                   const char* tag) {
+    if (!spots.is_array()) return;
+    int n = 0;
+    for (const sky::Json& spot : spots) {
+      std::optional<Vec3> at = BonusSpot(spot, scene);
+      if (!at) continue;
+      ++n;
+      auto& b = w.Instantiate(templ, *at, sky::QuatIdentity(), &parent);
+      b.SetName(prefix + std::string(n < 10 ? "0" : "") + std::to_string(n));
+      b.SetTag(tag);
+      if (auto* h = b.GetComponent<HeightBonusController>(); h && spot.contains("worth") && spot["worth"].is_number())
+        h->heightIncreaseM = spot["worth"].get<float>();
     }
-  }
+  };
+  place(section.value("jumpBonuses", sky::Json::array()), *loop.jumpBonusTemplate, *loop.jumpBonusParent,
+        "JumpBonus", "JumpBonus");
+  place(section.value("heightBonuses", sky::Json::array()), *loop.heightBonusTemplate, *loop.heightBonusParent,
+        "HeightBonus", "HeightBonus");
 
   // Where winners land: the plaza, by the restore point.
   auto& tp = w.CreateObject("WinTeleportPoint");
@@ -364,7 +372,7 @@ ClimbLoop BuildClimbLoop(sky::World& w, CityScene& scene) {
   canvasObj.SetLayer(sky::Layers::UI);
   canvasObj.AddComponent<sky::RectTransform>().Stretch();
   auto& canvas = canvasObj.AddComponent<sky::Canvas>();
-  canvas.sortingOrder = 200;  // above the HUD, below the advertisement service
+  canvas.sortingOrder = ui_layers::kQuestion;
   loop.canvas = &canvasObj;
 
   WinController proto;
@@ -406,7 +414,7 @@ void LinkClimbLoop(ClimbLoop& loop, sky::World& w, const Hud* hud) {
 void AddClimbLoop(CityOptions& options) {
   options.extensions.push_back({
       .name = "climb",
-      .build = [](CityBuild& b) { b.Provide(BuildClimbLoop(b.world, b.scene)); },
+      .build = [](CityBuild& b) { b.Provide(BuildClimbLoop(b.world, b.scene, b.Section("climb"))); },
       .link = [](CityBuild& b) { LinkClimbLoop(*b.Find<ClimbLoop>(), b.world, b.Find<Hud>()); },
       .dump = RegisterWorldStateDump,
   });

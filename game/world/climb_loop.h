@@ -10,6 +10,7 @@
 //   game::RegisterCityScenes(world, city);
 #include <vector>
 
+#include "engine/core/json.h"
 #include "engine/core/world.h"
 #include "game/core/city_extension.h"
 
@@ -41,8 +42,9 @@ struct ClimbLoop {
   BonusAnimationUI* winIconTemplate = nullptr;
 };
 
-// Builds the climb loop into a built city.
-ClimbLoop BuildClimbLoop(sky::World& world, CityScene& scene);
+// Builds the climb loop into a built city; `section` is the city data's
+// "climb" section (the hand-placed bonuses).
+ClimbLoop BuildClimbLoop(sky::World& world, CityScene& scene, const sky::Json& section);
 
 // Aims the loop at the HUD (absent: the win animation plays on the question's
 // canvas and the icons fly to the top of the screen) and tells the save

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "game/ui/panel_kit.h"
+
 namespace game {
 namespace {
 
@@ -10,46 +12,27 @@ using sky::GameObject;
 using sky::RectTransform;
 using sky::Vec2;
 
-constexpr int kUiLayer = 5;
+constexpr int kUiLayer = ui_layers::kLayer;
 
+// An element stretched between two anchors (the advertisement screen is laid out by its edges).
 GameObject& Element(sky::World& w, const char* name, GameObject& parent, Vec2 anchorMin, Vec2 anchorMax,
                     Vec2 position, Vec2 size) {
-  GameObject& go = w.CreateObject(name, &parent);
-  go.SetLayer(kUiLayer);
-  auto& rt = go.AddComponent<RectTransform>();
-  rt.anchorMin = anchorMin;
-  rt.anchorMax = anchorMax;
-  rt.anchoredPosition = position;
-  rt.sizeDelta = size;
+  GameObject& go = kit::PanelKit(w).Node(name, &parent, anchorMin, {0.5f, 0.5f}, position, size);
+  go.GetComponent<RectTransform>()->anchorMax = anchorMax;
   return go;
 }
 
 sky::Image& Fill(GameObject& go, Color c, sky::Sprite sprite = sky::Sprite::Rect(), bool raycast = false) {
-  auto& img = go.AddComponent<sky::Image>();
-  img.color = c;
-  img.sprite = sprite;
-  img.raycastTarget = raycast;
-  return img;
+  return kit::PanelKit(go.world()).Img(go, c, sprite, raycast);
 }
 
 sky::Label& Text(GameObject& go, const std::string& text, float size, Color c, bool bold = false) {
-  auto& l = go.AddComponent<sky::Label>();
-  l.richText = false;
-  l.SetText(text);
-  l.fontSize = size;
-  l.color = c;
-  l.bold = bold;
-  return l;
+  return kit::PanelKit(go.world()).Text(go, text, size, c, bold, sky::TextAlign::MiddleCenter, /*literal=*/true);
 }
 
 sky::Button& MakeButton(sky::World& w, const char* name, GameObject& parent, Vec2 anchor, Vec2 position, Vec2 size,
                         Color c, const std::string& caption) {
-  GameObject& go = Element(w, name, parent, anchor, anchor, position, size);
-  Fill(go, c, sky::Sprite::RoundedRect(18), true);
-  auto& b = go.AddComponent<sky::Button>();
-  GameObject& cap = Element(w, "Label", go, Vec2(0), Vec2(1), Vec2(0), Vec2(0));
-  Text(cap, caption, 34, Color::White(), true);
-  return b;
+  return kit::PanelKit(w).TextButton(&parent, name, caption, anchor, position, size, c, 34);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // a "skip" button from the start, which closes it without the reward. The
 // panel blocks every pointer below it; the network decides what a press on
 // its buttons does (AdNetwork::PointerDown/PointerUp).
+#include "game/ui/ui_layers.h"
 #include <string>
 
 #include "engine/core/component.h"
@@ -17,7 +18,7 @@ namespace game {
 class AdScreenPanel : public sky::Component, public AdScreen {
  public:
   // Above every game layer, the advertisement service's overlay included.
-  static constexpr int kSortingOrder = 32000;
+  static constexpr int kSortingOrder = ui_layers::kAdScreen;
 
   sky::Ref<sky::GameObject> panel;  // the full-screen backdrop, active only while showing
   sky::Ref<sky::Label> titleText;

@@ -198,9 +198,12 @@ namespace {
 
 TEST_F(HeightBonuses, AClimbLoopInAnEmptySceneLogsWhatIsMissingAndRuns) {
   CityScene empty;  // no character, no planes, no towers
-  ClimbLoop loop = BuildClimbLoop(world(), empty);
+  const auto section = sky::Json::parse(R"({"jumpBonuses": [{"near": "spawn", "ahead": 9}, {"tower": 0}, {"nowhere": 1}]})");
+  ClimbLoop loop = BuildClimbLoop(world(), empty, section);
   StepSeconds(2);
-  EXPECT_TRUE(log().Contains("ClimbLoop: no object tagged \"Player\"; no jump bonus by the spawn."));
+  EXPECT_TRUE(log().Contains("ClimbLoop: no object tagged \"Player\"; no bonus by the spawn."));
+  EXPECT_TRUE(log().Contains("ClimbLoop: a bonus spot of the city data names no place"));
+  EXPECT_EQ(loop.jumpBonusParent->transform().childCount(), 0);
   EXPECT_TRUE(loop.winZones.empty());
   EXPECT_EQ(loop.heightSpawner->GetCurrentBonusCount(), 0) << "no planes: the spawner stays idle";
   EXPECT_TRUE(log().Contains("JumpBonusSpawnManager: Не назначены плоскости для спауна бонусов."));
