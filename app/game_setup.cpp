@@ -4,6 +4,7 @@
 #include "game/city/city_scene.h"
 #include "game/core/core_setup.h"
 #include "game/save/save_setup.h"
+#include "game/shop/shops_setup.h"
 #include "game/ui/hud_builder.h"
 #include "game/world/climb_loop.h"
 
@@ -18,6 +19,7 @@ game::CityOptions GameCityOptions() {
   game::AddHud(city);
   game::AddSaveSystem(city);
   game::AddClimbLoop(city);
+  game::AddShops(city);
   return city;
 }
 
