@@ -214,11 +214,11 @@ int RunGame(const Options& o) {
   // A scripted run has nobody to close an advertisement (its script waits on game
   // time, which stands still while one is up), so it gets `instant` ones too.
   const bool unattended = o.headless || !o.inputFile.empty();
-  if (auto mode = game::AdNetwork::ModeForOption(o.adsMode, unattended)) game::AdNetwork::SetDefaultMode(*mode);
 
   auto world = std::make_unique<sky::World>();
   world->MakeCurrent();
   RegisterAppDump(sky::StateDump::Of(*world), seed);
+  if (auto mode = game::AdNetwork::ModeForOption(o.adsMode, unattended)) game::AdNetwork::Of(*world).SetMode(*mode);
   sky::Audio::RegisterStateDump(sky::StateDump::Of(*world));
   sky::InputSystem& input = world->System<sky::InputSystem>();
   int windowW = screenW;
@@ -289,7 +289,7 @@ int RunGame(const Options& o) {
           renderer->Render(*world, &ui.BuildDrawList(), &ui.atlas());
           window->Present();
         }});
-    game::AdNetwork::SetDefaultPresenter([present, &adShown](game::AdNetwork& net) {
+    game::AdNetwork::Of(*world).SetPresenter([present, &adShown](game::AdNetwork& net) {
       present(net);
       adShown = true;
     });

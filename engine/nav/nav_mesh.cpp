@@ -177,16 +177,16 @@ bool FillBoxes(rcContext& ctx, const std::vector<SolidBox>& boxes, rcHeightfield
 }
 
 
-}  // namespace
-
-struct NavWorld::Impl {
+// What one build makes, wherever it ran: the Detour mesh and its query (or
+// nothing), and the log lines for the main thread to write.
+struct BuiltMesh {
   dtNavMesh* mesh = nullptr;
   dtNavMeshQuery* query = nullptr;
   int polygons = 0;
   float lift = 0;  // Recast's surfaces sit one cell height above the geometry
+  std::vector<std::pair<LogLevel, std::string>> log;
 
-  ~Impl() { Clear(); }
-  void Clear() {
+  void Free() {
     dtFreeNavMeshQuery(query);
     dtFreeNavMesh(mesh);
     query = nullptr;
@@ -196,6 +196,49 @@ struct NavWorld::Impl {
   }
 };
 
+// A build running on a worker thread. The worker owns `result` until `done`.
+struct BackgroundBuild {
+  std::atomic<bool> done{false};
+  std::atomic<bool> cancel{false};
+  BuiltMesh result;
+  std::thread thread;
+};
+
+}  // namespace
+
+struct NavWorld::Impl {
+  BuiltMesh built;
+  std::unique_ptr<BackgroundBuild> job;
+  std::chrono::steady_clock::time_point started;
+  double lastBuildMs = -1;
+
+  ~Impl() {
+    StopJob();
+    built.Free();
+  }
+  void StopJob() {
+    if (!job) return;
+    job->cancel = true;
+    if (job->thread.joinable()) job->thread.join();
+    job->result.Free();
+    job.reset();
+  }
+};
+
+namespace {
+// Takes a finished build in (on the main thread) and writes its log.
+bool Install(NavWorld::Impl& impl, BuiltMesh& result) {
+  for (auto& [level, text] : result.log) Log::Write(level, text);
+  impl.built.Free();
+  impl.built = result;
+  result = BuiltMesh{};
+  if (!impl.built.query) return false;
+  impl.lastBuildMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - impl.started).count();
+  return true;
+}
+
+}  // namespace
+
 NavWorld::NavWorld(World& world) : world_(world), impl_(std::make_unique<Impl>()) {}
 NavWorld::~NavWorld() = default;
 
@@ -204,14 +247,30 @@ void NavWorld::OnSceneUnloaded() { Clear(); }
 void NavWorld::OnSceneLoaded() {
   for (NavMeshSurface* s : world_.FindObjectsOfType<NavMeshSurface>()) {
     if (!s->isActiveAndEnabled()) continue;
-    Build(s->settings);
+    if (s->buildInBackground)
+      BuildInBackground(s->settings);
+    else
+      Build(s->settings);
     return;
   }
 }
 
-void NavWorld::Clear() { impl_->Clear(); }
-bool NavWorld::available() const { return impl_->query != nullptr; }
-int NavWorld::polygonCount() const { return impl_->polygons; }
+void NavWorld::OnPhase(FramePhase phase) {
+  if (phase != FramePhase::EarlyUpdate || !impl_->job || !impl_->job->done) return;
+  impl_->job->thread.join();
+  BuiltMesh result = impl_->job->result;
+  impl_->job.reset();
+  Install(*impl_, result);
+}
+
+void NavWorld::Clear() {
+  impl_->StopJob();
+  impl_->built.Free();
+}
+bool NavWorld::available() const { return impl_->built.query != nullptr; }
+bool NavWorld::building() const { return impl_->job != nullptr; }
+int NavWorld::polygonCount() const { return impl_->built.polygons; }
+double NavWorld::lastBuildMilliseconds() const { return impl_->lastBuildMs; }
 
 namespace {
 
@@ -327,22 +386,18 @@ int Log2Ceil(unsigned v) {
   return bits;
 }
 
-}  // namespace
-
-bool NavWorld::Build(const NavMeshBuildSettings& s) {
-  using Clock = std::chrono::steady_clock;
-  const auto started = Clock::now();
-  Clear();
-
-  Geometry geo;
-  Collect(world_, geo);
-  const int nt = static_cast<int>(geo.tris.size() / 3);
-  Log::Info("NavMesh: building from " + std::to_string(geo.colliders) + " colliders (" +
-            std::to_string(geo.boxes.size()) + " boxes, " + std::to_string(nt) + " triangles)");
-  if (nt == 0 && geo.boxes.empty()) {
-    Log::Warning("NavMesh: no static colliders, nothing to build");
-    return false;
-  }
+// Everything after the geometry is collected: voxelising, the tiles, the
+// Detour mesh and query. Touches nothing of the world, so it may run on any
+// thread; `cancel` ends it between tiles (the result is then empty).
+BuiltMesh BuildMesh(const Geometry& geo, const NavMeshBuildSettings& s, const std::atomic<bool>* cancel,
+                    std::chrono::steady_clock::time_point started) {
+  BuiltMesh out;
+  auto info = [&](std::string text) { out.log.emplace_back(LogLevel::Info, std::move(text)); };
+  auto fail = [&](LogLevel level, std::string text) {
+    out.Free();
+    out.log.emplace_back(level, std::move(text));
+    return std::move(out);
+  };
 
   rcConfig cfg{};
   cfg.cs = std::max(0.01f, s.cellSize);
@@ -353,7 +408,7 @@ bool NavWorld::Build(const NavMeshBuildSettings& s) {
   float side = std::max(cfg.bmax[0] - cfg.bmin[0], cfg.bmax[2] - cfg.bmin[2]);
   if (side / cfg.cs > kMaxGridSide) {
     cfg.cs = side / kMaxGridSide;
-    Log::Warning("NavMesh: scene too large for the cell size, using " + std::to_string(cfg.cs));
+    out.log.emplace_back(LogLevel::Warning, "NavMesh: scene too large for the cell size, using " + std::to_string(cfg.cs));
   }
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
   cfg.walkableSlopeAngle = std::clamp(s.maxSlope, 0.0f, 89.0f);
@@ -374,25 +429,30 @@ bool NavWorld::Build(const NavMeshBuildSettings& s) {
   const int tiles = tilesX * tilesZ;
   const int tileBits = std::min(Log2Ceil(static_cast<unsigned>(tiles)), 14);
   const int polyBits = 22 - tileBits;
-  if (tiles > (1 << tileBits)) {
-    Log::Error("NavMesh: build failed at tiling (" + std::to_string(tiles) + " tiles)");
-    return false;
-  }
+  if (tiles > (1 << tileBits))
+    return fail(LogLevel::Error, "NavMesh: build failed at tiling (" + std::to_string(tiles) + " tiles)");
 
   // Tiles are independent: build them on worker threads, join them in order.
   std::vector<TileResult> results(static_cast<std::size_t>(tiles));
-  const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, std::min(tiles, 16));
-  Log::Info("NavMesh: voxelising " + std::to_string(cfg.width) + " x " + std::to_string(cfg.height) + " cells in " +
-            std::to_string(tiles) + " tiles on " + std::to_string(threads) + " threads");
+  const int wanted = s.threads > 0 ? s.threads : static_cast<int>(std::thread::hardware_concurrency());
+  const int threads = std::clamp(wanted, 1, std::min(tiles, 16));
+  info("NavMesh: voxelising " + std::to_string(cfg.width) + " x " + std::to_string(cfg.height) + " cells in " +
+       std::to_string(tiles) + " tiles on " + std::to_string(threads) + " threads");
   std::atomic<int> next{0};
   auto worker = [&] {
-    for (int i; (i = next.fetch_add(1)) < tiles;)
+    for (int i; (i = next.fetch_add(1)) < tiles;) {
+      if (cancel && *cancel) return;
       results[static_cast<std::size_t>(i)] = BuildTile(geo, cfg, s, i % tilesX, i / tilesX, tileWorld);
+    }
   };
   std::vector<std::thread> pool;
   for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
   worker();
   for (auto& t : pool) t.join();
+  if (cancel && *cancel) {
+    for (TileResult& r : results) dtFree(r.data);
+    return fail(LogLevel::Info, "NavMesh: build cancelled");
+  }
 
   dtNavMeshParams params{};
   rcVcopy(params.orig, cfg.bmin);
@@ -400,8 +460,8 @@ bool NavWorld::Build(const NavMeshBuildSettings& s) {
   params.tileHeight = tileWorld;
   params.maxTiles = 1 << tileBits;
   params.maxPolys = 1 << polyBits;
-  impl_->mesh = dtAllocNavMesh();
-  bool ok = impl_->mesh && dtStatusSucceed(impl_->mesh->init(&params));
+  out.mesh = dtAllocNavMesh();
+  bool ok = out.mesh && dtStatusSucceed(out.mesh->init(&params));
   int polys = 0, regions = 0;
   const char* failedAt = ok ? nullptr : "Detour mesh";
   for (TileResult& r : results) {
@@ -409,49 +469,78 @@ bool NavWorld::Build(const NavMeshBuildSettings& s) {
     if (r.failedAt && !failedAt) failedAt = r.failedAt;
     if (!r.data) continue;
     if (ok && r.polys < (1 << polyBits) &&
-        dtStatusSucceed(impl_->mesh->addTile(r.data, r.size, DT_TILE_FREE_DATA, 0, nullptr))) {
+        dtStatusSucceed(out.mesh->addTile(r.data, r.size, DT_TILE_FREE_DATA, 0, nullptr))) {
       polys += r.polys;
     } else {
       dtFree(r.data);
       if (!failedAt) failedAt = "Detour tile";
     }
   }
-  if (failedAt) {
-    Clear();
-    Log::Error(std::string("NavMesh: build failed at ") + failedAt);
-    return false;
-  }
-  Log::Info("NavMesh: " + std::to_string(regions) + " regions outlined");
-  if (polys == 0) {
-    Clear();
-    Log::Warning("NavMesh: no walkable surface found");
-    return false;
-  }
-  impl_->query = dtAllocNavMeshQuery();
-  if (!impl_->query || dtStatusFailed(impl_->query->init(impl_->mesh, 2048))) {
-    Clear();
-    Log::Error("NavMesh: build failed at Detour query");
-    return false;
-  }
-  impl_->polygons = polys;
-  impl_->lift = cfg.ch;
-  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+  if (failedAt) return fail(LogLevel::Error, std::string("NavMesh: build failed at ") + failedAt);
+  info("NavMesh: " + std::to_string(regions) + " regions outlined");
+  if (polys == 0) return fail(LogLevel::Warning, "NavMesh: no walkable surface found");
+  out.query = dtAllocNavMeshQuery();
+  if (!out.query || dtStatusFailed(out.query->init(out.mesh, 2048)))
+    return fail(LogLevel::Error, "NavMesh: build failed at Detour query");
+  out.polygons = polys;
+  out.lift = cfg.ch;
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.1f", ms);
-  Log::Info("NavMesh: built " + std::to_string(polys) + " polygons in " + buf + " ms");
+  info("NavMesh: built " + std::to_string(polys) + " polygons in " + buf + " ms");
+  return out;
+}
+
+// Collects the scene's geometry on the calling thread; false when there is none.
+bool CollectGeometry(World& world, Geometry& geo) {
+  Collect(world, geo);
+  const int nt = static_cast<int>(geo.tris.size() / 3);
+  Log::Info("NavMesh: building from " + std::to_string(geo.colliders) + " colliders (" +
+            std::to_string(geo.boxes.size()) + " boxes, " + std::to_string(nt) + " triangles)");
+  if (nt == 0 && geo.boxes.empty()) {
+    Log::Warning("NavMesh: no static colliders, nothing to build");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool NavWorld::Build(const NavMeshBuildSettings& s) {
+  Clear();
+  impl_->started = std::chrono::steady_clock::now();
+  Geometry geo;
+  if (!CollectGeometry(world_, geo)) return false;
+  BuiltMesh result = BuildMesh(geo, s, nullptr, impl_->started);
+  return Install(*impl_, result);
+}
+
+bool NavWorld::BuildInBackground(const NavMeshBuildSettings& s) {
+  Clear();
+  impl_->started = std::chrono::steady_clock::now();
+  auto geo = std::make_shared<Geometry>();
+  if (!CollectGeometry(world_, *geo)) return false;
+  impl_->job = std::make_unique<BackgroundBuild>();
+  BackgroundBuild* job = impl_->job.get();
+  const auto started = impl_->started;
+  job->thread = std::thread([job, geo, s, started] {
+    job->result = BuildMesh(*geo, s, &job->cancel, started);
+    job->done = true;
+  });
   return true;
 }
 
 bool NavWorld::SamplePosition(const Vec3& p, NavMeshHit& hit, float maxDistance, int areaMask) const {
   hit = {};
-  if (!impl_->query || !(maxDistance >= 0) || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+  if (!impl_->built.query || !(maxDistance >= 0) || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
     return false;
   dtQueryFilter filter;
   filter.setIncludeFlags(static_cast<unsigned short>(areaMask & 0xffff));
   filter.setExcludeFlags(0);
   const float d = std::min(maxDistance, 1e5f);
   // Searched in the mesh's own frame (lifted), answered on the geometry.
-  const float center[3] = {p.x, p.y + impl_->lift, p.z};
+  const float center[3] = {p.x, p.y + impl_->built.lift, p.z};
   const float ext[3] = {d, d, d};
   // Every polygon in the box, then the truly nearest point: Detour's own
   // "nearest" prefers polygons under the point, which is not a sphere test.
@@ -470,13 +559,13 @@ bool NavWorld::SamplePosition(const Vec3& p, NavMeshHit& hit, float maxDistance,
       }
     }
   } nearest;
-  nearest.q = impl_->query;
+  nearest.q = impl_->built.query;
   nearest.c = center;
-  if (dtStatusFailed(impl_->query->queryPolygons(center, ext, &filter, &nearest))) return false;
+  if (dtStatusFailed(impl_->built.query->queryPolygons(center, ext, &filter, &nearest))) return false;
   const float best = nearest.best;
   const Vec3 bestPt = nearest.point;
   if (best > d) return false;
-  hit.position = bestPt - Vec3(0, impl_->lift, 0);
+  hit.position = bestPt - Vec3(0, impl_->built.lift, 0);
   hit.distance = best;
   hit.hit = true;
   return true;
@@ -499,6 +588,20 @@ bool NavMesh::SamplePosition(const Vec3& p, NavMeshHit& hit, float maxDistance, 
     return false;
   }
   return n->SamplePosition(p, hit, maxDistance, areaMask);
+}
+
+bool NavMesh::BuildInBackground(World& world, const NavMeshBuildSettings& s) {
+  return world.System<NavWorld>().BuildInBackground(s);
+}
+
+bool NavMesh::building() {
+  NavWorld* n = CurrentNav();
+  return n && n->building();
+}
+
+double NavMesh::lastBuildMilliseconds() {
+  NavWorld* n = CurrentNav();
+  return n ? n->lastBuildMilliseconds() : -1;
 }
 
 bool NavMesh::available() {

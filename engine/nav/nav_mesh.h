@@ -8,6 +8,12 @@
 // when the scene holds an enabled NavMeshSurface); a scene unload drops it.
 // Building logs its progress ("NavMesh: ...") with Log::Info.
 //
+// BuildInBackground collects the geometry at once (on the calling thread) and
+// voxelises it on a worker thread; the finished mesh is taken in at the start
+// of a later frame (FramePhase::EarlyUpdate), with the build's log lines. Until
+// then no mesh answers (available() is false, building() true). A new build, a
+// Clear or a scene unload cancels a running one (its result is dropped).
+//
 // One area kind (0, bit 0 of an area mask); areaMask -1 means every area.
 #include <cstdint>
 #include <memory>
@@ -21,6 +27,7 @@ namespace sky {
 struct NavMeshBuildSettings {
   float agentRadius = 0.5f, agentHeight = 2, agentClimb = 0.4f, maxSlope = 45, cellSize = 0.3f, cellHeight = 0.2f;
   int tileSize = 128;  // cells per tile side; tiles are built in parallel
+  int threads = 0;     // threads for the tiles; 0: one per core (at most 16)
 };
 
 struct NavMeshHit {
@@ -32,11 +39,18 @@ struct NavMeshHit {
 class NavMesh {
  public:
   static bool Build(World& world, const NavMeshBuildSettings& s = {});
+  // False when the scene has no geometry (logged); the mesh arrives later.
+  static bool BuildInBackground(World& world, const NavMeshBuildSettings& s = {});
   // The nearest walkable point within maxDistance of p (a sphere: the nearest
   // point on the mesh, then its distance checked). hit.hit tells the result.
   static bool SamplePosition(const Vec3& p, NavMeshHit& hit, float maxDistance, int areaMask = -1);
   // A mesh exists for World::Current().
   static bool available();
+  // A background build is running for World::Current().
+  static bool building();
+  // Wall time of the last finished build, from its start to the mesh being
+  // usable (for a background build: until it was taken in); -1 before any.
+  static double lastBuildMilliseconds();
   static int polygonCount();
   static void Clear(World& world);
 };
@@ -52,10 +66,12 @@ class NavMeshAgent : public Component {
   bool Warp(const Vec3& p);
 };
 
-// Placed in a scene, builds the mesh with its settings once the scene has loaded.
+// Placed in a scene, builds the mesh with its settings once the scene has loaded
+// (on a worker thread when buildInBackground is set).
 class NavMeshSurface : public Component {
  public:
   NavMeshBuildSettings settings;
+  bool buildInBackground = false;
   void OnEnable() override;
 };
 
@@ -66,8 +82,12 @@ class NavWorld : public WorldSystem {
   ~NavWorld() override;
   void OnSceneUnloaded() override;
   void OnSceneLoaded() override;
+  void OnPhase(FramePhase phase) override;
 
   bool Build(const NavMeshBuildSettings& s);
+  bool BuildInBackground(const NavMeshBuildSettings& s);
+  bool building() const;
+  double lastBuildMilliseconds() const;
   bool SamplePosition(const Vec3& p, NavMeshHit& hit, float maxDistance, int areaMask) const;
   bool available() const;
   int polygonCount() const;

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/gl.h"
+#include "engine/platform/leak_check_support.h"
 
 namespace sky {
 namespace {
@@ -81,6 +82,7 @@ bool Window::CreateSdl(const WindowOptions& o, bool hidden, std::string* error) 
     return false;
   }
   SDL_GL_MakeCurrent(sdl_, sdlContext_);
+  KeepGraphicsDriverMapped();
   SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
   int depthBits = 0;
   hasDepth_ = SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits) == 0 && depthBits >= 16;
@@ -132,6 +134,7 @@ bool Window::CreateEgl(const WindowOptions& o, std::string* error) {
     SetError(error, "EGL cannot make a surfaceless context current");
     return false;
   }
+  KeepGraphicsDriverMapped();
   eglDisplay_ = dpy;
   eglContext_ = ctx;
   gles_ = es;

@@ -208,9 +208,10 @@ class Joystick : public UiBehaviour {
   void OnPointerDown(const PointerEventData& e) override;
   void OnDrag(const PointerEventData& e) override;
   // Also callable by code to release: centres the handle and zeroes the values.
+  // Hiding the stick does not release it: a stick held while an overlay hides
+  // it keeps its value until code releases it (the game does on every way out).
   void OnPointerUp(const PointerEventData& e) override;
   void Release() { OnPointerUp(PointerEventData{}); }
-  void OnDisable() override { Release(); }
 
  private:
   Vec2 input_{0};

@@ -17,7 +17,7 @@ nlohmann::ordered_json AdsState(sky::World& world) {
   j["ready"] = {{"rewarded", m && m->IsReadyAd(AdType::Rewarded)},
                 {"interstitial", m && m->IsReadyAd(AdType::Interstitial)}};
   j["showing"] = net && net->showing();
-  j["mode"] = AdNetworkModeName(net ? net->mode() : AdNetwork::defaultMode());
+  j["mode"] = AdNetworkModeName(net ? net->mode() : AdNetworkMode::Fill);
   j["shows"] = {{"rewarded", net ? net->shows(AdType::Rewarded) : 0},
                 {"interstitial", net ? net->shows(AdType::Interstitial) : 0}};
   j["interstitialRetries"] = cas ? cas->currentInterstitialRetries : 0;

@@ -8,20 +8,6 @@
 namespace game {
 namespace {
 
-// The controls are PlayerInputManager's unless a test or tool plugs in others.
-CasControlsHooks PlayerInputControls() {
-  using P = PlayerInputManager;
-  return {[] { return P::Instance() != nullptr; }, [] { return P::Instance()->controlsEnabled; },
-          [] { P::Instance()->DisablePlayerControls(); }, [] { P::Instance()->EnablePlayerControls(); },
-          [] { P::Instance()->ResetJoystickAndCamera(); }};
-}
-
-CasAudioHooks g_audio;
-CasControlsHooks g_controls = PlayerInputControls();
-
-bool AudioPresent() { return g_audio.present && g_audio.present(); }
-bool ControlsPresent() { return g_controls.present && g_controls.present(); }
-
 void Call(const std::function<void()>& fn) {
   if (fn) fn();
 }
@@ -37,12 +23,6 @@ const char* CasAdTypeName(CasAdType type) {
   return "?";
 }
 
-void CASManager::SetAudioHooks(CasAudioHooks hooks) { g_audio = std::move(hooks); }
-void CASManager::SetControlsHooks(CasControlsHooks hooks) { g_controls = std::move(hooks); }
-void CASManager::ResetHooks() {
-  g_audio = {};
-  g_controls = PlayerInputControls();
-}
 
 // Lifecycle -------------------------------------------------------------------
 
@@ -195,14 +175,14 @@ void CASManager::Answer(const sky::Ref<CASManager>& self, Request& req, bool suc
 
 CASManager::SavedState CASManager::TakeOver() {
   SavedState saved;
-  if (AudioPresent())
-    Call(g_audio.pauseAllAudio);
+  if (auto* audio = Link<IAdAudio>::Get())
+    audio->PauseAllAudio();
   else
     sky::Log::Warning("CASManager: AudioManager.Instance is null.");
-  if (ControlsPresent()) {
+  if (auto* controls = Link<IPlayerControls>::Get()) {
     saved.controlsTouched = true;
-    saved.controlsWereEnabled = g_controls.controlsEnabled ? g_controls.controlsEnabled() : true;
-    Call(g_controls.disablePlayerControls);
+    saved.controlsWereEnabled = controls->ControlsEnabled();
+    controls->DisablePlayerControls();
   } else {
     sky::Log::Warning("CASManager: PlayerInputManager.Instance is null.");
   }
@@ -210,15 +190,15 @@ CASManager::SavedState CASManager::TakeOver() {
 }
 
 void CASManager::Restore(const SavedState& saved) {
-  if (AudioPresent())
-    Call(g_audio.resumeAllAudio);
+  if (auto* audio = Link<IAdAudio>::Get())
+    audio->ResumeAllAudio();
   else
     sky::Log::Warning("CASManager: AudioManager.Instance is null.");
-  if (ControlsPresent()) {
+  if (auto* controls = Link<IPlayerControls>::Get()) {
     // Back on only if they were on before the show; a caller's own panel that
     // had switched them off switches them on itself when it closes.
-    if (!saved.controlsTouched || saved.controlsWereEnabled) Call(g_controls.enablePlayerControls);
-    Call(g_controls.resetJoystickAndCamera);
+    if (!saved.controlsTouched || saved.controlsWereEnabled) controls->EnablePlayerControls();
+    controls->ResetJoystickAndCamera();
   } else {
     sky::Log::Warning("CASManager: PlayerInputManager.Instance is null.");
   }

@@ -40,18 +40,6 @@ const char* CasAdTypeName(CasAdType type);
 // the instance exists right now; an absent one is logged and skipped. The
 // controls default to PlayerInputManager.Instance; the audio has no default
 // until AudioManager plugs in.
-struct CasAudioHooks {
-  std::function<bool()> present;
-  std::function<void()> pauseAllAudio;
-  std::function<void()> resumeAllAudio;
-};
-struct CasControlsHooks {
-  std::function<bool()> present;
-  std::function<bool()> controlsEnabled;
-  std::function<void()> disablePlayerControls;
-  std::function<void()> enablePlayerControls;
-  std::function<void()> resetJoystickAndCamera;
-};
 
 class CASManager : public sky::Component, public sky::Singleton<CASManager> {
  public:
@@ -91,11 +79,6 @@ class CASManager : public sky::Component, public sky::Singleton<CASManager> {
   void Start() override;
   void OnDestroy(bool sceneUnloading) override;
 
-  // Plug-in points for the audio and the controls.
-  static void SetAudioHooks(CasAudioHooks hooks);
-  static void SetControlsHooks(CasControlsHooks hooks);
-  // Back to the defaults.
-  static void ResetHooks();
 
  private:
   struct Request {

@@ -64,6 +64,10 @@ void GameManager::Start() {
   autoIncreaseRoutine = StartCoroutine(AutoIncreaseMaxJumpHeight());
 }
 
+float GameManager::CurrentHeight() const {
+  return playerController ? playerController->CurrentYPosition() * 100.0f : currentHeight_;
+}
+
 void GameManager::Update() {
   if (!playerController) return;
   currentHeight_ = playerController->CurrentYPosition() * 100.0f;

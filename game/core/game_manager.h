@@ -40,7 +40,10 @@ class GameManager : public sky::Component, public sky::Singleton<GameManager> {
   bool keepHeightAnswerPending = false;
   float StoredMaxJumpHeight() const { return keepHeightAnswerPending ? kResetMaxJumpHeight : MaxJumpHeight; }
 
-  float CurrentHeight() const { return currentHeight_; }
+  // The character's height in game metres, read at the call (so panels that
+  // take it before the first frame see a loaded position, not 0); without a
+  // character, the last value seen.
+  float CurrentHeight() const;
 
   void AddWin();
   void ApplyWinBonus(int additionalWins);

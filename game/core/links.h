@@ -90,6 +90,24 @@ class IAnalyticsManager {
   virtual void LogGameReady(float loadTimeSeconds) = 0;
 };
 
+// What the advertisement service silences while an advertisement shows (AudioManager).
+class IAdAudio {
+ public:
+  virtual ~IAdAudio() = default;
+  virtual void PauseAllAudio() = 0;
+  virtual void ResumeAllAudio() = 0;
+};
+
+// The player's controls as the advertisement service switches them (PlayerInputManager).
+class IPlayerControls {
+ public:
+  virtual ~IPlayerControls() = default;
+  virtual bool ControlsEnabled() const = 0;
+  virtual void DisablePlayerControls() = 0;
+  virtual void EnablePlayerControls() = 0;
+  virtual void ResetJoystickAndCamera() = 0;
+};
+
 // Scene pieces the game state refers to by field; their subsystems derive
 // the real components from these.
 class BonusSparkleBase : public sky::Component {

@@ -24,6 +24,11 @@ void TouchField::OnPointerDown(const sky::PointerEventData& e) {
 
 void TouchField::OnPointerUp(const sky::PointerEventData&) { Pressed = false; }
 
+void TouchField::OnDisable() {
+  Pressed = false;
+  TouchDist = sky::Vec2(0);
+}
+
 void TouchField::Update() {
   if (!Pressed) {
     TouchDist = sky::Vec2(0);
@@ -47,6 +52,7 @@ void TouchField::Update() {
 
 void PlayerInputManager::Awake() {
   if (ClaimInstance(*this)) {
+    Link<IPlayerControls>::Bind(this, *this);
     if (NearlyZero(pcSensitivityX)) pcSensitivityX = DEFAULT_PC_SENSITIVITY_X;
     if (NearlyZero(pcSensitivityY)) pcSensitivityY = DEFAULT_PC_SENSITIVITY_Y;
     if (NearlyZero(mobileSensitivityX)) mobileSensitivityX = DEFAULT_MOBILE_SENSITIVITY_X;

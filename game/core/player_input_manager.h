@@ -3,6 +3,7 @@
 // look, zoom slider) or the desktop scheme (keyboard axes, jump key,
 // right-mouse look, scroll wheel), the look sensitivities, and the switch
 // that overlays use to take the controls away and give them back.
+#include "game/core/links.h"
 #include "engine/core/component.h"
 #include "engine/core/singleton.h"
 #include "engine/core/transform.h"
@@ -20,10 +21,12 @@ class TouchField : public sky::Component {
 
   void OnPointerDown(const sky::PointerEventData& e) override;
   void OnPointerUp(const sky::PointerEventData& e) override;
+  // Hidden, it lets go of its press: the finger's lift cannot reach it then.
+  void OnDisable() override;
   void Update() override;
 };
 
-class PlayerInputManager : public sky::Component, public sky::Singleton<PlayerInputManager> {
+class PlayerInputManager : public sky::Component, public sky::Singleton<PlayerInputManager>, public IPlayerControls {
  public:
   sky::Ref<sky::Joystick> leftJoystick;
   sky::Ref<sky::Button> jumpButton;
@@ -48,13 +51,14 @@ class PlayerInputManager : public sky::Component, public sky::Singleton<PlayerIn
   float cameraPitch = 20;
   bool isMobilePlatform = false;
   bool controlsEnabled = true;
+  bool ControlsEnabled() const override { return controlsEnabled; }
   float lastSliderValue = 0;
   sky::Ref<sky::Transform> cameraPosition;
 
   sky::Vec2 GetMovementInput() const;
-  void DisablePlayerControls();
-  void EnablePlayerControls();
-  void ResetJoystickAndCamera();
+  void DisablePlayerControls() override;
+  void EnablePlayerControls() override;
+  void ResetJoystickAndCamera() override;
   bool IsMobilePlatform() const { return isMobilePlatform; }
   // The zoom slider's value that leaves the camera at its starting distance.
   float NeutralSliderValue() const;

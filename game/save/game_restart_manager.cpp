@@ -3,6 +3,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "engine/core/backtrace.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/tween.h"
@@ -91,7 +92,11 @@ void GameRestartManager::RestartGame() {
     Info("3. Удаляем файл сохранения...");
     Guarded("Ошибка при удалении файла сохранения: ", [&] {
       // Nothing handed to the writer may bring the file back afterwards.
-      if (auto* save = GameSaveManager::Instance()) save->StopSaving();
+      if (auto* save = GameSaveManager::Instance()) {
+        save->StopSaving();
+        // Another game's progress is not this game's to delete.
+        if (!save->OwnsDataFolder()) throw std::runtime_error("another game is using the data folder; its save is left as it is");
+      }
       std::string path = sky::Files::Combine(sky::Files::PersistentDataPath(), GameSaveManager::kFileName);
       SaveStore store(path);
       SaveIoResult error;
@@ -157,7 +162,7 @@ void GameRestartManager::RestartGame() {
     });
   } catch (const std::exception& e) {
     sky::Log::Error(std::string(kTag) + "Критическая ошибка при перезапуске: " + e.what());
-    sky::Log::Error(std::string(kTag) + "Stack Trace: (unavailable)");
+    sky::Log::Error(std::string(kTag) + "Stack Trace: " + sky::Backtrace());
   }
 }
 

@@ -1,13 +1,19 @@
 #include "game/save/game_save_manager.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <unordered_map>
 #include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/save/core_save_bindings.h"
+#include "game/save/save_format.h"
 #include "game/shop/outfit_model.h"
 #include "engine/core/files.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/colliders.h"
 
 namespace game {
 namespace {
@@ -59,6 +65,18 @@ void Take(const std::optional<T>& from, T& to) {
   if (from) to = *from;
 }
 
+std::string FolderOf(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
+// The system's reason as the notice says it ("no space left on device").
+std::string ForThePlayer(std::string reason) {
+  if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z' && (reason.size() < 2 || !(reason[1] >= 'A' && reason[1] <= 'Z')))
+    reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
+  return reason;
+}
+
 }  // namespace
 
 std::string GameSaveManager::DefaultSavePath() { return sky::Files::Combine(sky::Files::PersistentDataPath(), kFileName); }
@@ -68,12 +86,42 @@ void GameSaveManager::Awake() {
   claimed_ = true;
   world().DontDestroyOnLoad(gameObject());
   savePath = DefaultSavePath();
+  const std::string folder = FolderOf(savePath);
+  sky::Files::CreateDirectories(folder);
+  DataFolderLock::Result lock = DataFolderLock::Acquire(folder);
+  if (lock.heldElsewhere) {
+    lockedOut_ = true;
+    sky::Log::Error(std::string(kTag) + " Another game" +
+                    (lock.holderPid > 0 ? " (process " + std::to_string(lock.holderPid) + ")" : std::string()) +
+                    " is using the data folder " + folder + "; this game runs without saving");
+    TurnSavingOff("another game is running on this data folder");
+  } else if (!lock.problem.empty()) {
+    // A folder the game cannot write to: the saves will fail and say so.
+    sky::Log::Warning(std::string(kTag) + " Cannot lock the data folder: " + lock.problem);
+  }
+  folderLock_ = lock.lock;
+  if (lock.fresh) store().RemoveStaleTemporaries();
   loadPending_ = store().Exists();
   writer_ = std::make_shared<SaveWriter>();
   coreLink_ = BindSaveManagerLink(*this);
 }
 
-void GameSaveManager::Update() { ReportWrites(); }
+void GameSaveManager::Update() {
+  ReportWrites();
+  RefreshNotice();
+}
+
+void GameSaveManager::TurnSavingOff(const std::string& reason) {
+  if (savingOff_.empty()) savingOff_ = reason;
+}
+
+void GameSaveManager::RefreshNotice() {
+  const std::string& reason = !savingOff_.empty() ? savingOff_ : writeFailure_;
+  if (reason.empty())
+    notice_.Hide();
+  else
+    notice_.Show(world(), reason);
+}
 
 void GameSaveManager::OnDestroy(bool) { FlushWrites(); }
 
@@ -85,7 +133,10 @@ bool GameSaveManager::ReportWrites() {
     if (!r.ok) {
       ok = false;
       sky::Log::Error(std::string(kTag) + " Could not write the save file " + r.message() +
-                      "; the previous save is kept");
+                      (r.previousKept ? "; the previous save is kept" : "; there is no earlier save to keep"));
+      writeFailure_ = ForThePlayer(r.reason);
+    } else {
+      writeFailure_.clear();
     }
   }
   return ok;
@@ -103,18 +154,24 @@ void GameSaveManager::StopSaving() {
 
 bool GameSaveManager::HasSaveFile() {
   FlushWrites();
-  SaveStore s(DefaultSavePath());
+  SaveStore s(DefaultSavePath(), lockedOut_);
   if (!s.Exists()) {
     loadPending_ = false;
     return false;
   }
+  bool unreadable = false;
   for (const std::string& file : {s.path(), s.backupPath()}) {
     std::string text;
-    if (SaveStore::ReadText(file, text, kMaxSaveFileBytes).ok && ParseSave(text).ok) return true;
+    SaveIoResult io = SaveStore::ReadText(file, text, kMaxSaveFileBytes);
+    if (io.ok && ParseSave(text).ok) return true;
+    unreadable = unreadable || (!io.ok && io.error != ENOENT && io.error != EFBIG);
   }
-  // Files exist but none is a save: log them and move them aside now.
-  s.Read(kTag);
+  // Files exist but none is a save: log them (and set the damaged ones aside) now.
+  SaveStore::ReadResult read = s.Read(kTag);
+  if (read.unreadable || unreadable)
+    TurnSavingOff("the save file can't be read (" + ForThePlayer(read.unreadableReason) + ")");
   loadPending_ = false;
+  RefreshNotice();
   return false;
 }
 
@@ -210,6 +267,12 @@ bool GameSaveManager::UpdateFromCurrentState() {
     sky::Log::Warning(std::string(kTag) + " Saving is stopped (restart in progress); nothing saved");
     return false;
   }
+  if (!savingOff_.empty()) {
+    if (!savingOffLogged_)
+      sky::Log::Warning(std::string(kTag) + " Saving is off for this game (" + savingOff_ + "); nothing saved");
+    savingOffLogged_ = true;
+    return false;
+  }
   if (loadPending_) {
     sky::Log::Error(std::string(kTag) + " The save file " + savePath +
                     " has not been loaded yet; not overwriting it with the scene's state");
@@ -233,7 +296,7 @@ bool GameSaveManager::UpdateFromCurrentState() {
   for (const std::string& note : written.notes) sky::Log::Error(std::string(kTag) + " " + note);
   if (!written.ok)
     sky::Log::Error(std::string(kTag) + " Could not write the save file " + written.message() +
-                    "; the previous save is kept");
+                    (written.previousKept ? "; the previous save is kept" : "; there is no earlier save to keep"));
   return written.ok;
 }
 
@@ -241,9 +304,35 @@ bool GameSaveManager::LoadGame() {
   FlushWrites();
   loadPending_ = false;
   SaveStore::ReadResult read = store().Read(kTag);
+  if (read.unreadable) TurnSavingOff("the save file can't be read (" + ForThePlayer(read.unreadableReason) + ")");
+  RefreshNotice();
   if (read.source == SaveStore::ReadResult::Source::None) return false;
   ApplySave(read.data);
   return true;
+}
+
+bool GameSaveManager::InsideWorld(const sky::Vec3& p, const GameStateValues& game) const {
+  // The world: everything with a collider but characters, with room around it
+  // to walk off an edge and fall (the character is caught below), and above it
+  // as high as the jumps reach.
+  bool any = false;
+  sky::Bounds bounds;
+  for (sky::Collider* c : world().FindObjectsOfType<sky::Collider>()) {
+    if (dynamic_cast<sky::CharacterController*>(c)) continue;
+    sky::Bounds b = c->bounds();
+    if (b.extents == sky::Vec3(0) && b.center == sky::Vec3(0)) continue;
+    if (any)
+      bounds.Encapsulate(b);
+    else
+      bounds = b;
+    any = true;
+  }
+  if (!any) return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+  constexpr float kAround = 100, kBelow = 60, kAbove = 50;
+  const float reach = static_cast<float>(std::max(game.MaxJumpCount, 1)) * std::max(game.MaxJumpHeight, 0.0f) / 100.0f;
+  sky::Vec3 lo = bounds.min() - sky::Vec3(kAround, kBelow, kAround);
+  sky::Vec3 hi = bounds.max() + sky::Vec3(kAround, kAbove + reach, kAround);
+  return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
 }
 
 void GameSaveManager::ApplySave(const SaveDataWrapper& data) {
@@ -285,13 +374,17 @@ void GameSaveManager::ApplyInOrder(const SaveDataWrapper& d) {
     r->SetRebirthValues(v);
   }
 
-  // 4. position
+  // 4. position (one outside the world leaves the character at the spawn)
   if (gameState && gameState->HasCharacter() && d.lastPosition) {
     sky::Vec3 pos = gameState->GetCharacterPosition();
     Take(d.lastPosition->x, pos.x);
     Take(d.lastPosition->y, pos.y);
     Take(d.lastPosition->z, pos.z);
-    gameState->SetCharacterPosition(pos);
+    if (InsideWorld(pos, gameState->GetGameState()))
+      gameState->SetCharacterPosition(pos);
+    else
+      sky::Log::Warning(std::string(kTag) + " lastPosition (" + FormatReal(pos.x) + ", " + FormatReal(pos.y) + ", " +
+                        FormatReal(pos.z) + ") is outside the world; the character starts at the spawn");
   }
 
   // 5. pets

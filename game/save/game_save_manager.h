@@ -15,6 +15,13 @@
 // under a millisecond however slow the storage's fsync. A write that fails is
 // logged with the path and the reason on the next frame (or at FlushWrites);
 // the previous file stays intact and the game goes on.
+//
+// Saving is off for the whole launch, logged once and shown on the HUD
+// (save_notice.h), when another game holds the data folder's lock
+// (data_folder_lock.h) or when a save file exists that cannot be read (no
+// permission, an I/O error, a folder in its place): that file is left as it
+// is and never written over. While writes fail (a read-only folder, a full
+// disk) the HUD shows the notice too, until a save succeeds again.
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,8 +29,10 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/singleton.h"
+#include "game/save/data_folder_lock.h"
 #include "game/save/save_data.h"
 #include "game/save/save_hooks.h"
+#include "game/save/save_notice.h"
 #include "game/save/save_store.h"
 #include "game/save/save_writer.h"
 
@@ -80,6 +89,13 @@ class GameSaveManager : public sky::Component, public sky::Singleton<GameSaveMan
   void StopSaving();
   // The writer thread's side (null on a copy that never claimed the instance).
   const SaveWriter* writer() const { return writer_.get(); }
+  // Whether this game holds the data folder (false: another game does, and
+  // nothing here writes to or deletes from it).
+  bool OwnsDataFolder() const { return !lockedOut_; }
+  // Why saving is off for this launch, or "" while it is on.
+  const std::string& savingOffReason() const { return savingOff_; }
+  // The reason the HUD notice shows now, or "" when it is hidden.
+  const std::string& noticeReason() const { return notice_.reason(); }
 
   void Awake() override;
   void Update() override;
@@ -87,10 +103,19 @@ class GameSaveManager : public sky::Component, public sky::Singleton<GameSaveMan
 
  private:
   bool ReportWrites();
+  void TurnSavingOff(const std::string& reason);
+  void RefreshNotice();
+  bool InsideWorld(const sky::Vec3& position, const GameStateValues& game) const;
   std::shared_ptr<SaveWriter> writer_;
+  std::shared_ptr<DataFolderLock> folderLock_;
+  bool lockedOut_ = false;
+  std::string savingOff_;      // for the whole launch
+  bool savingOffLogged_ = false;
+  std::string writeFailure_;   // until a write succeeds
+  SaveNotice notice_;
   std::shared_ptr<void> coreLink_;  // GameManager's start-up asks through it
   bool stopped_ = false;
-  SaveStore store() const { return SaveStore(savePath); }
+  SaveStore store() const { return SaveStore(savePath, lockedOut_); }
   // Set while a save file exists that this session has not loaded yet: a save
   // then would replace real progress with the scene's defaults, so it is refused.
   bool loadPending_ = false;

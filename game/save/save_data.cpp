@@ -54,62 +54,153 @@ const Json* Field(const Json& obj, const char* key) {
   return it == obj.end() ? nullptr : &*it;
 }
 
-std::optional<int> ReadInt(const Json* v, bool nonNegative) {
-  if (!v) return std::nullopt;
-  constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
-  constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
-  std::int64_t r;
-  if (v->is_number_unsigned()) {
-    auto u = v->get<std::uint64_t>();
-    r = u > static_cast<std::uint64_t>(kMax) ? kMax : static_cast<std::int64_t>(u);
-  } else if (v->is_number_integer()) {
-    auto i = v->get<std::int64_t>();
-    r = i < kMin ? kMin : (i > kMax ? kMax : i);
-  } else if (v->is_number_float()) {
-    double d = v->get<double>();
-    if (!std::isfinite(d)) return std::nullopt;
-    d = std::trunc(d);
-    r = d <= kMin ? kMin : (d >= kMax ? kMax : static_cast<std::int64_t>(d));
-  } else {
+std::string Kind(const Json& v) {
+  switch (v.type()) {
+    case Json::value_t::null: return "null";
+    case Json::value_t::boolean: return "a boolean";
+    case Json::value_t::string: return "a string";
+    case Json::value_t::array: return "an array";
+    case Json::value_t::object: return "an object";
+    case Json::value_t::number_float: return "a real";
+    default: return "an integer";
+  }
+}
+
+std::string Shown(double d) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, d);
+  return std::string(buf, r.ptr);
+}
+
+constexpr const char* kDropped = "; dropped, the game keeps its own value";
+
+// Reads values one by one and notes every one it had to repair or drop, with
+// the key's path and why ("wins: a string where an integer belongs; dropped,
+// ..."). A missing key is not a repair: older files lack newer keys.
+class Reader {
+ public:
+  explicit Reader(std::vector<std::string>& repairs) : repairs_(repairs) {}
+
+  void Note(const std::string& key, const std::string& what) { repairs_.push_back(key + ": " + what); }
+  std::nullopt_t Drop(const std::string& key, const std::string& why) {
+    Note(key, why + kDropped);
     return std::nullopt;
   }
-  if (nonNegative && r < 0) r = 0;
-  return static_cast<int>(r);
-}
-
-std::optional<float> ReadReal(const Json* v) {
-  if (!v || !v->is_number()) return std::nullopt;
-  double d = v->get<double>();
-  if (!std::isfinite(d)) return std::nullopt;
-  auto f = static_cast<float>(d);
-  if (!std::isfinite(f)) return std::nullopt;  // beyond single precision
-  return f;
-}
-
-std::optional<bool> ReadBool(const Json* v) {
-  if (!v || !v->is_boolean()) return std::nullopt;
-  return v->get<bool>();
-}
-
-std::optional<std::string> ReadString(const Json* v, std::size_t maxCodePoints = std::string::npos) {
-  if (!v || !v->is_string()) return std::nullopt;
-  return SanitizeUtf8(v->get_ref<const std::string&>(), maxCodePoints);
-}
-
-const Json* ReadObject(const Json* v) { return v && v->is_object() ? v : nullptr; }
-const Json* ReadArray(const Json* v) { return v && v->is_array() ? v : nullptr; }
-
-std::optional<std::vector<BonusData>> ReadBonuses(const Json* v) {
-  const Json* arr = ReadArray(v);
-  if (!arr) return std::nullopt;
-  std::vector<BonusData> out;
-  for (const auto& e : *arr) {
-    auto name = ReadString(Field(e, "bonusName"));
-    if (!name) continue;  // a record without a name matches nothing
-    out.push_back({std::move(*name), ReadBool(Field(e, "isCollected"))});
+  std::nullopt_t WrongType(const std::string& key, const Json& v, const char* wanted) {
+    return Drop(key, Kind(v) + " where " + wanted + " belongs");
   }
-  return out;
-}
+
+  std::optional<int> Int(const std::string& key, const Json* v, bool nonNegative) {
+    if (!v) return std::nullopt;
+    constexpr auto kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr auto kMax = std::numeric_limits<std::int32_t>::max();
+    std::int64_t r;
+    if (v->is_number_unsigned()) {
+      auto u = v->get<std::uint64_t>();
+      r = u > static_cast<std::uint64_t>(kMax) ? kMax : static_cast<std::int64_t>(u);
+      if (u > static_cast<std::uint64_t>(kMax)) Note(key, std::to_string(u) + " does not fit 32 bits; set to " + std::to_string(r));
+    } else if (v->is_number_integer()) {
+      auto i = v->get<std::int64_t>();
+      r = i < kMin ? kMin : (i > kMax ? kMax : i);
+      if (r != i) Note(key, std::to_string(i) + " does not fit 32 bits; set to " + std::to_string(r));
+    } else if (v->is_number_float()) {
+      double d = v->get<double>();
+      if (!std::isfinite(d)) return Drop(key, "not a finite number");
+      double t = std::trunc(d);
+      r = t <= kMin ? kMin : (t >= kMax ? kMax : static_cast<std::int64_t>(t));
+      if (static_cast<double>(r) != d) Note(key, Shown(d) + " is not a whole 32-bit number; set to " + std::to_string(r));
+    } else {
+      return WrongType(key, *v, "an integer");
+    }
+    if (nonNegative && r < 0) {
+      Note(key, std::to_string(r) + " cannot be negative; set to 0");
+      r = 0;
+    }
+    return static_cast<int>(r);
+  }
+
+  std::optional<float> Real(const std::string& key, const Json* v) {
+    if (!v) return std::nullopt;
+    if (!v->is_number()) return WrongType(key, *v, "a number");
+    double d = v->get<double>();
+    if (!std::isfinite(d)) return Drop(key, "not a finite number");
+    auto f = static_cast<float>(d);
+    if (!std::isfinite(f)) return Drop(key, Shown(d) + " is beyond single precision");
+    return f;
+  }
+
+  std::optional<bool> Bool(const std::string& key, const Json* v) {
+    if (!v) return std::nullopt;
+    if (!v->is_boolean()) return WrongType(key, *v, "a boolean");
+    return v->get<bool>();
+  }
+
+  std::optional<std::string> String(const std::string& key, const Json* v,
+                                    std::size_t maxCodePoints = std::string::npos) {
+    if (!v) return std::nullopt;
+    if (!v->is_string()) return WrongType(key, *v, "a string");
+    const std::string& raw = v->get_ref<const std::string&>();
+    std::string valid = sky::SanitizeUtf8(raw);
+    if (valid != raw) Note(key, "invalid UTF-8 replaced by U+FFFD");
+    if (maxCodePoints != std::string::npos && sky::CodePointCount(valid) > maxCodePoints) {
+      Note(key, "longer than " + std::to_string(maxCodePoints) + " characters; cut");
+      valid = sky::TruncateCodePoints(valid, maxCodePoints);
+    }
+    return valid;
+  }
+
+  const Json* Object(const std::string& key, const Json* v) {
+    if (!v) return nullptr;
+    if (!v->is_object()) {
+      WrongType(key, *v, "an object");
+      return nullptr;
+    }
+    return v;
+  }
+  const Json* Array(const std::string& key, const Json* v) {
+    if (!v) return nullptr;
+    if (!v->is_array()) {
+      WrongType(key, *v, "an array");
+      return nullptr;
+    }
+    return v;
+  }
+
+  // An array entry's name; an entry without one matches nothing and is dropped.
+  std::optional<std::string> EntryName(const std::string& entry, const Json& e, const char* nameKey) {
+    if (!e.is_object()) {
+      Note(entry, Kind(e) + " where an object belongs; dropped");
+      return std::nullopt;
+    }
+    const Json* n = Field(e, nameKey);
+    if (!n) {
+      Note(entry, std::string("no \"") + nameKey + "\"; dropped");
+      return std::nullopt;
+    }
+    if (!n->is_string()) {
+      Note(entry + "." + nameKey, Kind(*n) + " where a string belongs; the entry is dropped");
+      return std::nullopt;
+    }
+    return String(entry + "." + nameKey, n);
+  }
+
+  std::optional<std::vector<BonusData>> Bonuses(const std::string& key, const Json* v) {
+    const Json* arr = Array(key, v);
+    if (!arr) return std::nullopt;
+    std::vector<BonusData> out;
+    for (std::size_t i = 0; i < arr->size(); ++i) {
+      const Json& e = (*arr)[i];
+      const std::string entry = key + "[" + std::to_string(i) + "]";
+      auto name = EntryName(entry, e, "bonusName");
+      if (!name) continue;
+      out.push_back({std::move(*name), Bool(entry + ".isCollected", Field(e, "isCollected"))});
+    }
+    return out;
+  }
+
+ private:
+  std::vector<std::string>& repairs_;
+};
 
 // Depth of the deepest array/object, counted without parsing (strings are
 // skipped), so absurd nesting is refused before the parser sees it.
@@ -239,58 +330,74 @@ SaveParseResult ParseSave(std::string_view text) {
   }
 
   SaveDataWrapper& d = r.data;
-  d.playerName = ReadString(Field(j, "playerName"), kMaxPlayerNameLength);
-  d.wins = ReadInt(Field(j, "wins"), true);
-  d.maxJumpCount = ReadInt(Field(j, "maxJumpCount"), true);
-  d.maxJumpHeight = ReadReal(Field(j, "maxJumpHeight"));
-  d.autoMaxJumpHeightIncrement = ReadInt(Field(j, "autoMaxJumpHeightIncrement"), false);
-  d.rebirthCount = ReadInt(Field(j, "rebirthCount"), true);
-  d.winsForRebirth = ReadInt(Field(j, "winsForRebirth"), true);
-  d.winsIncrementStep = ReadInt(Field(j, "winsIncrementStep"), true);
-  d.rebirthBonus = ReadReal(Field(j, "rebirthBonus"));
-  d.rebirthBonusIncrement = ReadReal(Field(j, "rebirthBonusIncrement"));
+  Reader in(r.repairs);
+  d.playerName = in.String("playerName", Field(j, "playerName"), kMaxPlayerNameLength);
+  d.wins = in.Int("wins", Field(j, "wins"), true);
+  d.maxJumpCount = in.Int("maxJumpCount", Field(j, "maxJumpCount"), false);
+  // Values the game cannot be played with read as absent: the scene's own.
+  if (d.maxJumpCount && *d.maxJumpCount <= 0)
+    d.maxJumpCount = in.Drop("maxJumpCount", std::to_string(*d.maxJumpCount) + " would leave the character no jump");
+  d.maxJumpHeight = in.Real("maxJumpHeight", Field(j, "maxJumpHeight"));
+  if (d.maxJumpHeight && !(*d.maxJumpHeight > 0))
+    d.maxJumpHeight = in.Drop("maxJumpHeight", Shown(*d.maxJumpHeight) + " is not a height to jump");
+  d.autoMaxJumpHeightIncrement = in.Int("autoMaxJumpHeightIncrement", Field(j, "autoMaxJumpHeightIncrement"), false);
+  d.rebirthCount = in.Int("rebirthCount", Field(j, "rebirthCount"), true);
+  d.winsForRebirth = in.Int("winsForRebirth", Field(j, "winsForRebirth"), true);
+  d.winsIncrementStep = in.Int("winsIncrementStep", Field(j, "winsIncrementStep"), true);
+  d.rebirthBonus = in.Real("rebirthBonus", Field(j, "rebirthBonus"));
+  d.rebirthBonusIncrement = in.Real("rebirthBonusIncrement", Field(j, "rebirthBonusIncrement"));
 
-  if (const Json* p = ReadObject(Field(j, "lastPosition")))
-    d.lastPosition = PositionData{ReadReal(Field(*p, "x")), ReadReal(Field(*p, "y")), ReadReal(Field(*p, "z"))};
+  if (const Json* p = in.Object("lastPosition", Field(j, "lastPosition")))
+    d.lastPosition = PositionData{in.Real("lastPosition.x", Field(*p, "x")), in.Real("lastPosition.y", Field(*p, "y")),
+                                  in.Real("lastPosition.z", Field(*p, "z"))};
 
-  if (const Json* arr = ReadArray(Field(j, "pets"))) {
+  if (const Json* arr = in.Array("pets", Field(j, "pets"))) {
     auto& pets = d.pets.emplace();
-    for (const auto& e : *arr) {
-      auto name = ReadString(Field(e, "name"));
+    for (std::size_t i = 0; i < arr->size(); ++i) {
+      const Json& e = (*arr)[i];
+      const std::string entry = "pets[" + std::to_string(i) + "]";
+      auto name = in.EntryName(entry, e, "name");
       if (!name) continue;
-      pets.push_back({std::move(*name), ReadBool(Field(e, "bought")), ReadBool(Field(e, "equipped"))});
+      pets.push_back({std::move(*name), in.Bool(entry + ".bought", Field(e, "bought")),
+                      in.Bool(entry + ".equipped", Field(e, "equipped"))});
     }
   }
 
-  if (const Json* s = ReadObject(Field(j, "petShopData")))
-    d.petShopData = PetShopData{ReadInt(Field(*s, "freePetsReceived"), true)};
+  if (const Json* s = in.Object("petShopData", Field(j, "petShopData")))
+    d.petShopData = PetShopData{in.Int("petShopData.freePetsReceived", Field(*s, "freePetsReceived"), true)};
 
-  if (const Json* arr = ReadArray(Field(j, "playerOutfit"))) {
+  if (const Json* arr = in.Array("playerOutfit", Field(j, "playerOutfit"))) {
     auto& outfit = d.playerOutfit.emplace();
-    for (const auto& e : *arr) {
-      auto name = ReadString(Field(e, "categoryName"));
+    for (std::size_t i = 0; i < arr->size(); ++i) {
+      const Json& e = (*arr)[i];
+      const std::string entry = "playerOutfit[" + std::to_string(i) + "]";
+      auto name = in.EntryName(entry, e, "categoryName");
       if (!name) continue;
       OutfitCategory cat{std::move(*name), {}};
-      if (const Json* items = ReadArray(Field(e, "activeItems")))
-        for (const auto& item : *items)
-          if (item.is_string()) cat.activeItems.push_back(SanitizeUtf8(item.get_ref<const std::string&>(), std::string::npos));
+      if (const Json* items = in.Array(entry + ".activeItems", Field(e, "activeItems")))
+        for (std::size_t k = 0; k < items->size(); ++k) {
+          const std::string itemKey = entry + ".activeItems[" + std::to_string(k) + "]";
+          if (auto item = in.String(itemKey, &(*items)[k])) cat.activeItems.push_back(std::move(*item));
+        }
       outfit.push_back(std::move(cat));
     }
   }
 
-  d.jumpBonuses = ReadBonuses(Field(j, "jumpBonuses"));
-  d.heightBonuses = ReadBonuses(Field(j, "heightBonuses"));
+  d.jumpBonuses = in.Bonuses("jumpBonuses", Field(j, "jumpBonuses"));
+  d.heightBonuses = in.Bonuses("heightBonuses", Field(j, "heightBonuses"));
 
-  if (const Json* t = ReadObject(Field(j, "tutorialData")))
-    d.tutorialData = TutorialData{ReadInt(Field(*t, "currentTutorialIndex"), true)};
+  if (const Json* t = in.Object("tutorialData", Field(j, "tutorialData")))
+    d.tutorialData = TutorialData{in.Int("tutorialData.currentTutorialIndex", Field(*t, "currentTutorialIndex"), true)};
 
-  if (const Json* a = ReadObject(Field(j, "audioSettings")))
-    d.audioSettings = AudioSaveData{ReadReal(Field(*a, "musicVolume")), ReadReal(Field(*a, "sfxVolume"))};
+  if (const Json* a = in.Object("audioSettings", Field(j, "audioSettings")))
+    d.audioSettings = AudioSaveData{in.Real("audioSettings.musicVolume", Field(*a, "musicVolume")),
+                                    in.Real("audioSettings.sfxVolume", Field(*a, "sfxVolume"))};
 
-  if (const Json* s = ReadObject(Field(j, "sensitivitySettings")))
-    d.sensitivitySettings = SensitivityData{ReadReal(Field(*s, "pcSensitivityX")), ReadReal(Field(*s, "pcSensitivityY")),
-                                            ReadReal(Field(*s, "mobileSensitivityX")),
-                                            ReadReal(Field(*s, "mobileSensitivityY"))};
+  if (const Json* s = in.Object("sensitivitySettings", Field(j, "sensitivitySettings")))
+    d.sensitivitySettings = SensitivityData{in.Real("sensitivitySettings.pcSensitivityX", Field(*s, "pcSensitivityX")),
+                                            in.Real("sensitivitySettings.pcSensitivityY", Field(*s, "pcSensitivityY")),
+                                            in.Real("sensitivitySettings.mobileSensitivityX", Field(*s, "mobileSensitivityX")),
+                                            in.Real("sensitivitySettings.mobileSensitivityY", Field(*s, "mobileSensitivityY"))};
   r.ok = true;
   return r;
 }

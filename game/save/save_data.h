@@ -11,7 +11,9 @@
 // value is checked on its own: a key that is missing or has the wrong JSON type
 // stays unset (the reader keeps the scene's value), non-finite reals are
 // dropped, integers saturate to 32 bits, counts that cannot be negative are
-// clamped at 0, the nickname is repaired and capped.
+// clamped at 0, the nickname is repaired and capped. Values the game cannot be
+// played with read as absent too: a jump count of 0 or less, a jump height of
+// 0 or less. Each repaired or dropped value is listed with its reason.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -110,6 +112,11 @@ struct SaveParseResult {
   bool ok = false;
   std::string error;  // why the text is not a save, when !ok
   SaveDataWrapper data;
+  // Every value that was repaired or dropped, once each, as "key: why"
+  // ("wins: a string where an integer belongs; dropped, the game keeps its own
+  // value"). Empty for a file the game wrote itself.
+  std::vector<std::string> repairs;
+  bool needsRepair() const { return ok && !repairs.empty(); }
 };
 // Never throws, whatever the text.
 SaveParseResult ParseSave(std::string_view text);

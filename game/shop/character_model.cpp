@@ -9,16 +9,24 @@
 namespace game {
 namespace {
 
-// One material per colour: recolouring code copies its own first.
-std::shared_ptr<sky::Material> Paint(const sky::Color& c) {
-  static std::map<std::uint32_t, std::shared_ptr<sky::Material>> cache;
-  auto& m = cache[c.PackedRGBA()];
-  if (!m) {
-    m = sky::Material::Create(sky::ShaderKind::Lit);
-    m->SetColor("_Color", c);
+// One material per colour for every character of a world, so the player, the
+// bots and the previews draw in shared batches. Recolouring code never writes
+// these: it gives the renderer its own copy first (Material::Clone).
+class CharacterPaints : public sky::WorldSystem {
+ public:
+  explicit CharacterPaints(sky::World&) {}
+  std::shared_ptr<sky::Material> Get(const sky::Color& c) {
+    auto& m = cache_[c.PackedRGBA()];
+    if (!m) {
+      m = sky::Material::Create(sky::ShaderKind::Lit);
+      m->SetColor("_Color", c);
+    }
+    return m;
   }
-  return m;
-}
+
+ private:
+  std::map<std::uint32_t, std::shared_ptr<sky::Material>> cache_;
+};
 
 }  // namespace
 
@@ -44,7 +52,7 @@ CharacterModel BuildCharacterModel(sky::World& w, sky::GameObject& parent, const
         go.transform().SetLocalScale(block.size);
         auto& r = go.AddComponent<sky::MeshRenderer>();
         r.mesh = sky::Mesh::Primitive(block.shape);
-        r.sharedMaterial = Paint(block.color);
+        r.sharedMaterial = w.System<CharacterPaints>().Get(block.color);
       }
       it.SetActive(item.worn);
     }

@@ -19,11 +19,7 @@ void AudioManager::Awake() {
   for (const SoundEffect& s : commonSounds) soundDictionary[s.name] = s.clip;
   Link<ISaveAudio>::Bind(this, *this);
   // The advertisement service silences the game while an ad is shown.
-  CASManager::SetAudioHooks({
-      [] { return AudioManager::Instance() != nullptr; },
-      [] { if (auto* a = AudioManager::Instance()) a->PauseAllAudio(); },
-      [] { if (auto* a = AudioManager::Instance()) a->ResumeAllAudio(); },
-  });
+  Link<IAdAudio>::Bind(this, *this);
 }
 
 void AudioManager::Start() {

@@ -38,7 +38,7 @@ struct SoundEffect {
 float VolumeToDecibels(float volume);
 float DecibelsToVolume(float dB);
 
-class AudioManager : public sky::Component, public sky::Singleton<AudioManager>, public ISaveAudio {
+class AudioManager : public sky::Component, public sky::Singleton<AudioManager>, public ISaveAudio, public IAdAudio {
  public:
   sky::Ref<sky::AudioSource> commonSfxSource;
   sky::Ref<sky::AudioSource> uiSfxSource;
@@ -59,8 +59,8 @@ class AudioManager : public sky::Component, public sky::Singleton<AudioManager>,
   void SetSFXVolume(float volume) override;
   float GetMusicVolume() const override;
   float GetSFXVolume() const override;
-  void PauseAllAudio();
-  void ResumeAllAudio();
+  void PauseAllAudio() override;
+  void ResumeAllAudio() override;
   bool audioPaused() const { return paused_; }
 
   void Awake() override;

@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "game/core/game_manager.h"
+#include "game/ui/height_text.h"
 
 namespace game {
 
@@ -18,7 +19,7 @@ void AltimeterController::Start() {
 }
 
 void AltimeterController::Write(float worldHeight) {
-  if (altimeterText) altimeterText->SetText(sky::Format("{0}m", sky::CeilToInt(worldHeight)));
+  if (altimeterText) altimeterText->SetText(sky::Format("{0}m", ShownMetres(worldHeight)));
 }
 
 void AltimeterController::UpdateCurrentHeight(float currentHeight) { Write(currentHeight / 100.0f); }

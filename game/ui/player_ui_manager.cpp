@@ -7,11 +7,12 @@
 #include "engine/core/tween.h"
 #include "game/core/game_manager.h"
 #include "game/save/game_restart_manager.h"
+#include "game/ui/height_text.h"
 
 namespace game {
 
 std::string FormatCurrentHeight(float currentHeight) {
-  return sky::Format("Height {0} m", sky::CeilToInt(currentHeight / 100.0f));
+  return sky::Format("Height {0} m", ShownMetres(currentHeight / 100.0f));
 }
 std::string FormatHeightBonus(float amount) { return "+" + sky::FormatReal(amount / 100.0f) + "m"; }
 std::string FormatJumpBonus(int amount) { return sky::Format("+{0} jump", amount); }

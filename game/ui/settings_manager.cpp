@@ -8,6 +8,7 @@
 #include "game/save/game_restart_manager.h"
 #include "game/save/game_save_manager.h"
 #include "game/ui/audio_manager.h"
+#include "game/ui/panel_kit.h"
 #include "game/ui/ui_links.h"
 
 namespace game {
@@ -23,7 +24,10 @@ void SettingsManager::Awake() {
 }
 
 void SettingsManager::Start() {
-  if (RestartButton) restartListener_ = RestartButton->onClick.Add([this] { OnRestartButtonClick(); }, this);
+  if (RestartButton) {
+    restartListener_ = RestartButton->onClick.Add([this] { OnRestartButtonClick(); }, this);
+    BuildRestartConfirm();
+  }
   AudioManager* audio = AudioManager::Instance();
   if (musicVolumeSlider) {
     if (audio) musicVolumeSlider->SetValue(audio->GetMusicVolume());
@@ -44,6 +48,7 @@ void SettingsManager::Start() {
 
 void SettingsManager::OnDestroy(bool) {
   Link<ISaveSettings>::Unbind(this);
+  if (confirm_) world().Destroy(confirm_.get());
   if (RestartButton && restartListener_ >= 0) RestartButton->onClick.Remove(restartListener_);
   if (musicVolumeSlider && musicListener_ >= 0) musicVolumeSlider->onValueChanged.Remove(musicListener_);
   if (sfxVolumeSlider && sfxListener_ >= 0) sfxVolumeSlider->onValueChanged.Remove(sfxListener_);
@@ -106,7 +111,43 @@ void SettingsManager::OnSensitivityChanged(float s) {
   if (auto* analytics = Link<IUiAnalytics>::Get()) analytics->LogSettingsChanged("sensitivity", m);
 }
 
+void SettingsManager::BuildRestartConfirm() {
+  kit::PanelKit k(world());
+  kit::ModalCard m = kit::BuildModalCard(world(), "RestartConfirmCanvas", "Are you sure?", {860, 500},
+                                         ui_layers::kConfirm, /*withClose=*/false, kit::kDanger);
+  auto& body = k.Node("Message", m.card, {0.5f, 1}, {0.5f, 1}, {0, -m.headerHeight - 30}, {760, 150});
+  auto& text = k.Text(body, "Your wins, jump height and everything you collected are wiped, and the game starts anew.",
+                      36, kit::kInk, false);
+  text.wrap = true;
+  sky::Button& restart = k.TextButton(m.card, "ConfirmRestartButton", "Restart", {0.5f, 0}, {-195, 90}, {340, 100},
+                                      kit::kDanger);
+  sky::Button& cancel = k.TextButton(m.card, "CancelButton", "Cancel", {0.5f, 0}, {195, 90}, {340, 100}, kit::kSky);
+  // Built after the click-sound handler has run: these buttons click themselves.
+  auto click = [] {
+    if (auto* audio = AudioManager::Instance()) audio->PlayUISound("ButtonClick");
+  };
+  restart.onClick.Add([this, click] {
+    click();
+    OnRestartConfirmed();
+  }, this);
+  cancel.onClick.Add([this, click] {
+    click();
+    if (confirm_) confirm_->SetActive(false);
+  }, this);
+  m.root->SetActive(false);
+  confirm_ = m.root;
+}
+
 void SettingsManager::OnRestartButtonClick() {
+  if (confirm_) {
+    confirm_->SetActive(true);
+    return;
+  }
+  OnRestartConfirmed();
+}
+
+void SettingsManager::OnRestartConfirmed() {
+  if (confirm_) confirm_->SetActive(false);
   if (auto* analytics = Link<IUiAnalytics>::Get()) analytics->LogGameRestart();
   if (sky::GameObject* panel = world().Find("SettingsCanvas")) panel->SetActive(false);
   if (auto* restart = GameRestartManager::Instance()) restart->RestartGame();

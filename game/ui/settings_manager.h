@@ -8,6 +8,11 @@
 // the left end, 1.5 at the right), applied to the base look sensitivities of
 // the current platform only (desktop 20/10, phone 0.16/0.5).
 //
+// The restart button asks first: "Are you sure?" on a confirmation card over
+// every panel (RestartConfirmCanvas, built when the panel is first wired),
+// whose "Restart" wipes the progress and whose "Cancel" (or Escape) goes back
+// to the settings.
+//
 // UIAudioHandler gives every button that exists when it is created (hidden
 // ones too) the "ButtonClick" sound.
 #include "engine/core/component.h"
@@ -32,7 +37,12 @@ class SettingsManager : public sky::Component, public sky::Singleton<SettingsMan
 
   void UpdateVolumeSliders(float musicVolume, float sfxVolume) override;
   void UpdateSensitivitySlider(float value) override;
+  // The restart button: shows the confirmation (or, without one, restarts).
   void OnRestartButtonClick();
+  // The confirmation's "Restart": analytics, the panel hidden, the restart.
+  void OnRestartConfirmed();
+  // The confirmation card's canvas (hidden until asked; null before wiring).
+  sky::GameObject* restartConfirm() const { return confirm_.get(); }
 
   bool wired() const { return wired_; }
 
@@ -45,6 +55,8 @@ class SettingsManager : public sky::Component, public sky::Singleton<SettingsMan
   void OnSfxVolumeChanged(float v);
   void OnSensitivityChanged(float s);
   static void Save();
+  void BuildRestartConfirm();
+  sky::Ref<sky::GameObject> confirm_;
   int restartListener_ = -1, musicListener_ = -1, sfxListener_ = -1, sensitivityListener_ = -1;
   bool wired_ = false;
 };

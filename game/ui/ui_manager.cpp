@@ -8,8 +8,10 @@
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
 #include "game/core/game_manager.h"
 #include "game/save/game_restart_manager.h"
+#include "game/ui/escape_key.h"
 #include "game/ui/ui_particles.h"
 
 namespace game {
@@ -114,6 +116,10 @@ void UIManager::ShowHeightIncrement(float incrementAmount) {
     return;
   }
   HeightIncrementText->SetText(FormatHeightIncrement(incrementAmount));
+}
+
+void UIManager::Update() {
+  if (!sky::Input::isPhone() && sky::Input::GetKeyDown(sky::Key::Escape)) HandleEscape(world(), *this);
 }
 
 void UIManager::ToggleSettingsMenu() {

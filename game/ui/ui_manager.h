@@ -86,6 +86,8 @@ class UIManager : public sky::Component, public sky::Singleton<UIManager> {
 
   void Awake() override;
   void Start() override;
+  // Desktop: Escape closes the panel on top or opens the settings (escape_key.h).
+  void Update() override;
   void OnDestroy(bool sceneUnloading) override;
 
  private:

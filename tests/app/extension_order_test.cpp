@@ -14,6 +14,9 @@
 #include "engine/core/state_dump.h"
 #include "game/ads/platform/ad_network.h"
 #include "game/city/city_scene.h"
+#include "game/save/game_restart_manager.h"
+#include "engine/audio/audio.h"
+#include "game/ads/platform/ad_screen_panel.h"
 #include "tests/support/game_test_context.h"
 
 namespace skyhop {
@@ -41,7 +44,7 @@ class ExtensionOrder : public sky::testing::GameTestContext {
     dirs_.push_back(dir);
     sky::Files::SetPersistentDataPath(dir.string());
     sky::Files::SetConfigPath(dir.string());
-    game::AdNetwork::SetDefaultMode(game::AdNetworkMode::Instant);
+    game::AdNetwork::Of(world()).SetMode(game::AdNetworkMode::Instant);
 
     game::CityOptions options;
     options.extensions = extensions;
@@ -86,6 +89,28 @@ TEST_F(ExtensionOrder, ShuffledOrdersBuildTheSameGame) {
     for (auto& [key, value] : expected.items())
       if (key != "objects") EXPECT_EQ(got[key], value) << key;
   }
+}
+
+}  // namespace
+}  // namespace skyhop
+
+namespace skyhop {
+namespace {
+
+// The advertisement screen survives restarts; its buttons click once however often the game restarted.
+TEST_F(ExtensionOrder, ARestartAddsNoClickSoundToASurvivingButton) {
+  Run(GameCityOptions().extensions);
+  auto* screen = world().FindObjectOfType<game::AdScreenPanel>(true);
+  ASSERT_TRUE(screen && screen->closeButton);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(game::GameRestartManager::Instance());
+    game::GameRestartManager::Instance()->RestartGame();
+    StepSeconds(1);
+  }
+  sky::AudioLog::Clear();
+  screen->closeButton->onClick.Invoke();
+  StepFrames(1);
+  EXPECT_EQ(sky::AudioLog::Count("ButtonClick"), 1);
 }
 
 }  // namespace

@@ -95,6 +95,7 @@ TEST_F(Harness, ProgressIsSavedAndTheSettingsRestartStartsAfresh) {
   auto restart = Write("restart.txt", "0.1 dump " + (dir / "loaded.json").string() +
                                           "\n0.5 clickui GameCanvas/SettingsButton"
                                           "\n0.8 clickui SettingsCanvas/Card/RestartButton"
+                                          "\n0.9 clickui RestartConfirmCanvas/Card/ConfirmRestartButton"
                                           "\n1.2 clickui StartShop/StartShopCanvas/Card/BoyButton"  // a new game: the choice again
                                           "\n1.5 dump " + (dir / "restarted.json").string() + "\n1.6 quit\n");
   RunResult second = Skyhop("--seed 5 --frames 200 --input '" + restart.string() + "'");

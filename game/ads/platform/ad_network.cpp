@@ -8,8 +8,6 @@
 namespace game {
 namespace {
 
-AdNetworkMode g_defaultMode = AdNetworkMode::Fill;
-AdNetwork::Presenter g_defaultPresenter;
 
 // The simulated viewer's step without a presenter.
 constexpr float kViewerStep = 1.0f / 60.0f;
@@ -107,17 +105,14 @@ std::shared_ptr<AdBannerView> AdManager::CreateBannerView(AdSize) {
 
 // Network ---------------------------------------------------------------------
 
-AdNetwork::AdNetwork(sky::World& world) : world_(world), mode_(g_defaultMode), presenter_(g_defaultPresenter) {}
+AdNetwork::AdNetwork(sky::World& world) : world_(world) {}
 
 AdNetwork::~AdNetwork() = default;
 
-void AdNetwork::SetDefaultMode(AdNetworkMode mode) { g_defaultMode = mode; }
-AdNetworkMode AdNetwork::defaultMode() { return g_defaultMode; }
 std::optional<AdNetworkMode> AdNetwork::ModeForOption(std::string_view option, bool headless) {
   if (option.empty()) return headless ? AdNetworkMode::Instant : AdNetworkMode::Fill;
   return ParseAdNetworkMode(option);
 }
-void AdNetwork::SetDefaultPresenter(Presenter presenter) { g_defaultPresenter = std::move(presenter); }
 
 void AdNetwork::SetScreen(sky::Component* screen) {
   screen_ = screen && dynamic_cast<AdScreen*>(screen) ? screen : nullptr;

@@ -173,15 +173,12 @@ class AdNetwork : public sky::WorldSystem {
 
   static AdNetwork& Of(sky::World& world) { return world.System<AdNetwork>(); }
 
-  // Process-wide defaults that every new network starts with (the app sets
-  // them from its settings and `--ads MODE` before the game world is made).
-  static void SetDefaultMode(AdNetworkMode mode);
-  static AdNetworkMode defaultMode();
+  // The app sets the mode from its settings and `--ads MODE` on its world's
+  // network (SetMode); a new network starts in fill mode with no presenter.
   // The mode for the app's `--ads` option (empty when not given): `instant`
   // in a headless run, `fill` with a window. Nothing for an unknown name.
   static std::optional<AdNetworkMode> ModeForOption(std::string_view option, bool headless);
   using Presenter = std::function<void(AdNetwork&)>;
-  static void SetDefaultPresenter(Presenter presenter);
 
   // The service's settings.
   bool debugMode = false;
@@ -250,7 +247,7 @@ class AdNetwork : public sky::WorldSystem {
   float BackoffFor(int failures) const;
 
   sky::World& world_;
-  AdNetworkMode mode_;
+  AdNetworkMode mode_ = AdNetworkMode::Fill;
   Presenter presenter_;
   sky::Ref<sky::Component> screen_;
   double clock_ = 0;

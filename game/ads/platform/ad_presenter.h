@@ -4,7 +4,7 @@
 // network (and nothing else anywhere: the game's input is swallowed), ticks
 // the network on real time and draws.
 //
-//   game::AdNetwork::SetDefaultPresenter(game::MakeAdPresenter({
+//   game::AdNetwork::Of(world).SetPresenter(game::MakeAdPresenter({
 //       [] { return SecondsNow(); },
 //       [&](game::AdInputEvent& e) { return NextWindowEvent(e); },
 //       [&] { renderer->Render(world, &ui.BuildDrawList(), &ui.atlas()); window->Present(); }}));

@@ -146,5 +146,47 @@ TEST_F(Nav, ASurfaceBuildsAtSceneLoadAndTheMeshGoesWithTheScene) {
   EXPECT_FALSE(NavMesh::available());
 }
 
+TEST_F(Nav, ABackgroundBuildArrivesAtTheStartOfALaterFrame) {
+  City();
+  ASSERT_TRUE(NavMesh::BuildInBackground(world()));
+  EXPECT_TRUE(log().Contains(LogLevel::Info, "NavMesh: building from 2 colliders (2 boxes, 0 triangles)"));
+  EXPECT_FALSE(log().Contains("NavMesh: built "));  // written when the mesh is taken in
+  ASSERT_TRUE(StepUntil([] { return !NavMesh::building(); }, 100000));
+  EXPECT_TRUE(NavMesh::available());
+  EXPECT_TRUE(log().Contains(LogLevel::Info, "NavMesh: built "));
+  EXPECT_GT(NavMesh::lastBuildMilliseconds(), 0.0);
+  NavMeshHit hit;
+  EXPECT_TRUE(NavMesh::SamplePosition({10, 0.1f, 10}, hit, 1));
+  EXPECT_EQ(log().CountLevel(LogLevel::Error), 0);
+}
+
+TEST_F(Nav, ABackgroundBuildWithNothingToBuildSaysSoAtOnce) {
+  EXPECT_FALSE(NavMesh::BuildInBackground(world()));
+  EXPECT_FALSE(NavMesh::building());
+  EXPECT_TRUE(log().Contains(LogLevel::Warning, "NavMesh: no static colliders, nothing to build"));
+}
+
+TEST_F(Nav, ASceneUnloadDropsARunningBackgroundBuild) {
+  world().RegisterScene("City", [](World& w) {
+    auto& ground = w.CreateObject("Ground");
+    ground.transform().SetPosition({0, -0.5f, 0});
+    ground.AddComponent<BoxCollider>().size = {200, 1, 200};
+    auto& s = w.CreateObject("Nav").AddComponent<NavMeshSurface>();
+    s.buildInBackground = true;
+    s.settings.cellSize = 0.1f;  // slow enough to be still running at the unload
+  });
+  world().RegisterScene("Empty", [](World&) {});
+  world().LoadScene("City");
+  EXPECT_TRUE(NavMesh::building());
+  EXPECT_FALSE(NavMesh::available());
+  world().LoadScene("Empty");
+  EXPECT_FALSE(NavMesh::building());
+  StepFrames(2);
+  EXPECT_FALSE(NavMesh::available());
+  // A synchronous build after a dropped one works as ever.
+  Box({0, -0.5f, 0}, {20, 1, 20});
+  EXPECT_TRUE(NavMesh::Build(world()));
+}
+
 }  // namespace
 }  // namespace sky

@@ -285,10 +285,12 @@ TEST_F(UiTest, JoystickValuesHandleAndRelease) {
   EXPECT_EQ(stick.Direction(), Vec2(0));
   EXPECT_EQ(handle.anchoredPosition, Vec2(0));
   ui().PointerUp(4, centre);
-  // Hidden joysticks let go.
+  // A hidden joystick keeps its value until code releases it.
   ui().PointerDown(5, centre + Vec2(0, 80));
   EXPECT_GT(stick.Vertical(), 0.7f);
   bg.gameObject().SetActive(false);
+  EXPECT_GT(stick.Vertical(), 0.7f);
+  stick.Release();
   EXPECT_EQ(stick.Vertical(), 0);
 }
 

@@ -22,9 +22,10 @@ TEST_F(Network, ModesParseByName) {
   EXPECT_EQ(AdNetwork::ModeForOption("", false), AdNetworkMode::Fill);
   EXPECT_EQ(AdNetwork::ModeForOption("skip", true), AdNetworkMode::Skip);
   EXPECT_EQ(AdNetwork::ModeForOption("often", false), std::nullopt);
-  AdNetwork::SetDefaultMode(AdNetworkMode::Instant);
+  // Each world's network keeps its own mode: a new world starts at fill.
+  AdNetwork::Of(world()).SetMode(AdNetworkMode::Instant);
   sky::World fresh;
-  EXPECT_EQ(AdNetwork::Of(fresh).mode(), AdNetworkMode::Instant);
+  EXPECT_EQ(AdNetwork::Of(fresh).mode(), AdNetworkMode::Fill);
   world().MakeCurrent();
 }
 

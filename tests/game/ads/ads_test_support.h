@@ -1,31 +1,58 @@
 #pragma once
-// A world with the stand-in network, fake audio and controls behind the
-// advertisement service's hooks, and a caller object that runs requests.
+// A world with the stand-in network, fake audio and controls bound as the
+// advertisement service's links, and a caller object that runs requests.
 #include <string>
 #include <vector>
 
 #include "game/ads/cas_manager.h"
 #include "game/ads/platform/ad_network.h"
+#include "game/core/links.h"
 #include "tests/support/game_test_context.h"
 
 namespace game::testing {
 
 struct Host : sky::Component {};
 
+struct FakeAudioState {
+  float master = -3;
+  float previous = 0;
+  int pauses = 0, resumes = 0;
+};
+struct FakeControlsState {
+  bool enabled = true;
+  int disables = 0, enables = 0, resets = 0;
+};
+// AudioManager's mute: remembers the master volume, sets -80 dB, gives it back.
+struct AudioStandIn : sky::Component, IAdAudio {
+  FakeAudioState* audio = nullptr;
+  void PauseAllAudio() override {
+    ++audio->pauses;
+    audio->previous = audio->master;
+    audio->master = -80;
+  }
+  void ResumeAllAudio() override {
+    ++audio->resumes;
+    audio->master = audio->previous;
+  }
+};
+struct ControlsStandIn : sky::Component, IPlayerControls {
+  FakeControlsState* controls = nullptr;
+  bool ControlsEnabled() const override { return controls->enabled; }
+  void DisablePlayerControls() override {
+    ++controls->disables;
+    controls->enabled = false;
+  }
+  void EnablePlayerControls() override {
+    ++controls->enables;
+    controls->enabled = true;
+  }
+  void ResetJoystickAndCamera() override { ++controls->resets; }
+};
+
 class AdsTest : public sky::testing::GameTestContext {
  public:
-  // AudioManager's mute: remembers the master volume, sets -80 dB, gives it back.
-  struct FakeAudio {
-    bool present = true;
-    float master = -3;
-    float previous = 0;
-    int pauses = 0, resumes = 0;
-  } audio;
-  struct FakeControls {
-    bool present = true;
-    bool enabled = true;
-    int disables = 0, enables = 0, resets = 0;
-  } controls;
+  FakeAudioState audio;
+  FakeControlsState controls;
   struct Answers {
     int ok = 0, fail = 0;
     // What the fakes looked like when the answer came.
@@ -34,35 +61,27 @@ class AdsTest : public sky::testing::GameTestContext {
     int total() const { return ok + fail; }
   };
 
-  AdsTest() {
-    AdNetwork::SetDefaultMode(AdNetworkMode::Fill);
-    AdNetwork::SetDefaultPresenter({});
-    CASManager::ResetHooks();
-    CASManager::SetAudioHooks({[this] { return audio.present; },
-                               [this] {
-                                 ++audio.pauses;
-                                 audio.previous = audio.master;
-                                 audio.master = -80;
-                               },
-                               [this] {
-                                 ++audio.resumes;
-                                 audio.master = audio.previous;
-                               }});
-    CASManager::SetControlsHooks({[this] { return controls.present; }, [this] { return controls.enabled; },
-                                  [this] {
-                                    ++controls.disables;
-                                    controls.enabled = false;
-                                  },
-                                  [this] {
-                                    ++controls.enables;
-                                    controls.enabled = true;
-                                  },
-                                  [this] { ++controls.resets; }});
+  AdsTest() { PlugStandIns(); }
+  // A fresh world, with the stand-ins plugged into it.
+  void ResetWorld() {
+    GameTestContext::ResetWorld();
+    PlugStandIns();
   }
-  ~AdsTest() override {
-    CASManager::ResetHooks();
-    AdNetwork::SetDefaultMode(AdNetworkMode::Fill);
-    AdNetwork::SetDefaultPresenter({});
+  // The stand-ins in the current world (again after ResetWorld).
+  void PlugStandIns() {
+    net().SetMode(AdNetworkMode::Fill);
+    auto& fakes = world().CreateObject("FakeServices");
+    auto& fa = fakes.AddComponent<AudioStandIn>();
+    fa.audio = &audio;
+    Link<IAdAudio>::Bind(&fa, fa);
+    auto& fc = fakes.AddComponent<ControlsStandIn>();
+    fc.controls = &controls;
+    Link<IPlayerControls>::Bind(&fc, fc);
+  }
+  // Neither the audio nor the controls are there (a real one created later binds itself).
+  void UnplugAudioAndControls() {
+    Link<IAdAudio>::Unbind(Link<IAdAudio>::Get());
+    Link<IPlayerControls>::Unbind(Link<IPlayerControls>::Get());
   }
 
   AdNetwork& net() { return AdNetwork::Of(world()); }

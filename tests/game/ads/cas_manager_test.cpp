@@ -198,7 +198,7 @@ TEST_F(Cas, ControlsGoBackAsTheyWereBeforeTheShow) {
 }
 
 TEST_F(Cas, TakesAndGivesBackThePlayersControls) {
-  CASManager::ResetHooks();  // the real PlayerInputManager; no audio yet
+  UnplugAudioAndControls();  // the real PlayerInputManager (it binds itself); no audio yet
   auto& input = world().CreateObject("PlayerInput").AddComponent<PlayerInputManager>();
   auto& cas = MakeCas(AdNetworkMode::Fill);
   bool during = true;
@@ -228,8 +228,7 @@ TEST_F(Cas, TakesAndGivesBackThePlayersControls) {
 
 TEST_F(Cas, AbsentAudioAndControlsAreLoggedAndSkipped) {
   auto& cas = MakeCas(AdNetworkMode::Instant);
-  audio.present = false;
-  controls.present = false;
+  UnplugAudioAndControls();
   Answers a;
   Rewarded(cas, a);
   EXPECT_EQ(a.ok, 1);

@@ -1,6 +1,7 @@
 // The phone's on-screen controls on real phone screens: the stick and the
 // jump button stay apart with a clear gap, on screen, whichever way the phone
 // is held, and the jump fires on the press.
+#include "engine/input/input_system.h"
 #include "engine/ui/ui.h"
 #include "game/city/controls.h"
 #include "tests/game/core/core_fixture.h"
@@ -45,27 +46,78 @@ TEST_F(PhoneControlsTest, StickAndJumpButtonKeepAClearGapOnEveryScreen) {
   }
 }
 
-TEST_F(PhoneControlsTest, TheJumpFiresOnThePressNotTheRelease) {
-  sky::Input::SetIsPhone(true);
-  ui().SetScreenSize(720, 1280);
-  Stage s = BuildStage(world());
-  PhoneControls pc = BuildPhoneControls(world());
-  auto& go = world().CreateObject("PlayerInputManager");
-  go.SetActive(false);
-  auto& in = go.AddComponent<PlayerInputManager>();
-  in.jumpButton = pc.jumpButton;
-  in.leftJoystick = pc.joystick;
-  in.touchField = pc.touchField;
-  go.SetActive(true);
-  StepFrames(10);
-  ASSERT_EQ(s.player->jumpCount, 0);
-  const sky::Vec2 centre = RectOf(*pc.jumpButton).center();
+// A phone stage: the character, the camera rig, the controls and the input
+// manager wired to them, on a portrait screen.
+class PhoneStage : public PhoneControlsTest {
+ protected:
+  Stage s;
+  PhoneControls pc;
+  PlayerInputManager* in = nullptr;
+  void SetUp() override {
+    sky::Input::SetIsPhone(true);
+    ui().SetScreenSize(720, 1280);
+    s = BuildStage(world());
+    pc = BuildPhoneControls(world());
+    auto& go = world().CreateObject("PlayerInputManager");
+    go.SetActive(false);
+    in = &go.AddComponent<PlayerInputManager>();
+    in->jumpButton = pc.jumpButton;
+    in->leftJoystick = pc.joystick;
+    in->touchField = pc.touchField;
+    in->zoomSlider = pc.zoomSlider;
+    go.SetActive(true);
+    StepFrames(10);
+  }
+  float Walked(float seconds) {
+    sky::Vec3 a = s.playerObject->transform().position();
+    StepSeconds(seconds);
+    sky::Vec3 d = s.playerObject->transform().position() - a;
+    return std::sqrt(d.x * d.x + d.z * d.z);
+  }
+};
+
+TEST_F(PhoneStage, AStickHeldWhileAnOverlayOpensKeepsItsValueUntilTheReset) {
+  const sky::Rect stick = RectOf(*pc.joystick);
+  ui().PointerDown(0, stick.center() + sky::Vec2(0, stick.height * 0.45f));
+  EXPECT_GT(pc.joystick->Vertical(), 0.8f);
+  StepSeconds(1);
+  in->DisablePlayerControls();  // an overlay opens: the stick is hidden under the finger
+  EXPECT_GT(pc.joystick->Vertical(), 0.8f);
+  EXPECT_GT(Walked(1), 3.5f) << "the character's own step walks on at single speed";
+  in->ResetJoystickAndCamera();
+  EXPECT_EQ(pc.joystick->Direction(), sky::Vec2(0));
+  StepSeconds(0.5);
+  EXPECT_LT(Walked(1), 0.05f);
+  ui().PointerUp(0, stick.center());
+}
+
+TEST_F(PhoneStage, ALookFingerLiftedUnderAnOverlayLetsGoOfTheLook) {
+  const sky::Vec2 middle{360, 900};
+  ui().PointerDown(1, middle);
+  ASSERT_TRUE(pc.touchField->Pressed);
+  in->DisablePlayerControls();
+  ui().PointerUp(1, middle);  // lifted while the look area is hidden
+  in->EnablePlayerControls();
+  in->ResetJoystickAndCamera();
+  StepFrames(1);
+  EXPECT_FALSE(pc.touchField->Pressed);
+  const float yaw = s.camera->currentYaw;
+  world().System<sky::InputSystem>().InjectMouseMotion({120, 0});
+  StepFrames(2);
+  EXPECT_FLOAT_EQ(s.camera->currentYaw, yaw) << "no finger down: the camera stays";
+}
+
+TEST_F(PhoneStage, TheJumpFiresOnThePressNotTheRelease) {
+  auto* player = s.player;
+  auto* jumpButton = pc.jumpButton;
+  ASSERT_EQ(player->jumpCount, 0);
+  const sky::Vec2 centre = RectOf(*jumpButton).center();
   ui().PointerDown(0, centre);
-  EXPECT_EQ(s.player->jumpCount, 1) << "on the press, in the same frame";
+  EXPECT_EQ(player->jumpCount, 1) << "on the press, in the same frame";
   StepFrames(5);
   ui().PointerUp(0, centre);
   StepFrames(1);
-  EXPECT_EQ(s.player->jumpCount, 1) << "the release adds nothing";
+  EXPECT_EQ(player->jumpCount, 1) << "the release adds nothing";
 }
 
 }  // namespace

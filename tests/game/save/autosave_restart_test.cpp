@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <stdexcept>
 #include <utility>
 
 #include "engine/core/time.h"
@@ -246,6 +248,30 @@ TEST_F(RestartTest, AnUnknownSceneIsReportedByItsStep) {
   ResetWorld();  // objects made by hand, no scene to reload
   world().CreateObject("Restart").AddComponent<GameRestartManager>().RestartGame();
   EXPECT_TRUE(log().Contains(sky::LogLevel::Error, "[GameRestartManager] Ошибка при перезагрузке сцены: unknown scene"));
+}
+
+TEST_F(RestartTest, AnErrorEscapingTheStepsIsLoggedWithARealStackTrace) {
+  // The log itself fails on the restart's first line, outside every step.
+  struct FailingLog : sky::LogSink {
+    bool armed = true;
+    void Write(sky::LogLevel, std::string_view text) override {
+      if (armed && text == "[GameRestartManager] Начинаем процесс перезапуска игры...") {
+        armed = false;
+        throw std::runtime_error("log full");
+      }
+    }
+  };
+  const int sink = sky::Log::AddSink(std::make_shared<FailingLog>());
+  GameRestartManager::Instance()->RestartGame();
+  sky::Log::RemoveSink(sink);
+  EXPECT_TRUE(log().Contains(sky::LogLevel::Error, "[GameRestartManager] Критическая ошибка при перезапуске: log full"));
+  const std::string kTrace = "[GameRestartManager] Stack Trace: ";
+  std::string trace;
+  for (const auto& e : log().entries())
+    if (e.level == sky::LogLevel::Error && e.text.rfind(kTrace, 0) == 0) trace = e.text.substr(kTrace.size());
+  EXPECT_EQ(trace.rfind("#0 ", 0), 0u) << trace;
+  EXPECT_NE(trace.find("\n#2 "), std::string::npos) << "several frames: " << trace;
+  EXPECT_EQ(trace.find("(unavailable)"), std::string::npos);
 }
 
 }  // namespace

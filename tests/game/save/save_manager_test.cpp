@@ -5,6 +5,11 @@
 #include <nlohmann/json.hpp>
 
 #include "game/save/game_save_manager.h"
+#include "engine/physics/colliders.h"
+#include "engine/ui/components.h"
+#include "game/save/save_store.h"
+#include <sys/wait.h>
+#include <unistd.h>
 #include "tests/game/save/save_fakes.h"
 #include "tests/support/game_test_context.h"
 
@@ -323,7 +328,8 @@ TEST_F(SaveManagerTest, AFailedWriteIsLoggedWithThePathAndKeepsTheOldSave) {
   game::detail::SetSaveWriteFaultForTesting(game::detail::SaveWriteFault::None);
   EXPECT_FALSE(written);
   EXPECT_TRUE(log().Contains(sky::LogLevel::Error, "[GameSaveManager] Could not write the save file " + savePath() +
-                                                       ".tmp: No space left on device"))
+                                                       ".tmp." + std::to_string(getpid()) +
+                                                       ": No space left on device; the previous save is kept"))
       << log().Dump();
   EXPECT_EQ(SavedJson()["wins"], 1);
   // The game goes on and the next save works.
@@ -416,4 +422,188 @@ TEST_F(SaveManagerTest, ASecondSaveManagerDestroysItselfAndTheFirstSurvivesReloa
   EXPECT_TRUE(s.save->gameObject().survivesLoad());
 }
 
+constexpr const char* kNoticeLabel = "GameCanvas/SaveNotice/Text";
+
+// The HUD's notice while writes fail, with the error's true wording, and gone
+// once a save succeeds again.
+TEST_F(SaveManagerTest, FailingWritesShowANoticeOnTheHudUntilASaveSucceeds) {
+  auto& canvas = world().CreateObject("GameCanvas");
+  canvas.SetTag("GameCanvas");
+  canvas.AddComponent<sky::Canvas>();
+  canvas.AddComponent<sky::RectTransform>().Stretch();
+  Scene s = Build();
+  using game::detail::SaveWriteFault;
+  struct Case {
+    SaveWriteFault fault;
+    const char* notice;
+  };
+  const Case cases[] = {{SaveWriteFault::Open, "permission denied"}, {SaveWriteFault::HalfWrite, "no space left on device"}};
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.notice);
+    log().Clear();
+    game::detail::SetSaveWriteFaultForTesting(c.fault);
+    s.save->SaveGame(false);
+    s.save->FlushWrites();
+    StepFrames(1);
+    game::detail::SetSaveWriteFaultForTesting(SaveWriteFault::None);
+    // Nothing was ever saved before the first failure: the log does not promise a kept save.
+    EXPECT_TRUE(log().Contains(sky::LogLevel::Error, first ? "; there is no earlier save to keep" : "; the previous save is kept"))
+        << log().Dump();
+    EXPECT_EQ(s.save->noticeReason(), c.notice);
+    sky::GameObject* label = world().Find(kNoticeLabel);
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->activeInHierarchy());
+    EXPECT_EQ(label->GetComponent<sky::Label>()->text(), std::string("Progress can't be saved: ") + c.notice);
+    StepFrames(30);
+    EXPECT_TRUE(label->activeInHierarchy()) << "it stays while the failure lasts";
+
+    ASSERT_TRUE(s.save->SaveGame(false));
+    s.save->FlushWrites();
+    StepFrames(1);
+    EXPECT_EQ(s.save->noticeReason(), "");
+    EXPECT_FALSE(label->activeInHierarchy());
+    first = false;
+  }
+}
+
+TEST_F(SaveManagerTest, ASecondGameOnTheFolderRunsWithoutSavingAndSaysSo) {
+  Scene a = Build();
+  a.game->values.Wins = 9;
+  ASSERT_TRUE(a.save->SaveGame(false));
+  a.save->FlushWrites();
+  const std::string before = Saved();
+  // Another process takes the folder first.
+  ResetWorld();
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    auto held = game::DataFolderLock::Acquire(folder.path());
+    char one = held.lock ? 1 : 0;
+    (void)!write(ready[1], &one, 1);
+    pause();
+    _exit(0);
+  }
+  char one = 0;
+  ASSERT_EQ(read(ready[0], &one, 1), 1);
+  ASSERT_EQ(one, 1);
+  log().Clear();
+  Scene b = Build();
+  EXPECT_FALSE(b.save->OwnsDataFolder());
+  EXPECT_TRUE(log().Contains(sky::LogLevel::Error, "[GameSaveManager] Another game (process " + std::to_string(other) +
+                                                       ") is using the data folder " + folder.path() +
+                                                       "; this game runs without saving"))
+      << log().Dump();
+  ASSERT_TRUE(b.save->HasSaveFile());
+  ASSERT_TRUE(b.save->LoadGame());
+  EXPECT_EQ(b.game->values.Wins, 9) << "it still plays the saved progress";
+  b.game->values.Wins = 10;
+  EXPECT_FALSE(b.save->SaveGame(false));
+  EXPECT_FALSE(b.save->SaveGame(false));
+  EXPECT_EQ(log().Count("Saving is off for this game (another game is running on this data folder)"), 1);
+  StepFrames(1);
+  EXPECT_EQ(b.save->noticeReason(), "another game is running on this data folder");
+  EXPECT_EQ(Saved(), before);
+  kill(other, SIGKILL);
+  waitpid(other, nullptr, 0);
+  close(ready[0]);
+  close(ready[1]);
+  // Once that game is gone the next launch saves again.
+  Scene c = Relaunch();
+  EXPECT_TRUE(c.save->OwnsDataFolder());
+  ASSERT_TRUE(c.save->LoadGame());
+  EXPECT_TRUE(c.save->SaveGame(false));
+}
+
+TEST_F(SaveManagerTest, AnUnreadableSaveIsNeitherReplacedNorWrittenOver) {
+  struct Case {
+    const char* name;
+    bool backup;  // a good backup beside it
+    bool loads;
+  };
+  const Case cases[] = {{"alone", false, false}, {"with a backup", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(savePath() + ".bak");
+    WriteFile(savePath(), R"({"wins":31})");
+    if (c.backup) WriteFile(savePath() + ".bak", R"({"wins":30})");
+    game::detail::SetSaveReadFaultForTesting(savePath(), EACCES);
+    Scene s = Relaunch();
+    EXPECT_EQ(s.save->HasSaveFile(), c.loads);
+    if (c.loads) {
+      ASSERT_TRUE(s.save->LoadGame());
+      EXPECT_EQ(s.game->values.Wins, 30);
+    }
+    EXPECT_EQ(s.save->savingOffReason(), "the save file can't be read (permission denied)");
+    EXPECT_FALSE(s.save->SaveGame(false));
+    s.save->FlushWrites();
+    StepFrames(1);
+    EXPECT_EQ(s.save->noticeReason(), "the save file can't be read (permission denied)");
+    game::detail::SetSaveReadFaultForTesting("", 0);
+    EXPECT_EQ(ReadFile(savePath()), R"({"wins":31})");
+    EXPECT_TRUE(game::SaveStore(savePath()).SetAsideFiles().empty());
+  }
+}
+
+// A saved position the character could never be at (y of 1e19, far beyond
+// the ground) leaves it at the spawn; one the jumps can reach is taken.
+TEST_F(SaveManagerTest, APositionOutsideTheWorldLeavesTheCharacterAtTheSpawn) {
+  struct Case {
+    const char* position;
+    bool taken;
+  };
+  const Case cases[] = {
+      {R"({"x":3,"y":1e19,"z":4})", false},  {R"({"x":1e19,"y":2,"z":4})", false},
+      {R"({"x":3,"y":2,"z":-1e12})", false}, {R"({"x":3,"y":-500,"z":4})", false},
+      {R"({"x":3,"y":2,"z":4})", true},      {R"({"x":140,"y":2,"z":-140})", true},
+      {R"({"x":3,"y":150,"z":4})", true},  // 3 jumps of 10 m above the 100 m tower
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position);
+    WriteFile(savePath(), std::string(R"({"maxJumpCount":3,"maxJumpHeight":1000,"lastPosition":)") + c.position + "}");
+    std::filesystem::remove(savePath() + ".bak");
+    Scene s = Relaunch();
+    auto& ground = world().CreateObject("Ground");
+    ground.AddComponent<sky::BoxCollider>().size = {100, 1, 100};
+    auto& tower = world().CreateObject("Tower");
+    tower.transform().SetPosition({20, 50, 20});
+    tower.AddComponent<sky::BoxCollider>().size = {10, 100, 10};
+    StepFrames(1);
+    const sky::Vec3 spawn = s.game->position;
+    ASSERT_TRUE(s.save->LoadGame());
+    if (c.taken) {
+      EXPECT_NE(s.game->position, spawn);
+    } else {
+      EXPECT_EQ(s.game->position, spawn);
+      EXPECT_TRUE(log().Contains(sky::LogLevel::Warning, "is outside the world; the character starts at the spawn"));
+    }
+  }
+}
+
+TEST_F(SaveManagerTest, ValuesThatBreakTheGameLoadAsTheScenesAndAreLogged) {
+  struct Case {
+    const char* file;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {R"({"maxJumpCount":0,"maxJumpHeight":2500})", "maxJumpCount: 0 would leave the character no jump"},
+      {R"({"maxJumpCount":-4,"maxJumpHeight":2500})", "maxJumpCount: -4 would leave the character no jump"},
+      {R"({"maxJumpCount":5,"maxJumpHeight":-300})", "maxJumpHeight: -300 is not a height to jump"},
+      {R"({"maxJumpCount":5,"maxJumpHeight":0})", "maxJumpHeight: 0 is not a height to jump"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteFile(savePath(), c.file);
+    std::filesystem::remove(savePath() + ".bak");
+    Scene s = Relaunch();
+    ASSERT_TRUE(s.save->LoadGame());
+    EXPECT_GT(s.game->values.MaxJumpCount, 0);
+    EXPECT_GT(s.game->values.MaxJumpHeight, 0);
+    EXPECT_EQ(log().Count(c.logged), 1) << log().Dump();
+  }
+}
+
 }  // namespace
+

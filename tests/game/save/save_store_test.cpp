@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <random>
 
 #include "engine/core/log.h"
@@ -121,23 +122,186 @@ TEST_F(SaveStoreTest, ADamagedFileIsMovedAsideAndTheBackupLoads) {
   EXPECT_EQ(ReadFile(store.backupPath()), SaveWithWins(1));
 }
 
-TEST_F(SaveStoreTest, NoUsableFileMeansANewGameAndKeepsTheNewestDamagedFiles) {
-  for (int i = 0; i < 5; ++i) {
-    WriteFile(path, "garbage " + std::to_string(i));
-    WriteFile(store.backupPath(), "");
-    auto r = store.Read();
-    EXPECT_EQ(r.source, Source::None);
-    EXPECT_TRUE(r.damaged);
-  }
+TEST_F(SaveStoreTest, NoUsableFileMeansANewGameAndEveryDamagedFileIsSetAside) {
+  WriteFile(path, "garbage");
+  WriteFile(store.backupPath(), "");
+  auto r = store.Read();
+  EXPECT_EQ(r.source, Source::None);
+  EXPECT_TRUE(r.damaged);
+  EXPECT_FALSE(r.unreadable);
   EXPECT_TRUE(log.Contains(sky::LogLevel::Error, "No usable save file; starting a new game"));
   EXPECT_TRUE(log.Contains(sky::LogLevel::Error, "the file is empty"));
   EXPECT_FALSE(Exists(path));
   EXPECT_FALSE(Exists(store.backupPath()));
-  // Newest first: the last backup (empty), then the last main file.
-  EXPECT_EQ(ReadFile(store.corruptPath(0)), "");
-  EXPECT_EQ(ReadFile(store.corruptPath(1)), "garbage 4");
-  EXPECT_TRUE(Exists(store.corruptPath(SaveStore::kCorruptKept - 1)));
-  EXPECT_FALSE(Exists(store.corruptPath(SaveStore::kCorruptKept)));
+  // In the order they were set aside: the main file, then the backup.
+  EXPECT_EQ(store.SetAsideFiles(), (std::vector<std::string>{store.corruptPath(0), store.corruptPath(1)}));
+  EXPECT_EQ(ReadFile(store.corruptPath(0)), "garbage");
+  EXPECT_EQ(ReadFile(store.corruptPath(1)), "");
+}
+
+// A run of bad launches after the one that damaged the progress: the first
+// copy set aside (the progress) stays, the copies stay bounded.
+TEST_F(SaveStoreTest, BadLaunchesNeverPushOutTheOldestSetAsideCopy) {
+  struct Case {
+    const char* name;
+    std::size_t bytes;  // of each later damaged file
+    int launches;
+  };
+  const Case cases[] = {{"many small", 10, 40}, {"a few large", 3u << 20, 12}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& f : store.SetAsideFiles()) std::filesystem::remove(f);
+    const std::string original = SaveWithWins(77).substr(0, 60);  // the progress, cut short
+    WriteFile(path, original);
+    store.Read();
+    for (int i = 0; i < c.launches; ++i) {
+      WriteFile(path, std::string(c.bytes, static_cast<char>('a' + i % 26)));
+      store.Read();
+    }
+    std::vector<std::string> copies = store.SetAsideFiles();
+    ASSERT_GE(copies.size(), 2u);
+    EXPECT_EQ(ReadFile(copies.front()), original);
+    EXPECT_EQ(ReadFile(copies.back()).size(), c.bytes) << "the newest stays too";
+    EXPECT_LE(copies.size(), SaveStore::kSetAsideMaxFiles);
+    std::uint64_t bytes = 0;
+    for (const std::string& f : copies) bytes += std::filesystem::file_size(f);
+    EXPECT_LE(bytes, SaveStore::kSetAsideMaxBytes);
+  }
+}
+
+// The original of a file whose values had to be repaired is kept, byte for
+// byte, before a save replaces it: in the file or in its backup.
+TEST_F(SaveStoreTest, AFileThatNeededRepairIsKeptAsideBeforeTheFirstSaveOverIt) {
+  const std::string repaired = R"({"playerName":"Ника","wins":"12","maxJumpCount":4})";
+  struct Case {
+    const char* name;
+    std::string main, backup;
+  };
+  const Case cases[] = {
+      {"the file itself", repaired, SaveWithWins(1)},
+      {"the backup, after the file was damaged", "{\"wins\":", repaired},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& f : store.SetAsideFiles()) std::filesystem::remove(f);
+    WriteFile(path, c.main);
+    WriteFile(store.backupPath(), c.backup);
+    log.Clear();
+    auto r = store.Read();
+    ASSERT_NE(r.source, Source::None);
+    ASSERT_EQ(r.repairs.size(), 1u);
+    EXPECT_TRUE(log.Contains(sky::LogLevel::Warning, "wins: a string where an integer belongs; dropped"));
+    // Two saves and two launches later the original is still on disk.
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_TRUE(store.Write(SaveWithWins(10 + i)).ok);
+      store.Read();
+    }
+    bool kept = false;
+    for (const std::string& f : store.SetAsideFiles()) kept = kept || ReadFile(f) == repaired;
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(store.Read().data.wins, 11);
+  }
+}
+
+// Not damage: the file is left where it is, nothing is set aside, and a
+// write never replaces it.
+TEST_F(SaveStoreTest, AnUnreadableFileIsLeftWhereItIs) {
+  struct Case {
+    const char* name;
+    int error;  // 0: a folder in the file's place
+    const char* reason;
+  };
+  const Case cases[] = {{"permission denied", EACCES, "Permission denied"},
+                        {"an I/O error", EIO, "Input/output error"},
+                        {"a folder", 0, "Is a directory"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(path);
+    std::filesystem::remove(store.backupPath());
+    if (c.error) {
+      WriteFile(path, SaveWithWins(5));
+      game::detail::SetSaveReadFaultForTesting(path, c.error);
+    } else {
+      std::filesystem::create_directory(path);
+    }
+    WriteFile(store.backupPath(), SaveWithWins(4));
+    log.Clear();
+    auto r = store.Read();
+    EXPECT_TRUE(r.unreadable);
+    EXPECT_EQ(r.unreadableReason, c.reason);
+    EXPECT_FALSE(r.damaged);
+    EXPECT_EQ(r.source, Source::Backup) << "the backup still loads";
+    EXPECT_TRUE(log.Contains(sky::LogLevel::Error, "Cannot read the save file " + path + ": " + c.reason +
+                                                       "; it is left as it is and this game is not saved"));
+    EXPECT_TRUE(store.SetAsideFiles().empty());
+    auto w = store.Write(SaveWithWins(6));
+    EXPECT_FALSE(w.ok);
+    EXPECT_TRUE(w.previousKept);
+    game::detail::SetSaveReadFaultForTesting("", 0);
+    EXPECT_TRUE(Exists(path));
+    if (c.error) {
+      EXPECT_EQ(ReadFile(path), SaveWithWins(5));
+    }
+  }
+}
+
+TEST_F(SaveStoreTest, AFailedWriteSaysWhetherAnEarlierSaveIsKept) {
+  using game::detail::SaveWriteFault;
+  game::detail::SetSaveWriteFaultForTesting(SaveWriteFault::Open);
+  auto first = store.Write(SaveWithWins(1));
+  game::detail::SetSaveWriteFaultForTesting(SaveWriteFault::None);
+  EXPECT_FALSE(first.ok);
+  EXPECT_FALSE(first.previousKept);
+  ASSERT_TRUE(store.Write(SaveWithWins(1)).ok);
+  game::detail::SetSaveWriteFaultForTesting(SaveWriteFault::Sync);
+  auto later = store.Write(SaveWithWins(2));
+  game::detail::SetSaveWriteFaultForTesting(SaveWriteFault::None);
+  EXPECT_FALSE(later.ok);
+  EXPECT_TRUE(later.previousKept);
+}
+
+TEST_F(SaveStoreTest, TemporaryFilesAreThisProcesssAndLeftoversAreCleared) {
+  EXPECT_EQ(store.tempPath(), path + ".tmp." + std::to_string(getpid()));
+  WriteFile(path + ".tmp", "old name");
+  WriteFile(path + ".tmp.99999999", "a killed game's");
+  WriteFile(store.tempPath(), "ours");
+  SaveStore(path, /*readOnly=*/true).RemoveStaleTemporaries();
+  EXPECT_TRUE(Exists(path + ".tmp.99999999")) << "a game that does not own the folder touches nothing";
+  store.RemoveStaleTemporaries();
+  EXPECT_FALSE(Exists(path + ".tmp"));
+  EXPECT_FALSE(Exists(path + ".tmp.99999999"));
+  EXPECT_FALSE(Exists(store.tempPath()));
+}
+
+// Two processes saving into one folder at once (what the folder lock now
+// prevents) still never leave a reader a half-written file.
+TEST_F(SaveStoreTest, TwoWritersNeverShowAReaderAHalfWrittenFile) {
+  ASSERT_TRUE(store.Write(SaveWithWins(1, 200)).ok);
+  pid_t writers[2];
+  for (int k = 0; k < 2; ++k) {
+    writers[k] = fork();
+    ASSERT_GE(writers[k], 0);
+    if (writers[k] == 0) {
+      SaveStore child(path);
+      for (int i = 0; i < 150; ++i) child.Write(SaveWithWins(i, 200 + 50 * k));
+      _exit(0);
+    }
+  }
+  int bad = 0, reads = 0;
+  for (;;) {
+    int status = 0;
+    bool running = waitpid(writers[0], &status, WNOHANG) == 0 || waitpid(writers[1], &status, WNOHANG) == 0;
+    std::string text;
+    if (SaveStore::ReadText(path, text, game::kMaxSaveFileBytes).ok) {
+      ++reads;
+      if (!game::ParseSave(text).ok) ++bad;
+    }
+    if (!running) break;
+  }
+  waitpid(writers[0], nullptr, 0);
+  waitpid(writers[1], nullptr, 0);
+  EXPECT_EQ(bad, 0) << "of " << reads << " reads";
+  EXPECT_GT(reads, 10);
 }
 
 TEST_F(SaveStoreTest, AWriteNeverRotatesADamagedFileIntoTheBackup) {

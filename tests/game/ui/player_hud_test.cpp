@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
+#include "engine/physics/character_controller.h"
 #include "tests/game/ui/hud_fixture.h"
 
 namespace game::testing {
@@ -137,8 +138,33 @@ TEST_F(HudTest, AltimeterShowsWhileTheHeightMovesAndHidesAtRest) {
 
 TEST_F(HudTest, AltimeterStaysHiddenAfterLoadingHighUp) {
   Build({.playerY = 80});
+  EXPECT_FALSE(hud.altimeter->altimeterCanvas->activeSelf()) << "the first frame";
+  StepFrames(1);
+  EXPECT_FALSE(hud.altimeter->altimeterCanvas->activeSelf());
   StepSeconds(3);
   EXPECT_FALSE(hud.altimeter->altimeterCanvas->activeSelf());
+}
+
+TEST_F(HudTest, StandingOnASurfaceShowsItsHeightInWholeMetres) {
+  struct Case {
+    float worldY;
+    const char* altimeter;
+    const char* label;
+  };
+  const float gap = sky::CharacterController::kContactGap;  // where the capsule rests
+  const Case cases[] = {{0 + gap, "0m", "Height 0 m"},   {6 + gap, "6m", "Height 6 m"},
+                        {25 + gap, "25m", "Height 25 m"}, {12.2f, "13m", "Height 13 m"},
+                        {12.5f, "13m", "Height 13 m"},    {12.0f, "12m", "Height 12 m"},
+                        {3.02f, "4m", "Height 4 m"}};
+  Build({.playerY = 40});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.worldY);
+    SetHeight(c.worldY);
+    StepFrames(1);
+    ASSERT_TRUE(hud.altimeter->altimeterCanvas->activeSelf());
+    EXPECT_EQ(hud.altimeter->altimeterText->text(), c.altimeter);
+    EXPECT_EQ(hud.playerUi->CurrentHeightText->text(), c.label);
+  }
 }
 
 TEST_F(HudTest, JumpsLeftPanelShowsEachChangeAndHidesTwoSecondsAfterTheLast) {

@@ -11,6 +11,7 @@
 #include "game/save/game_save_manager.h"
 #include "game/ui/ui_links.h"
 #include "tests/game/save/save_fakes.h"
+#include "engine/input/input_system.h"
 #include "tests/game/ui/hud_fixture.h"
 
 namespace game::testing {
@@ -196,8 +197,12 @@ TEST_F(HudTest, SettingsReportToAnalyticsAndRestartCallsTheRestartManager) {
   hud.settings->musicVolumeSlider->SetValue(0.5f);
   hud.settings->sfxVolumeSlider->SetValue(0.25f);
   hud.settings->sensitivitySlider->SetValue(1);
-  hud.settings->RestartButton->Click();  // no restart manager: only hides the panel
+  hud.settings->RestartButton->Click();  // asks first
+  ASSERT_TRUE(hud.settings->restartConfirm()->activeSelf());
+  EXPECT_EQ(analytics.events.size(), 3u) << "nothing restarts before the answer";
+  hud.settings->OnRestartConfirmed();  // no restart manager: only hides the panel
   EXPECT_FALSE(hud.settingsCanvas->activeSelf());
+  EXPECT_FALSE(hud.settings->restartConfirm()->activeSelf());
   EXPECT_EQ(analytics.events,
             (std::vector<std::string>{"volume 0.5 1", "volume 0.5 0.25", "sensitivity 1.5", "restart"}));
 
@@ -207,13 +212,87 @@ TEST_F(HudTest, SettingsReportToAnalyticsAndRestartCallsTheRestartManager) {
   ASSERT_TRUE(hud.settingsCanvas->activeSelf());
   hud.ui->PlayWinBonusEffects();
   ASSERT_GT(sky::Tweens::ActiveCount(), 0);
-  hud.settings->OnRestartButtonClick();
+  hud.settings->OnRestartConfirmed();
   EXPECT_EQ(sky::Tweens::ActiveCount(), 0);
   EXPECT_TRUE(log().Contains("[GameRestartManager] Начинаем процесс перезапуска игры..."));
   EXPECT_TRUE(log().Contains("[GameRestartManager] Уничтожаем UIManager..."));
   EXPECT_TRUE(log().Contains("[GameRestartManager] Уничтожаем PlayerUIManager..."));
   EXPECT_TRUE(log().Contains("[GameRestartManager] Уничтожаем SettingsManager..."));
   EXPECT_EQ(MixerDb("MusicVolume"), 0);  // both volumes back to 1
+}
+
+// Clicks the active button named `name` under `root`, as the mouse would.
+sky::Button* ButtonIn(sky::GameObject& root, const std::string& name) {
+  for (sky::Button* b : root.GetComponentsInChildren<sky::Button>())
+    if (b->gameObject().name() == name) return b;
+  return nullptr;
+}
+
+TEST_F(HudTest, TheRestartAsksAreYouSureAndCancelKeepsTheProgress) {
+  world().CreateObject("GameRestartManager").AddComponent<GameRestartManager>();
+  Build();
+  hud.ui->ToggleSettingsMenu();
+  StepFrames(1);
+  sky::GameObject* confirm = hud.settings->restartConfirm();
+  ASSERT_TRUE(confirm);
+  EXPECT_FALSE(confirm->activeSelf());
+  hud.settings->RestartButton->Click();
+  StepFrames(1);
+  ASSERT_TRUE(confirm->activeSelf());
+  EXPECT_TRUE(hud.settingsCanvas->activeSelf()) << "the settings stay under the question";
+  EXPECT_FALSE(log().Contains("[GameRestartManager] Начинаем процесс перезапуска игры..."));
+  bool titled = false;
+  for (sky::Label* l : confirm->GetComponentsInChildren<sky::Label>()) titled = titled || l->text() == "Are you sure?";
+  EXPECT_TRUE(titled);
+  ButtonIn(*confirm, "CancelButton")->Click();
+  StepFrames(1);
+  EXPECT_FALSE(confirm->activeSelf());
+  EXPECT_TRUE(hud.settingsCanvas->activeSelf());
+  EXPECT_FALSE(log().Contains("[GameRestartManager] Начинаем процесс перезапуска игры..."));
+  hud.settings->RestartButton->Click();
+  ButtonIn(*confirm, "ConfirmRestartButton")->Click();
+  EXPECT_TRUE(log().Contains("[GameRestartManager] Начинаем процесс перезапуска игры..."));
+}
+
+TEST_F(HudTest, EscapeClosesThePanelOnTopThenTogglesTheSettings) {
+  world().CreateObject("PlayerInputManager").AddComponent<PlayerInputManager>();
+  world().CreateObject("GameRestartManager").AddComponent<GameRestartManager>();
+  Build();
+  auto& input = world().System<sky::InputSystem>();
+  auto escape = [&] {
+    input.InjectKey(sky::Key::Escape, true);
+    StepFrames(1);
+    input.InjectKey(sky::Key::Escape, false);
+    StepFrames(1);
+  };
+  escape();
+  EXPECT_TRUE(hud.settingsCanvas->activeSelf()) << "opens the settings";
+  EXPECT_FALSE(hud.gameCanvas->activeSelf());
+  hud.settings->RestartButton->Click();
+  ASSERT_TRUE(hud.settings->restartConfirm()->activeSelf());
+  escape();
+  EXPECT_FALSE(hud.settings->restartConfirm()->activeSelf()) << "the question on top goes first";
+  EXPECT_TRUE(hud.settingsCanvas->activeSelf());
+  EXPECT_FALSE(log().Contains("[GameRestartManager] Начинаем процесс перезапуска игры..."));
+  escape();
+  EXPECT_FALSE(hud.settingsCanvas->activeSelf()) << "then the settings";
+  EXPECT_TRUE(hud.gameCanvas->activeSelf());
+  // An overlay that has taken the controls (a question to answer) is left alone.
+  PlayerInputManager::Instance()->DisablePlayerControls();
+  escape();
+  EXPECT_FALSE(hud.settingsCanvas->activeSelf());
+  PlayerInputManager::Instance()->EnablePlayerControls();
+  escape();
+  EXPECT_TRUE(hud.settingsCanvas->activeSelf());
+}
+
+TEST_F(HudTest, EscapeDoesNothingOnAPhone) {
+  sky::Input::SetIsPhone(true);
+  Build();
+  world().System<sky::InputSystem>().InjectKey(sky::Key::Escape, true);
+  StepFrames(1);
+  sky::Input::SetIsPhone(false);
+  EXPECT_FALSE(hud.settingsCanvas->activeSelf());
 }
 
 TEST_F(HudTest, ButtonsThatExistWhenTheHandlerStartsClick) {

@@ -15,7 +15,6 @@ constexpr const char* kAdFailed = "WinController: Ошибка показа ре
 
 class KeepHeight : public CityWorldTest {
  protected:
-  void TearDown() override { AdNetwork::SetDefaultMode(AdNetworkMode::Fill); }
   WinController& Lowest() {
     WinController* best = nullptr;
     for (auto* z : Zones())
@@ -42,8 +41,8 @@ TEST_F(KeepHeight, YesLetsTheAdvertisementDecideAndControlsComeBackEveryWay) {
                         {AdNetworkMode::Fail, 100, kAdFailed},  {AdNetworkMode::Throw, 100, kAdFailed}};
   for (const Case& c : cases) {
     SCOPED_TRACE(AdNetworkModeName(c.mode));
-    AdNetwork::SetDefaultMode(c.mode);
     ResetWorld();
+    AdNetwork::Of(world()).SetMode(c.mode);
     SetUp();
     StartService(c.mode);
     log().Clear();

@@ -1,0 +1,348 @@
+#include "game/bots/bot_behavior.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
+#include "game/bots/bot_controller.h"
+
+namespace game {
+
+const char* BotStateName(BotState s) {
+  switch (s) {
+    case BotState::Idle: return "Idle";
+    case BotState::InitialCollectingBonus: return "InitialCollectingBonus";
+    case BotState::Climbing: return "Climbing";
+    case BotState::CollectingBonus: return "CollectingBonus";
+    case BotState::Stuck: return "Stuck";
+  }
+  return "Idle";
+}
+
+namespace {
+bool Present(const sky::GameObject* go) { return go && !go->destroyRequested(); }
+}  // namespace
+
+// Measures -------------------------------------------------------------------------
+
+float BotBehavior::GetDistance2D(const sky::Vec3& a, const sky::Vec3& b) {
+  const float dx = a.x - b.x, dz = a.z - b.z;
+  return std::sqrt(dx * dx + dz * dz);
+}
+
+sky::Vec2 BotBehavior::GetMoveDirection(const sky::Vec3& target) const {
+  sky::Vec3 d = target - transform().position();
+  float len = glm::length(d);
+  d = len > 1e-5f ? d / len : sky::Vec3(0);
+  if (isAvoidingObstacle && !isJumping && NearGround()) {
+    d += obstacleAvoidanceDirection;
+    len = glm::length(d);
+    d = len > 1e-5f ? d / len : sky::Vec3(0);
+  }
+  return {d.x, d.z};
+}
+
+float BotBehavior::GetGroundHeight() const {
+  sky::RaycastHit hit;
+  if (sky::Physics::Raycast(transform().position(), {0, -1, 0}, hit, 100)) return hit.point.y;
+  return 0;
+}
+
+bool BotBehavior::NearGround() const { return std::fabs(transform().position().y - GetGroundHeight()) < 1; }
+
+float BotBehavior::Reach() const {
+  const BotController* c = botController.get();
+  if (!c) return 0;
+  const float reach = c->maxJumpHeight * static_cast<float>(c->maxJumpCount);
+  return std::isfinite(reach) ? reach : 0.0f;
+}
+
+std::int32_t BotBehavior::BonusesFor(float shortfall) const {
+  const float step = jumpHeightIncreaseAmount;
+  if (!(shortfall > 0) || !(step > 0) || !std::isfinite(step)) return 0;
+  const double n = std::ceil(static_cast<double>(shortfall) / step);
+  if (!(n < kMaxRequiredBonuses)) return kMaxRequiredBonuses;
+  return static_cast<std::int32_t>(n);
+}
+
+sky::Vec2 BotBehavior::RotateVector(sky::Vec2 v, float degrees) {
+  const float t = degrees * sky::kDeg2Rad;
+  const float c = std::cos(t), s = std::sin(t);
+  sky::Vec2 r(v.x * c - v.y * s, v.x * s + v.y * c);
+  const float len = glm::length(r);
+  return len > 1e-5f ? r / len : sky::Vec2(0);
+}
+
+// Targets ---------------------------------------------------------------------------
+
+void BotBehavior::InitializeSkyscrapers() {
+  skyscrapersToConquer.clear();
+  for (sky::GameObject* b : world().FindGameObjectsWithTag(skyscraperTag)) skyscrapersToConquer.emplace_back(b);
+  if (!skyscrapersToConquer.empty()) InitializeWaypoints();
+}
+
+bool BotBehavior::IsConquered(const sky::GameObject* building) const {
+  for (const auto& c : conqueredSkyscrapers)
+    if (c.get() == building) return true;
+  return false;
+}
+
+sky::GameObject* BotBehavior::SelectNextSkyscraper() const {
+  const sky::Vec3 me = transform().position();
+  sky::GameObject* best = nullptr;
+  float bestDistance = 0;
+  for (const auto& ref : skyscrapersToConquer) {
+    sky::GameObject* b = ref.get();
+    if (!Present(b) || IsConquered(b)) continue;
+    const float d = glm::length(b->transform().position() - me);
+    if (!best || d < bestDistance) best = b, bestDistance = d;  // ties: the earlier one
+  }
+  return best;
+}
+
+std::vector<sky::Ref<sky::GameObject>> BotBehavior::GetSortedWaypoints(sky::GameObject& building) const {
+  std::vector<sky::GameObject*> found;
+  std::function<void(sky::GameObject&)> walk = [&](sky::GameObject& go) {
+    if (!go.activeInHierarchy()) return;
+    if (go.CompareTag(waypointTag) && !go.destroyRequested()) found.push_back(&go);
+    for (sky::Transform* c : go.transform().children()) walk(c->gameObject());
+  };
+  walk(building);
+  std::stable_sort(found.begin(), found.end(), [](sky::GameObject* a, sky::GameObject* b) {
+    return a->transform().position().y < b->transform().position().y;
+  });
+  return {found.begin(), found.end()};
+}
+
+void BotBehavior::InitializeWaypoints() {
+  // Forgotten buildings (destroyed) drop out; the conquered set stays within the list.
+  std::erase_if(skyscrapersToConquer, [](const sky::Ref<sky::GameObject>& r) { return !Present(r.get()); });
+  std::erase_if(conqueredSkyscrapers, [](const sky::Ref<sky::GameObject>& r) { return !Present(r.get()); });
+  bool restarted = false;
+  while (!skyscrapersToConquer.empty()) {
+    sky::GameObject* next = SelectNextSkyscraper();
+    if (!next) {
+      // Every building is conquered: a new pass, but only one per search, so
+      // a city without a single active waypoint ends the search.
+      if (restarted) break;
+      restarted = true;
+      conqueredSkyscrapers.clear();
+      continue;
+    }
+    targetSkyscraper = next;
+    waypoints = GetSortedWaypoints(*next);
+    if (!waypoints.empty()) {
+      currentWaypointIndex = 0;
+      currentState = BotState::Climbing;
+      return;
+    }
+    conqueredSkyscrapers.emplace_back(next);
+  }
+  targetSkyscraper = nullptr;
+  waypoints.clear();
+  currentWaypointIndex = 0;
+  currentState = BotState::Idle;
+}
+
+sky::GameObject* BotBehavior::FindRandomBonus() const {
+  std::vector<sky::GameObject*> bonuses = world().FindGameObjectsWithTag(bonusTag);
+  std::erase_if(bonuses, [](sky::GameObject* b) { return b->destroyRequested(); });
+  if (bonuses.empty()) return nullptr;
+  return bonuses[static_cast<std::size_t>(sky::Random::Int(0, static_cast<int>(bonuses.size()) - 1))];
+}
+
+sky::GameObject* BotBehavior::CurrentWaypoint() const {
+  if (currentWaypointIndex < 0 || currentWaypointIndex >= static_cast<std::int32_t>(waypoints.size())) return nullptr;
+  sky::GameObject* wp = waypoints[static_cast<std::size_t>(currentWaypointIndex)].get();
+  return Present(wp) ? wp : nullptr;
+}
+
+void BotBehavior::RecalculateRequiredBonuses() {
+  if (currentWaypointIndex >= static_cast<std::int32_t>(waypoints.size()) || currentWaypointIndex < 0) return;
+  sky::GameObject* wp = CurrentWaypoint();
+  if (!wp) return;
+  const float rise = wp->transform().position().y - transform().position().y;
+  const float reach = Reach();
+  if (reach >= rise) {
+    requiredBonusesPerWaypoint = 0;
+    return;
+  }
+  requiredBonusesPerWaypoint = std::max(0, BonusesFor(rise - reach) - collectedBonuses);
+}
+
+// Start-up --------------------------------------------------------------------------
+
+void BotBehavior::Start() {
+  botController = GetComponent<BotController>();
+  if (!botController) {
+    sky::Log::Error("[" + name() + "] Компонент BotController не найден на объекте!");
+    return;
+  }
+  InitializeSkyscrapers();
+  currentState = BotState::InitialCollectingBonus;
+  StartCoroutine(FSM());
+  StartCoroutine(CheckIfStuck());
+  StartCoroutine(RandomStopRoutine());
+  StartCoroutine(IncreaseJumpHeightOverTime());
+  StartCoroutine(IncreaseJumpCountOverTime());
+  StartCoroutine(ObstacleCheck());
+}
+
+// States ----------------------------------------------------------------------------
+
+sky::Routine BotBehavior::FSM() {
+  for (;;) {
+    switch (currentState) {
+      case BotState::Idle: co_await sky::NextFrame(); break;
+      case BotState::InitialCollectingBonus: co_await InitialCollectingBonusState(); break;
+      case BotState::Climbing: co_await ClimbingState(); break;
+      case BotState::CollectingBonus: co_await CollectingBonusState(); break;
+      case BotState::Stuck: currentState = BotState::CollectingBonus; break;
+    }
+    co_await sky::NextFrame();
+  }
+}
+
+sky::Routine BotBehavior::InitialCollectingBonusState() {
+  requiredBonusesPerWaypoint = sky::Random::Int(initialBonusMin, initialBonusMax);
+  collectedBonuses = 0;
+  co_await CollectBonuses();
+}
+
+sky::Routine BotBehavior::CollectingBonusState() { co_await CollectBonuses(); }
+
+sky::Routine BotBehavior::CollectBonuses() {
+  while (collectedBonuses < requiredBonusesPerWaypoint) {
+    sky::GameObject* bonus = FindRandomBonus();
+    if (!bonus) {
+      co_await sky::WaitForSeconds(2);
+      continue;
+    }
+    co_await MoveToTarget(bonus);
+    collectedBonuses += 1;
+    RecalculateRequiredBonuses();
+  }
+  currentState = BotState::Climbing;
+}
+
+sky::Routine BotBehavior::MoveToTarget(sky::Ref<sky::GameObject> target) {
+  BotController* body = botController.get();
+  for (;;) {
+    sky::GameObject* t = target.get();
+    // Collected (and destroyed) by anyone, or gone with the scene: the visit ends.
+    if (!Present(t) || !body) break;
+    const sky::Vec3 at = t->transform().position();
+    if (GetDistance2D(transform().position(), at) <= bonusReachThreshold) break;
+    if (currentState != BotState::InitialCollectingBonus && currentState != BotState::CollectingBonus) break;
+    if (!isRandomlyStopped) body->SetAIMoveDirection(GetMoveDirection(at));
+    co_await sky::NextFrame();
+    body = botController.get();
+  }
+  if (body) body->ClearAIMoveDirection();
+}
+
+sky::Routine BotBehavior::ClimbingState() {
+  if (waypoints.empty()) {
+    InitializeWaypoints();
+    if (waypoints.empty()) co_return;  // Idle: no building to climb
+  }
+  while (currentWaypointIndex < static_cast<std::int32_t>(waypoints.size()) && currentState == BotState::Climbing) {
+    currentJumpAttempts = 0;
+    collectedBonuses = 0;
+    sky::Ref<sky::GameObject> waypoint = CurrentWaypoint();
+    if (!waypoint) {  // destroyed under the bot: the next one
+      ++currentWaypointIndex;
+      continue;
+    }
+    BotController* body = botController.get();
+    if (!body) co_return;
+    const float rise = waypoint->transform().position().y - transform().position().y;
+    const float reach = Reach();
+    if (reach < rise) {
+      const std::int32_t needed = BonusesFor(rise - reach);
+      if (needed > 0) {
+        requiredBonusesPerWaypoint = needed;
+        currentState = BotState::CollectingBonus;
+        co_return;
+      }
+      requiredBonusesPerWaypoint = 0;  // no step to count bonuses by: try anyway
+    }
+    while (waypoint && GetDistance2D(transform().position(), waypoint->transform().position()) > waypointReachThreshold &&
+           currentState == BotState::Climbing) {
+      const sky::Vec3 at = waypoint->transform().position();
+      if (!isRandomlyStopped) body->SetAIMoveDirection(GetMoveDirection(at));
+      const float distance = GetDistance2D(transform().position(), at);
+      if (distance <= jumpTriggerDistance2D && !isJumping && !isRandomlyStopped) {
+        if (currentJumpAttempts >= maxJumpAttemptsPerWaypoint) {
+          body->ClearAIMoveDirection();
+          currentState = BotState::CollectingBonus;
+          co_return;
+        }
+        StartCoroutine(JumpRoutine());
+        ++currentJumpAttempts;
+      }
+      co_await sky::NextFrame();
+      if (!botController) co_return;
+      if (!waypoint || waypoint->destroyRequested()) break;
+      if (GetDistance2D(transform().position(), waypoint->transform().position()) > distance + 1) {
+        body->ClearAIMoveDirection();
+        currentState = BotState::CollectingBonus;
+        co_return;
+      }
+    }
+    if (currentState != BotState::Climbing) co_return;
+    if (!waypoint || waypoint->destroyRequested()) {
+      body->ClearAIMoveDirection();
+      ++currentWaypointIndex;
+      continue;
+    }
+    const sky::Vec3 wp = waypoint->transform().position();
+    sky::Vec3 p = transform().position();
+    transform().SetPosition({wp.x, p.y, wp.z});
+    body->ClearAIMoveDirection();
+    co_await sky::WaitForSeconds(1);
+    ++currentWaypointIndex;
+  }
+  if (currentState != BotState::Climbing) co_return;
+  if (sky::GameObject* done = targetSkyscraper.get(); Present(done)) {
+    if (!IsConquered(done)) conqueredSkyscrapers.emplace_back(done);
+    co_await sky::WaitForSeconds(3);
+  }
+  InitializeWaypoints();
+  if (currentState == BotState::Idle) co_return;
+  requiredBonusesPerWaypoint = sky::Random::Int(initialBonusMin, initialBonusMax);
+  currentState = BotState::CollectingBonus;
+}
+
+sky::Routine BotBehavior::JumpRoutine() {
+  if (BotController* body = botController.get()) body->Jump();  // refused or not, the attempt counts
+  isJumping = true;
+  co_await sky::WaitForSeconds(jumpInterval);
+  isJumping = false;
+}
+
+sky::Routine BotBehavior::IncreaseJumpHeightOverTime() {
+  for (;;) {
+    co_await sky::WaitForSeconds(jumpHeightIncreaseInterval);
+    if (BotController* body = botController.get()) {
+      body->maxJumpHeight += jumpHeightIncreaseAmount;
+      body->UpdateJumpHeightUI();
+    }
+  }
+}
+
+sky::Routine BotBehavior::IncreaseJumpCountOverTime() {
+  for (;;) {
+    co_await sky::WaitForSeconds(jumpCountIncreaseInterval);
+    if (BotController* body = botController.get()) {
+      body->maxJumpCount += jumpCountIncreaseAmount;
+      body->UpdateJumpCountUI();
+    }
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,146 @@
+#pragma once
+// A bot's decisions: it picks the nearest skyscraper it has not climbed in this
+// pass, walks that building's waypoints lowest first and jumps near each, and
+// goes collecting height bonuses when its reach (jump height x jump count, in
+// world units) is short of the next waypoint or its attempts run out. It never
+// moves the bot itself: it steers and jumps its BotController.
+//
+//   States: Idle, InitialCollectingBonus (1..5 bonus visits, fewer once the
+//   reach suffices), Climbing, CollectingBonus (ceil(shortfall / 0.5) visits),
+//   Stuck (turns into CollectingBonus). A waypoint counts as reached within
+//   0.5 units horizontally, at any height; the bot is then put on its x and z,
+//   stands 1 s and heads for the next. Jumps come within 10 units horizontally,
+//   one attempt per second, 3 per waypoint. A horizontal distance that grows by
+//   more than 1 unit in a frame (a fall, a push, the roof's teleport) sends it
+//   collecting. After a building: 3 s, the next building, 1..5 bonus visits.
+//   Growth: +0.5 units of jump height every 10 s, +1 jump every 60 s.
+//
+// Safeguards (bot_safeguards.cpp), beside the states:
+//   stuck check every 0.2 s: less than moveSpeed x 0.2 x 0.5 units moved (and
+//   not standing within 1 unit of its waypoint) -> a jump along its direction
+//   turned by 60..120 degrees, 2 s of recovery; random stops of 1..10 s every
+//   20..30 s while not climbing; obstacle check every 0.1 s: a 2-unit ray along
+//   the walking direction, near the ground only; on a hit (not a bonus or a
+//   waypoint) a sideways direction that the navigation mesh confirms within
+//   3 units is blended into the steering for up to 1 s.
+//
+// What it does where the plain rules would fail:
+//   - a pass that finds no building with an active waypoint leaves the bot Idle
+//     (no endless search); destroyed buildings and waypoints read as absent
+//     and are skipped; a building destroyed mid-climb still leads to the next;
+//   - a jump-height step of 0 or less (or not finite) divides nothing: no more
+//     bonuses are asked for and the bot goes on climbing;
+//   - a reach that is not a number counts as 0, and bonus counts are capped,
+//     so no arithmetic on NaN or infinity reaches an integer.
+// Every routine belongs to this component and ends with it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/math.h"
+#include "engine/core/routine.h"
+
+namespace game {
+
+class BotController;
+
+enum class BotState : std::int32_t { Idle = 0, InitialCollectingBonus = 1, Climbing = 2, CollectingBonus = 3, Stuck = 4 };
+const char* BotStateName(BotState s);
+
+class BotBehavior : public sky::Component {
+ public:
+  // Most bonus visits one shortfall asks for (a safe integer for any reach).
+  static constexpr std::int32_t kMaxRequiredBonuses = 1000;
+
+  std::string skyscraperTag = "Skyscraper";
+  std::string waypointTag = "Waypoint";
+  std::string bonusTag = "HeightBonus";
+  float moveSpeed = 5;
+  float jumpTriggerDistance2D = 10;
+  float jumpInterval = 1;
+  float waypointReachThreshold = 0.5f;
+  float bonusReachThreshold = 1;
+  std::int32_t requiredBonusesPerWaypoint = 3;
+  std::int32_t maxJumpAttemptsPerWaypoint = 3;
+  float stuckRecoveryTime = 2;
+  float stuckCheckInterval = 0.2f;
+  float minRecoveryAngle = 60;
+  float maxRecoveryAngle = 120;
+  float randomStopIntervalMin = 20;
+  float randomStopIntervalMax = 30;
+  float randomStopDurationMin = 1;
+  float randomStopDurationMax = 10;
+  float jumpHeightIncreaseInterval = 10;
+  float jumpHeightIncreaseAmount = 0.5f;
+  float jumpCountIncreaseInterval = 60;
+  std::int32_t jumpCountIncreaseAmount = 1;
+  std::int32_t initialBonusMin = 1;
+  std::int32_t initialBonusMax = 5;
+  sky::Ref<BotController> botController;
+  BotState currentState = BotState::Idle;
+  sky::Ref<sky::GameObject> targetSkyscraper;
+  std::vector<sky::Ref<sky::GameObject>> waypoints;
+  std::int32_t currentWaypointIndex = 0;
+  std::int32_t currentJumpAttempts = 0;
+  std::int32_t collectedBonuses = 0;
+  bool isJumping = false;
+  bool isRecovering = false;
+  bool isRandomlyStopped = false;
+  std::vector<sky::Ref<sky::GameObject>> skyscrapersToConquer;
+  std::vector<sky::Ref<sky::GameObject>> conqueredSkyscrapers;  // a set: each building once
+  float obstacleCheckDistance = 2;
+  float obstacleAvoidanceRadius = 3;
+  sky::Vec3 obstacleAvoidanceDirection{0};
+  bool isAvoidingObstacle = false;
+
+  // Measures (x of a 2D direction is world x, y is world z).
+  static float GetDistance2D(const sky::Vec3& a, const sky::Vec3& b);
+  sky::Vec2 GetMoveDirection(const sky::Vec3& target) const;
+  float GetGroundHeight() const;
+  bool NearGround() const;
+  // jump height x jump count of the body, 0 when it is not a finite number.
+  float Reach() const;
+  // Bonus visits that make up a shortfall of `rise - reach` (0 when none is
+  // needed or the jump-height step cannot divide it).
+  std::int32_t BonusesFor(float shortfall) const;
+  static sky::Vec2 RotateVector(sky::Vec2 v, float degrees);
+
+  void InitializeSkyscrapers();
+  void InitializeWaypoints();
+  sky::GameObject* SelectNextSkyscraper() const;
+  std::vector<sky::Ref<sky::GameObject>> GetSortedWaypoints(sky::GameObject& building) const;
+  sky::GameObject* FindRandomBonus() const;
+  void RecalculateRequiredBonuses();
+  bool IsConquered(const sky::GameObject* building) const;
+
+  // The stuck test's own values.
+  sky::Vec3 previousPosition{0};
+  float requiredMovement = 0;
+
+  void OnEnable() override;
+  void Start() override;
+
+ private:
+  sky::Routine FSM();
+  sky::Routine InitialCollectingBonusState();
+  sky::Routine CollectingBonusState();
+  sky::Routine CollectBonuses();
+  sky::Routine MoveToTarget(sky::Ref<sky::GameObject> target);
+  sky::Routine ClimbingState();
+  sky::Routine JumpRoutine();
+  sky::Routine IncreaseJumpHeightOverTime();
+  sky::Routine IncreaseJumpCountOverTime();
+  // Safeguards.
+  sky::Routine CheckIfStuck();
+  sky::Routine RecoveryRoutine();
+  sky::Routine RandomStopRoutine();
+  sky::Routine ObstacleCheck();
+  sky::Routine ClearAvoidanceAfterDelay();
+  void Recover();
+  void FindAvoidancePath(const sky::Vec3& hitPoint);
+  sky::GameObject* CurrentWaypoint() const;
+};
+
+}  // namespace game

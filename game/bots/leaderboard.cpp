@@ -1,0 +1,173 @@
+#include "game/bots/leaderboard.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/format.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "game/bots/bot_controller.h"
+#include "game/core/game_manager.h"
+#include "game/world/rebirth_controller.h"
+
+namespace game {
+
+const char* LeaderboardTypeName(LeaderboardType t) {
+  switch (t) {
+    case LeaderboardType::Wins: return "Wins";
+    case LeaderboardType::Jumps: return "Jumps";
+    case LeaderboardType::Height: return "Height";
+    case LeaderboardType::Rebirth: return "Rebirth";
+  }
+  return "Wins";
+}
+
+namespace {
+
+std::int64_t RoundHalfToEven(float v) {
+  if (!std::isfinite(v)) return 0;
+  const double clamped = std::clamp(static_cast<double>(v), -1e15, 1e15);
+  const double r = clamped - std::floor(clamped) == 0.5 ? 2 * std::round(clamped / 2) : std::round(clamped);
+  return static_cast<std::int64_t>(r);
+}
+
+double Measure(const LeaderboardEntryData& e, LeaderboardType type) {
+  switch (type) {
+    case LeaderboardType::Wins: return e.Wins;
+    case LeaderboardType::Jumps: return e.MaxJumpCount;
+    case LeaderboardType::Height: return std::isfinite(e.MaxJumpHeight) ? e.MaxJumpHeight : 0.0;
+    case LeaderboardType::Rebirth: return e.RebirthCount;
+  }
+  return 0;
+}
+
+}  // namespace
+
+// LeaderboardRow ------------------------------------------------------------------
+
+std::string LeaderboardRow::ScoreText(const LeaderboardEntryData& d, LeaderboardType type) {
+  switch (type) {
+    case LeaderboardType::Wins: return sky::FormatInt(d.Wins);
+    case LeaderboardType::Jumps: return sky::FormatInt(d.MaxJumpCount);
+    case LeaderboardType::Height: return sky::FormatInt(RoundHalfToEven(d.MaxJumpHeight));
+    case LeaderboardType::Rebirth: return sky::FormatInt(d.RebirthCount);
+  }
+  return "0";
+}
+
+void LeaderboardRow::SetData(const LeaderboardEntryData& data, std::int32_t rank, LeaderboardType type) {
+  const sky::Color color = data.IsPlayer ? sky::Color(0, 1, 0, 1) : sky::Color(1, 1, 1, 1);
+  if (rankText) {
+    rankText->SetText(sky::FormatInt(rank));
+    rankText->color = color;
+  }
+  if (nameText) {
+    nameText->SetText(data.Name);
+    nameText->color = color;
+  }
+  if (scoreText) {
+    scoreText->SetText(ScoreText(data, type));
+    scoreText->color = color;
+  }
+}
+
+// LeaderboardController -----------------------------------------------------------
+
+void LeaderboardController::Start() {
+  if (!gameManager) gameManager = world().FindObjectOfType<GameManager>();
+  if (!gameManager) {
+    sky::Log::Error("LeaderboardController: GameManager не найден в сцене.");
+    return;
+  }
+  if (!leaderboardContent) {
+    sky::Log::Error("LeaderboardController: Leaderboard Content не назначен в инспекторе.");
+    return;
+  }
+  if (!rowTemplate) {
+    sky::Log::Error("LeaderboardController: Row Template не назначен в инспекторе.");
+    return;
+  }
+  InitializeRowPool(kPoolSize);
+  refreshRoutine = StartCoroutine(RefreshRoutine(sky::Random::Real(0, 1)));
+}
+
+void LeaderboardController::OnDestroy(bool sceneUnloading) {
+  (void)sceneUnloading;
+  if (refreshRoutine) StopCoroutine(refreshRoutine);
+  refreshRoutine = {};
+}
+
+void LeaderboardController::InitializeRowPool(int poolSize) {
+  if (!rowTemplate || !leaderboardContent) return;
+  for (int i = 0; i < poolSize; ++i) {
+    LeaderboardRow& row = world().Instantiate(*rowTemplate, leaderboardContent.get());
+    row.gameObject().SetActive(false);
+    rowPool.emplace_back(&row);
+  }
+}
+
+float LeaderboardController::PeriodFor(LeaderboardType type) const {
+  switch (type) {
+    case LeaderboardType::Wins: return updateInterval * 1.5f;
+    case LeaderboardType::Jumps: return updateInterval * 1.2f;
+    case LeaderboardType::Height: return updateInterval * 1.3f;
+    case LeaderboardType::Rebirth: return updateInterval * 2.0f;
+  }
+  return updateInterval;
+}
+
+sky::Routine LeaderboardController::RefreshRoutine(float initialDelay) {
+  co_await sky::WaitForSeconds(initialDelay);
+  const float period = PeriodFor(leaderboardType);
+  for (;;) {
+    UpdateLeaderboard();
+    co_await sky::WaitForSeconds(period);
+  }
+}
+
+std::vector<LeaderboardEntryData> LeaderboardController::GatherEntries() const {
+  std::vector<LeaderboardEntryData> entries;
+  for (BotController* bot : world().FindObjectsOfType<BotController>()) {
+    if (!bot->isActiveAndEnabled() || bot->gameObject().destroyRequested()) continue;
+    entries.push_back({bot->randomName, bot->botWins, bot->maxJumpCount, bot->maxJumpHeight, false, bot->rebirthCount});
+  }
+  if (const GameManager* gm = gameManager.get()) {
+    std::int32_t rebirths = 0;
+    if (const RebirthController* station = world().FindObjectOfType<RebirthController>()) rebirths = station->rebirthCount;
+    entries.push_back({gm->playerName, gm->Wins, gm->MaxJumpCount, gm->MaxJumpHeight / 100, true, rebirths});
+  }
+  return entries;
+}
+
+std::vector<LeaderboardEntryData> LeaderboardController::SortEntriesByType(std::vector<LeaderboardEntryData> entries,
+                                                                          LeaderboardType type) {
+  std::stable_sort(entries.begin(), entries.end(), [type](const LeaderboardEntryData& a, const LeaderboardEntryData& b) {
+    return Measure(a, type) > Measure(b, type);
+  });
+  return entries;
+}
+
+void LeaderboardController::UpdateLeaderboard() {
+  shown_ = SortEntriesByType(GatherEntries(), leaderboardType);
+  RefreshUI(shown_);
+  ++refreshes_;
+}
+
+void LeaderboardController::RefreshUI(const std::vector<LeaderboardEntryData>& entries) {
+  for (auto& row : rowPool)
+    if (row) row->gameObject().SetActive(false);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    LeaderboardRow* row = i < rowPool.size() ? rowPool[i].get() : nullptr;
+    if (i >= rowPool.size()) {
+      if (!rowTemplate || !leaderboardContent) return;
+      row = &world().Instantiate(*rowTemplate, leaderboardContent.get());
+      rowPool.emplace_back(row);
+    }
+    if (!row) continue;  // a row destroyed from outside: its place stays empty
+    row->gameObject().SetActive(true);
+    row->SetData(entries[i], static_cast<std::int32_t>(i) + 1, leaderboardType);
+  }
+}
+
+}  // namespace game
