@@ -86,7 +86,6 @@ TEST_F(OutfitShop, ConfirmingAppliesTheLookOnlyWhenTheAdvertisementWasWatched) {
                         {AdNetworkMode::NoFill, false}, {AdNetworkMode::Fail, false}, {AdNetworkMode::Throw, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(AdNetworkModeName(c.mode));
-    AdNetwork::SetDefaultMode(c.mode);
     ResetWorld();
     log().Clear();
     MakeCas(c.mode);

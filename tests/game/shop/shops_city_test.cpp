@@ -36,7 +36,6 @@ class ShopsInTheCity : public sky::testing::GameTestContext {
     fs::create_directories(dir_);
     sky::Files::SetPersistentDataPath(dir_.string());
     sky::Files::SetConfigPath(dir_.string());
-    AdNetwork::SetDefaultMode(AdNetworkMode::Instant);
   }
   void TearDown() override {
     ResetWorld();
@@ -48,6 +47,7 @@ class ShopsInTheCity : public sky::testing::GameTestContext {
   // An application start on the same data folder.
   void Launch() {
     ResetWorld();
+    AdNetwork::Of(world()).SetMode(AdNetworkMode::Instant);
     CityOptions city;
     AddCore(city);
     AddAdService(city);
