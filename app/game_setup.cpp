@@ -1,12 +1,15 @@
 #include "app/game_setup.h"
 
 #include "game/ads/ad_service_setup.h"
+#include "game/ads/offers_setup.h"
 #include "game/city/city_scene.h"
 #include "game/core/core_setup.h"
+#include "game/pets/pets_setup.h"
 #include "game/save/save_setup.h"
 #include "game/shop/shops_setup.h"
 #include "game/ui/hud_builder.h"
 #include "game/world/climb_loop.h"
+#include "game/world/rebirth_setup.h"
 
 namespace skyhop {
 
@@ -19,6 +22,9 @@ game::CityOptions GameCityOptions() {
   game::AddHud(city);
   game::AddSaveSystem(city);
   game::AddClimbLoop(city);
+  game::AddOffers(city);
+  game::AddPets(city);
+  game::AddRebirth(city);
   game::AddShops(city);
   return city;
 }
