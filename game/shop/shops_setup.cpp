@@ -2,6 +2,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/state_dump.h"
+#include "game/analytics/analytics_manager.h"
+#include "game/core/links.h"
 #include "game/ui/hud_builder.h"
 #include "game/ui/hud_button_bar.h"
 #include "game/ui/panel_kit.h"
@@ -10,6 +12,16 @@ namespace game {
 namespace {
 
 using Json = sky::StateDump::Json;
+
+// A changed nickname reaches the analytics service (when it is in the game).
+class NameChangeAnalytics : public sky::Component, public INameChangeListener {
+ public:
+  void Awake() override { Link<INameChangeListener>::Bind(this, *this); }
+  void OnDestroy(bool) override { Link<INameChangeListener>::Unbind(this); }
+  void LogNameChanged(const std::string& newName) override {
+    if (auto* analytics = AnalyticsManager::Instance()) analytics->LogNameChanged(newName);
+  }
+};
 
 // The studios stand far under the city's ground, out of every city view.
 constexpr sky::Vec3 kOutfitStage{0, -500, 0};
@@ -23,6 +35,7 @@ void BuildShops(CityBuild& b) {
   Shops shops;
   shops.outfit = BuildOutfitShop(b.world, b.scene, kOutfitStage);
   shops.start = BuildStartShop(b.world, b.scene, kStartStage);
+  shops.outfit.manager->gameObject().AddComponent<NameChangeAnalytics>();
   b.Provide(shops);
 }
 
