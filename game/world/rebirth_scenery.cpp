@@ -398,20 +398,24 @@ PortalController& BuildPortal(Props& p, Vec3 at, Vec3 faceTo) {
 SignController& BuildSummitSign(Props& p, const std::string& towerName, Vec3 at, Vec3 faceTo) {
   GameObject& root = Root(p.w, towerName + "_SummitSign", at, faceTo);
   auto& sign = root.AddComponent<SignController>();
-  const auto wood = p.Paint(Color::Hex(0x8A5A3B));
-  for (float x : {-2.1f, 2.1f}) {
-    auto& post = p.Part(x < 0 ? "PostLeft" : "PostRight", root, PrimitiveType::Box, {x, 1.6f, 0}, {0.25f, 3.2f, 0.25f},
-                        wood);
+  const auto wood = p.Paint(Color::Hex(0x6B4A33));
+  for (float x : {-2.7f, 2.7f}) {
+    auto& post = p.Part(x < 0 ? "PostLeft" : "PostRight", root, PrimitiveType::Box, {x, 1.9f, -0.1f},
+                        {0.3f, 3.8f, 0.3f}, wood);
     post.SetLayer(sky::Layers::Obstacle);
+    post.AddComponent<sky::BoxCollider>();
   }
-  p.Part("Plank", root, PrimitiveType::Box, {0, 2.35f, -0.08f}, {4.8f, 1.9f, 0.14f}, p.Paint(Color::Hex(0xF3E3C3)));
-  auto& board = p.Board("Board", root, {0, 2.35f, 0.0f}, {480, 190}, 4.6f);
-  p.Picture(board, "Cup", sky::Sprite::Of(sky::Shape::Star), {-175, 0}, {100, 100}, kGold);
-  auto& text = p.Caption(board, "SignText", sign.winAwaitMessage, {45, 0}, {350, 170}, 34, Color::Hex(0x4A2E1A));
+  p.Part("Plank", root, PrimitiveType::Box, {0, 2.7f, -0.12f}, {5.9f, 2.5f, 0.16f}, p.Paint(Color::Hex(0x2A3550)));
+  auto& board = p.Board("Board", root, {0, 2.7f, -0.02f}, {580, 240}, 5.7f);
+  p.Picture(board, "Back", sky::Sprite::RoundedRect(30), {0, 0}, {580, 240}, kNight);
+  p.Picture(board, "Rim", sky::Sprite::RoundedRectOutline(30, 6), {0, 0}, {580, 240}, kGold);
+  p.Picture(board, "Cup", sky::Sprite::Of(sky::Shape::Star), {-205, 0}, {120, 120}, kGold);
+  auto& text = p.Caption(board, "SignText", sign.winAwaitMessage, {60, 0}, {410, 210}, 40, Color::White());
   text.wrap = true;
+  text.shadow = true;
   sign.signText = &text;
   // The decoration: a gold star turning and bobbing over the sign.
-  auto& star = p.Child("AnimatedStar", root, {0, 4.4f, 0});
+  auto& star = p.Child("AnimatedStar", root, {0, 5.0f, 0});
   star.AddComponent<BonusRotator>().rotationSpeed = 70;
   auto& bob = star.AddComponent<BonusVerticalMover>();
   bob.amplitude = 0.2f;
