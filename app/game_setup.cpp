@@ -10,6 +10,7 @@
 #include "game/pets/pets_setup.h"
 #include "game/save/save_setup.h"
 #include "game/shop/shops_setup.h"
+#include "game/tutorial/tutorial_setup.h"
 #include "game/ui/hud_builder.h"
 #include "game/world/climb_loop.h"
 #include "game/world/rebirth_setup.h"
@@ -30,6 +31,7 @@ game::CityOptions GameCityOptions() {
   game::AddRebirth(city);
   game::AddAnalytics(city);
   game::AddEnvironment(city);
+  game::AddTutorial(city);
   game::AddShops(city);
   return city;
 }
