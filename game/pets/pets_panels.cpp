@@ -186,8 +186,8 @@ sky::GameObject& CardTemplate(B& b, CardKind kind) {
     b.Img(shackle, kGold, sky::Sprite::Of(sky::Shape::Ring, 0.3f));
     auto& body = b.Node("Body", &lock, {0.5f, 0.5f}, {0, -6}, {28, 20});
     b.Img(body, kGold, sky::Sprite::RoundedRect(4));
-    b.TextButton(&t, "BuyButton", "Buy", {0.5f, 0}, {-55, 36}, {104, 52}, kGold, 24);
-    b.TextButton(&t, "EquipButton", "Equip", {0.5f, 0}, {55, 36}, {104, 52}, kLeaf, 24);
+    b.TextButton(&t, "BuyButton", "Buy", {0.5f, 0}, {-54, 36}, {102, 50}, kGold, 20);
+    b.TextButton(&t, "EquipButton", "Equip", {0.5f, 0}, {54, 36}, {102, 50}, kLeaf, 20);
   }
   return t;
 }

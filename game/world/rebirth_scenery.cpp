@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/format.h"
 #include "engine/core/time.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/layers.h"
@@ -63,6 +64,35 @@ class PortalLook : public sky::Component {
     if (lockedLine) lockedLine->SetActive(!isOpen);
   }
   bool started_ = false;
+};
+
+// Mirrors the station's figures on its board, so they read from across the
+// plaza: the growth per step now and after the next rebirth, the rebirths
+// done, the price, and whether the free rebirth is there or how long to wait.
+class StationBoard : public sky::Component {
+ public:
+  sky::Ref<RebirthController> station;
+  sky::Ref<sky::Label> growth, counts, free;
+
+  void Update() override {
+    if (!station) return;
+    auto* gm = GameManager::Instance();
+    const float step = gm ? static_cast<float>(gm->autoMaxJumpHeightIncrement) : 0.0f;
+    if (growth)
+      growth->SetText(sky::Format("GROWTH  +{0}  >  <color=#7CFF9B>+{1}</color> m/s", step / 100,
+                                  (step + station->rebirthBonus) / 100));
+    if (counts)
+      counts->SetText(sky::Format("REBIRTHS {0}     PRICE <color=#FFC93C>{1} WINS</color>", station->rebirthCount,
+                                  station->winsForRebirth));
+    if (free) {
+      double r = station->nextFreeRebirthTime - sky::Time::time();
+      if (station->FreeRebirthAvailable() || r <= 0)
+        free->SetText("FREE REBIRTH: watch an ad");
+      else
+        free->SetText(sky::Format("FREE REBIRTH in {0:00}:{1:00}", static_cast<std::int64_t>(r / 60),
+                                  static_cast<std::int64_t>(std::fmod(r, 60.0))));
+    }
+  }
 };
 
 }  // namespace
@@ -215,18 +245,18 @@ RebirthController& BuildStation(Props& p, Vec3 at, Vec3 faceTo) {
   // Two posts behind the pad carry the board.
   const auto post = p.Paint(Color::Hex(0x3B2A78));
   for (float x : {-2.6f, 2.6f}) {
-    auto& pole = p.Part(x < 0 ? "PostLeft" : "PostRight", root, PrimitiveType::Cylinder, {x, 2.3f, -2.6f},
-                        {0.3f, 2.3f, 0.3f}, post);
+    auto& pole = p.Part(x < 0 ? "PostLeft" : "PostRight", root, PrimitiveType::Cylinder, {x, 2.6f, -2.6f},
+                        {0.3f, 2.6f, 0.3f}, post);
     pole.SetLayer(sky::Layers::Obstacle);
     pole.AddComponent<sky::BoxCollider>().size = {1, 2, 1};
-    p.Part(x < 0 ? "KnobLeft" : "KnobRight", root, PrimitiveType::Sphere, {x, 4.7f, -2.6f}, Vec3(0.5f),
+    p.Part(x < 0 ? "KnobLeft" : "KnobRight", root, PrimitiveType::Sphere, {x, 5.3f, -2.6f}, Vec3(0.5f),
            p.Paint(kGold, ShaderKind::Lit, Color(0.4f, 0.3f, 0.05f, 1)));
   }
-  auto& back = p.Part("BoardBack", root, PrimitiveType::Box, {0, 3.55f, -2.68f}, {5.4f, 2.3f, 0.12f},
+  auto& back = p.Part("BoardBack", root, PrimitiveType::Box, {0, 3.7f, -2.68f}, {5.4f, 3.1f, 0.12f},
                       p.Paint(Color::Hex(0x2A1D5C)));
   back.SetLayer(sky::Layers::Obstacle);
   back.AddComponent<sky::BoxCollider>();
-  auto& board = p.Board("Board", root, {0, 3.55f, -2.6f}, {520, 220}, 5.2f);
+  auto& board = p.Board("Board", root, {0, 3.7f, -2.6f}, {520, 300}, 5.2f);
   auto& face = p.w.CreateObject("Face", &board);
   face.SetLayer(sky::Layers::UI);
   face.AddComponent<sky::RectTransform>().Stretch();
@@ -236,19 +266,23 @@ RebirthController& BuildStation(Props& p, Vec3 at, Vec3 faceTo) {
   faceImg.gradient = true;
   faceImg.gradientTop = Color::Hex(0x7B4FE0);
   faceImg.raycastTarget = false;
-  auto& rim = p.Picture(board, "Rim", sky::Sprite::RoundedRectOutline(30, 6), {0, 0}, {520, 220}, kGold);
+  auto& rim = p.Picture(board, "Rim", sky::Sprite::RoundedRectOutline(30, 6), {0, 0}, {520, 300}, kGold);
   (void)rim;
-  p.Picture(board, "Icon", sky::Sprite::Of(sky::Shape::Arrow), {-190, 38}, {90, 90}, kGold)
+  p.Picture(board, "Icon", sky::Sprite::Of(sky::Shape::Arrow), {-190, 88}, {90, 90}, kGold)
       .gameObject().GetComponent<sky::RectTransform>()->localRotationZ = 90;
-  p.Caption(board, "Title", "REBIRTH", {30, 40}, {380, 100}, 84, Color::White()).shadow = true;
-  p.Caption(board, "Hint", "Step on the pad: grow faster for good", {0, -50}, {490, 50}, 25, Color::Hex(0xF1E4FF));
-  auto& readyGlow = p.Picture(board, "ReadyBadge", sky::Sprite::RoundedRect(22), {0, -94}, {230, 44}, kGold);
+  p.Caption(board, "Title", "REBIRTH", {30, 90}, {380, 100}, 84, Color::White()).shadow = true;
+  auto& mirror = root.AddComponent<StationBoard>();
+  mirror.station = &station;
+  mirror.growth = &p.Caption(board, "Growth", "", {0, 18}, {500, 46}, 32, Color::White());
+  mirror.counts = &p.Caption(board, "Counts", "", {0, -30}, {500, 46}, 30, Color::White());
+  mirror.free = &p.Caption(board, "Free", "", {0, -74}, {500, 40}, 26, Color::Hex(0xF1E4FF));
+  auto& readyGlow = p.Picture(board, "ReadyBadge", sky::Sprite::RoundedRect(22), {0, -122}, {230, 44}, kGold);
   p.Caption(readyGlow.gameObject(), "Text", "READY!", {0, 0}, {230, 44}, 30, Color::Hex(0x3A2580));
   readyGlow.gameObject().SetActive(false);
   station.rebirthReadyImage = &readyGlow;  // tells from afar that a rebirth is affordable
 
   // The information text floats over the board while the player is near.
-  auto& infoBoard = p.Board("InfoBoard", root, {0, 5.75f, -2.6f}, {560, 200}, 4.2f);
+  auto& infoBoard = p.Board("InfoBoard", root, {0, 6.35f, -2.6f}, {560, 200}, 4.2f);
   // One object carries the dark back and the text, so showing the text shows both.
   auto& infoBack = p.Picture(infoBoard, "InfoText", sky::Sprite::RoundedRect(34), {0, 0}, {560, 200}, kNight);
   auto& info = infoBack.gameObject().AddComponent<sky::Label>();
