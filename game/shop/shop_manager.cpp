@@ -27,6 +27,8 @@ void ControlsOn() {
 }  // namespace
 
 void ShopManager::Awake() {
+  // Tools that open and close the outfit shop (the creative mode) reach it here.
+  Link<IOutfitShopScreen>::Bind(this, *this);
   if (!shopCanvas || !gameCanvas || !shopButton || !exitShopButton || !buyButton || !shopPlayerInventory ||
       !playerOutfit || !shopPlayerOutfit)
     sky::Log::Error("ShopManager: Не все ссылки назначены в инспекторе.");

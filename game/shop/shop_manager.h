@@ -20,12 +20,13 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/widgets.h"
+#include "game/core/links.h"
 #include "game/shop/player_outfit.h"
 #include "game/shop/shop_player_name_changer.h"
 
 namespace game {
 
-class ShopManager : public sky::Component {
+class ShopManager : public sky::Component, public IOutfitShopScreen {
  public:
   // The categories reset on opening, in this order.
   static constexpr std::array<const char*, 10> kCategories = {"Top",     "Bottom", "Shoes", "Head", "Face",
@@ -41,13 +42,13 @@ class ShopManager : public sky::Component {
   sky::Ref<PlayerOutfit> playerOutfit;
   sky::Ref<PlayerOutfit> shopPlayerOutfit;
 
-  bool IsShopOpen() const { return shopCanvas && shopCanvas->activeSelf(); }
+  bool IsShopOpen() const override { return shopCanvas && shopCanvas->activeSelf(); }
 
-  void OpenShop();
-  void CloseShop();
+  void OpenShop() override;
+  void CloseShop() override;
   // The player's look onto the preview model (full apply).
   void SyncPlayerOutfit();
-  void OnShopOpen();
+  void OnShopOpen() override;
   // Leaves the last worn item of the category when several are worn.
   void ResetCategoryState(const std::string& category);
   void OnBuyButtonClick();

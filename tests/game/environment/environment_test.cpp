@@ -14,6 +14,7 @@
 #include "engine/render/mesh.h"
 #include "engine/ui/ui.h"
 #include "game/core/game_manager.h"
+#include "game/core/links.h"
 #include "game/core/player_controller.h"
 #include "game/environment/creative_mode.h"
 #include "game/environment/sky_zones.h"
@@ -175,6 +176,42 @@ TEST_F(SkyTest, CreativeKeysActOnlyWhileTheModeIsOn) {
   EXPECT_TRUE(log().Contains("CreativeMode: Добавлен 1 Jump Bonus"));
   EXPECT_TRUE(log().Contains("CreativeMode: Добавлено 10м Height Bonus"));
   EXPECT_TRUE(log().Contains("CreativeMode: Добавлен 1 Win"));
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+struct ShopScreen : sky::Component, IOutfitShopScreen {
+  bool open = false;
+  int prepared = 0;
+  bool IsShopOpen() const override { return open; }
+  void OnShopOpen() override { ++prepared; }
+  void OpenShop() override { open = true; }
+  void CloseShop() override { open = false; }
+};
+
+TEST_F(SkyTest, TheShopKeyPressedTwiceOpensThenClosesTheOutfitShop) {
+  auto& shop = world().CreateObject("Shop").AddComponent<ShopScreen>();
+  Link<IOutfitShopScreen>::Bind(&shop, shop);
+  auto& tool = world().CreateObject("CreativeMode").AddComponent<CreativeModeTool>();
+  tool.isCreativeModeEnabled = true;
+  auto& input = world().System<sky::InputSystem>();
+  auto press = [&] {
+    input.InjectKey(sky::Key::F, true);
+    StepFrames(1);
+    input.InjectKey(sky::Key::F, false);
+    StepFrames(1);
+  };
+  press();
+  EXPECT_TRUE(shop.open);
+  EXPECT_EQ(shop.prepared, 1);
+  EXPECT_TRUE(log().Contains("CreativeMode: Магазин открыт"));
+  press();
+  EXPECT_FALSE(shop.open);
+  EXPECT_TRUE(log().Contains("CreativeMode: Магазин закрыт"));
 }
 
 }  // namespace
