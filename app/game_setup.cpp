@@ -1,8 +1,10 @@
 #include "app/game_setup.h"
 
 #include "game/ads/ad_service_setup.h"
+#include "game/ads/offers_setup.h"
 #include "game/city/city_scene.h"
 #include "game/core/core_setup.h"
+#include "game/pets/pets_setup.h"
 #include "game/save/save_setup.h"
 #include "game/ui/hud_builder.h"
 #include "game/world/climb_loop.h"
@@ -18,6 +20,8 @@ game::CityOptions GameCityOptions() {
   game::AddHud(city);
   game::AddSaveSystem(city);
   game::AddClimbLoop(city);
+  game::AddOffers(city);
+  game::AddPets(city);
   return city;
 }
 

@@ -1,0 +1,31 @@
+#pragma once
+// Builds the luck wheel: its panel on the "LuckSpinCanvas" layer (a dimmed
+// screen, a card with the title, the wheel with its coloured sectors, reward
+// icons and amounts, the fixed pointer above it, the spin button with its
+// "AD" tag, the countdown block and the close button), and the object
+// carrying LuckSpinController and LuckSpinManager (outside the panel, so the
+// wheel's stop is noticed with the panel closed). The HUD button (wheel icon,
+// attention marker, countdown label under it) is added once the HUD exists.
+#include "engine/core/world.h"
+#include "game/ads/offers_data.h"
+#include "game/ui/hud_button_bar.h"
+
+namespace game {
+
+class LuckSpinController;
+class LuckSpinManager;
+
+struct LuckWheel {
+  LuckSpinController* controller = nullptr;
+  LuckSpinManager* manager = nullptr;
+  sky::GameObject* canvas = nullptr;     // "LuckSpinCanvas"
+  sky::GameObject* hudButton = nullptr;  // set by UseAsLuckWheelHudButton
+};
+
+LuckWheel BuildLuckWheel(sky::World& world, const OffersData& data);
+// Makes a HUD bar button the wheel's: a small wheel for its icon, the
+// attention marker, the countdown pill; `gameCanvas` is the HUD canvas whose
+// other elements hide while the panel is open.
+void UseAsLuckWheelHudButton(LuckWheel& wheel, const kit::HudButton& button, sky::GameObject* gameCanvas);
+
+}  // namespace game

@@ -1,0 +1,330 @@
+#include "game/pets/pets_panels.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/physics/layers.h"
+#include "engine/ui/ui.h"
+#include "game/pets/pet_lists.h"
+#include "game/pets/pet_spawn_animator.h"
+#include "game/pets/pet_spawn_shop.h"
+#include "game/ui/hud_button_bar.h"
+#include "game/ui/panel_kit.h"
+#include "game/ui/ui_layers.h"
+
+namespace game {
+namespace {
+
+using sky::Color;
+using sky::Vec2;
+
+using kit::kGold;
+using kit::kInk;
+using kit::kLeaf;
+using kit::kSky;
+const Color kPanel = Color::Hex(0x14213D, 0.97f);
+const Color kShadow = Color(0, 0, 0, 0.3f);
+const Color kPink = Color::Hex(0xFF6FA8);
+const Color kRed = kit::kDanger;
+
+// Card colours by multiplier band, rarity badge colours by rarity code.
+const Color kBand[5] = {Color::Hex(0xDDEBFF), Color::Hex(0xDDF7E3), Color::Hex(0xEBDDFF), Color::Hex(0xFFEFC2),
+                        Color::Hex(0xFFDDE8)};
+const Color kRarity[5] = {Color::Hex(0x8D99AE), Color::Hex(0x3FA9F5), Color::Hex(0xA55EEA), Color::Hex(0xFF9F1C),
+                          Color::Hex(0xFF4D8D)};
+
+struct B {
+  sky::World& w;
+
+  sky::GameObject& Node(const std::string& name, sky::GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size,
+                        Vec2 pivot = {0.5f, 0.5f}) {
+    auto& go = w.CreateObject(name, parent);
+    go.SetLayer(sky::Layers::UI);
+    auto& rt = go.AddComponent<sky::RectTransform>();
+    rt.anchorMin = rt.anchorMax = anchor;
+    rt.pivot = pivot;
+    rt.anchoredPosition = pos;
+    rt.sizeDelta = size;
+    return go;
+  }
+  sky::GameObject& Fill(const std::string& name, sky::GameObject* parent, float inset = 0) {
+    auto& go = w.CreateObject(name, parent);
+    go.SetLayer(sky::Layers::UI);
+    go.AddComponent<sky::RectTransform>().Stretch(inset);
+    return go;
+  }
+  sky::Image& Img(sky::GameObject& go, Color c, sky::Sprite s, bool raycast = false) {
+    auto& img = go.AddComponent<sky::Image>();
+    img.color = c;
+    img.sprite = s;
+    img.raycastTarget = raycast;
+    return img;
+  }
+  sky::Label& Text(sky::GameObject& go, const std::string& text, float size, Color c, bool bold = true) {
+    auto& l = go.AddComponent<sky::Label>();
+    l.SetText(text);
+    l.fontSize = size;
+    l.color = c;
+    l.bold = bold;
+    return l;
+  }
+  sky::Label& TextAt(sky::GameObject* parent, const std::string& name, const std::string& text, Vec2 anchor, Vec2 pos,
+                     Vec2 size, float fontSize, Color c, bool bold = true) {
+    return Text(Node(name, parent, anchor, pos, size), text, fontSize, c, bold);
+  }
+  sky::GameObject& Canvas(const std::string& name, int order) {
+    auto& go = w.CreateObject(name);
+    kit::ScreenCanvas(go, order);
+    return go;
+  }
+  // A rounded panel with a soft shadow.
+  sky::GameObject& Panel(const std::string& name, sky::GameObject* parent, Vec2 pos, Vec2 size, Color c,
+                         float radius = 40) {
+    auto& shadow = Node(name + "Shadow", parent, {0.5f, 0.5f}, pos + Vec2(0, -10), size + Vec2(24));
+    Img(shadow, kShadow, sky::Sprite::RoundedRect(radius + 12, 18));
+    auto& go = Node(name, parent, {0.5f, 0.5f}, pos, size);
+    Img(go, c, sky::Sprite::RoundedRect(radius), true);
+    return go;
+  }
+  sky::Button& TextButton(sky::GameObject* parent, const std::string& name, const std::string& caption, Vec2 anchor,
+                          Vec2 pos, Vec2 size, Color c, float fontSize = 34) {
+    auto& go = Node(name, parent, anchor, pos, size);
+    auto& shade = Node("Shade", &go, {0.5f, 0.5f}, {0, -6}, size);
+    Img(shade, Color(0, 0, 0, 0.25f), sky::Sprite::RoundedRect(size.y / 2));
+    auto& face = Fill("Face", &go);
+    auto& img = Img(face, c, sky::Sprite::RoundedRect(size.y / 2), true);
+    auto& label = Fill("Text", &go, 6);
+    Text(label, caption, fontSize, Color::White()).shadow = true;
+    auto& b = go.AddComponent<sky::Button>();
+    b.targetGraphic = &img;
+    return b;
+  }
+  // A round close button with a cross.
+  sky::Button& CloseButton(sky::GameObject* parent, const std::string& name, Vec2 pos) {
+    auto& go = Node(name, parent, {1, 1}, pos, {88, 88});
+    auto& img = Img(go, kRed, sky::Sprite::Of(sky::Shape::Circle), true);
+    auto& cross = Node("Cross", &go, {0.5f, 0.5f}, {0, 0}, {44, 44});
+    Img(cross, Color::White(), sky::Sprite::Of(sky::Shape::Cross));
+    auto& b = go.AddComponent<sky::Button>();
+    b.targetGraphic = &img;
+    return b;
+  }
+  // A clipped scroll view whose content is a grid of cards.
+  sky::GameObject& CardGrid(sky::GameObject* parent, Vec2 pos, Vec2 size, Vec2 cell, bool horizontal,
+                            sky::GameObject*& content) {
+    auto& view = Node("ScrollView", parent, {0.5f, 0.5f}, pos, size);
+    Img(view, Color(1, 1, 1, 0.06f), sky::Sprite::RoundedRect(24), true);
+    view.AddComponent<sky::RectMask2D>();
+    auto& scroll = view.AddComponent<sky::ScrollRect>();
+    scroll.vertical = !horizontal;
+    scroll.horizontal = horizontal;
+    auto& c = Node("Content", &view, {0.5f, 1}, {0, 0}, {size.x, 0}, {0.5f, 1});
+    auto* rt = c.GetComponent<sky::RectTransform>();
+    if (horizontal) {
+      rt->anchorMin = {0, 0};
+      rt->anchorMax = {0, 1};
+      rt->pivot = {0, 0.5f};
+      rt->sizeDelta = {0, 0};
+    } else {
+      rt->anchorMin = {0, 1};
+      rt->anchorMax = {1, 1};
+      rt->sizeDelta = {0, 0};
+    }
+    auto& grid = c.AddComponent<sky::GridLayoutGroup>();
+    grid.cellSize = cell;
+    grid.spacing = {18, 18};
+    grid.padding = {18, 18, 18, 18};
+    grid.childAlignment = horizontal ? sky::TextAlign::MiddleLeft : sky::TextAlign::UpperCenter;
+    if (horizontal) {
+      grid.constraint = sky::GridLayoutGroup::Constraint::FixedRowCount;
+      grid.constraintCount = 1;
+    }
+    auto& fit = c.AddComponent<sky::ContentSizeFitter>();
+    fit.horizontalFit = horizontal ? sky::ContentSizeFitter::Fit::PreferredSize : sky::ContentSizeFitter::Fit::Unconstrained;
+    fit.verticalFit = horizontal ? sky::ContentSizeFitter::Fit::Unconstrained : sky::ContentSizeFitter::Fit::PreferredSize;
+    scroll.content = rt;
+    content = &c;
+    return view;
+  }
+};
+
+enum class CardKind { Egg, Equip, Shop };
+
+// One pet card: background, picture on a soft glow, name, the lines of its kind.
+sky::GameObject& CardTemplate(B& b, CardKind kind) {
+  const Vec2 size{230, kind == CardKind::Shop ? 360.0f : 320.0f};
+  auto& t = b.w.CreateTemplate(kind == CardKind::Egg ? "EggPetCard" : kind == CardKind::Equip ? "EquipPetCard" : "ShopPetCard");
+  t.SetLayer(sky::Layers::UI);
+  t.AddComponent<sky::RectTransform>().sizeDelta = size;
+  auto& bg = b.Fill("CardBackground", &t);
+  b.Img(bg, kBand[0], sky::Sprite::RoundedRect(28));
+  auto& glow = b.Node("Glow", &t, {0.5f, 1}, {0, -108}, {190, 190});
+  b.Img(glow, Color(1, 1, 1, 0.85f), sky::Sprite::Of(sky::Shape::SoftCircle));
+  auto& pic = b.Node(kind == CardKind::Shop ? "ModelContainer" : "PetImage", &t, {0.5f, 1}, {0, -108}, {180, 180});
+  b.Img(pic, Color::White(), sky::Sprite::Rect());
+  b.TextAt(&t, "PetNameText", "Pet", {0.5f, 1}, {0, -218}, {214, 40}, 30, kInk);
+  if (kind == CardKind::Egg) {
+    b.TextAt(&t, "PetMultiplierText", "", {0.5f, 1}, {0, -254}, {214, 32}, 26, Color::Hex(0x2E9E4F));
+    b.TextAt(&t, "PetPriceText", "", {0.5f, 1}, {0, -286}, {214, 28}, 20, Color(0.13f, 0.19f, 0.31f, 0.7f), false);
+    auto& badge = b.Node("PetRarity", &t, {0.5f, 1}, {0, -24}, {150, 36});
+    b.Img(badge, kRarity[0], sky::Sprite::RoundedRect(18));
+    b.TextAt(&badge, "PetRarityText", "Common", {0.5f, 0.5f}, {0, 0}, {150, 36}, 22, Color::White());
+    auto& equip = b.TextButton(&t, "EquipButton", "Equip", {0.5f, 0}, {0, 34}, {170, 54}, kSky, 26);
+    equip.gameObject().SetActive(false);
+  } else if (kind == CardKind::Equip) {
+    b.TextAt(&t, "PetMultiplierText", "", {0.5f, 1}, {0, -254}, {214, 32}, 26, Color::Hex(0x2E9E4F));
+    b.TextButton(&t, "EquipButton", "Equip", {0.5f, 0}, {0, 38}, {180, 58}, kLeaf, 28);
+  } else {
+    b.TextAt(&t, "PetMultiplierText", "", {0.5f, 1}, {0, -252}, {214, 30}, 24, Color::Hex(0x2E9E4F));
+    b.TextAt(&t, "PetPriceText", "", {0.5f, 1}, {0, -282}, {214, 28}, 22, Color::Hex(0xB7791F));
+    auto& lock = b.Node("LockImage", &t, {1, 1}, {-34, -34}, {50, 50});
+    b.Img(lock, Color::Hex(0x22304F, 0.85f), sky::Sprite::Of(sky::Shape::Circle));
+    auto& shackle = b.Node("Shackle", &lock, {0.5f, 0.5f}, {0, 7}, {24, 24});
+    b.Img(shackle, kGold, sky::Sprite::Of(sky::Shape::Ring, 0.3f));
+    auto& body = b.Node("Body", &lock, {0.5f, 0.5f}, {0, -6}, {28, 20});
+    b.Img(body, kGold, sky::Sprite::RoundedRect(4));
+    b.TextButton(&t, "BuyButton", "Buy", {0.5f, 0}, {-55, 36}, {104, 52}, kGold, 24);
+    b.TextButton(&t, "EquipButton", "Equip", {0.5f, 0}, {55, 36}, {104, 52}, kLeaf, 24);
+  }
+  return t;
+}
+
+void SetBandColours(sky::Color& c1, sky::Color& c2, sky::Color& c3, sky::Color& c4, sky::Color& c5) {
+  c1 = kBand[0], c2 = kBand[1], c3 = kBand[2], c4 = kBand[3], c5 = kBand[4];
+}
+
+// The reveal panel: dim backdrop, turning beam, glow, the picture, stars, texts.
+PetSpawnAnimator& RevealPanel(B& b, sky::GameObject& canvas) {
+  auto& panel = b.Fill("PetSpawnAnimation", &canvas);
+  auto& anim = panel.AddComponent<PetSpawnAnimator>();
+  auto& back = b.Fill("Background", &panel);
+  anim.animationBackgroundImage = &b.Img(back, Color::Hex(0x0B1226, 0.86f), sky::Sprite::Rect(), true);
+  // The beam turns behind the pet, seen through a group at a third of its
+  // strength so the picture stays the star of the show.
+  auto& rays = b.Node("Rays", &panel, {0.5f, 0.5f}, {0, 60}, {780, 780});
+  auto& raysGroup = rays.AddComponent<sky::CanvasGroup>();
+  raysGroup.alpha = 0.38f;
+  raysGroup.blocksRaycasts = false;
+  auto& beam = b.Fill("Beam", &rays);
+  anim.beamImage1 = &b.Img(beam, Color::White(), sky::Sprite::Of(sky::Shape::Star));
+  anim.flashBeamColor = Color::Hex(0xFFE066);
+  auto& glow = b.Node("Glow", &beam, {0.5f, 0.5f}, {0, 0}, {560, 560});
+  b.Img(glow, Color(1, 0.95f, 0.7f, 1), sky::Sprite::Of(sky::Shape::SoftCircle));
+  for (int i = 0; i < 10; ++i) {
+    auto& star = b.Node("Star" + std::to_string(i), &panel, {0.5f, 0.5f}, {0, 60}, Vec2(40 + 10 * (i % 3)));
+    anim.starImages.emplace_back(&b.Img(star, Color(1, 1, 1, 0), sky::Sprite::Of(sky::Shape::Star)));
+  }
+  auto& pic = b.Node("PetImage", &panel, {0.5f, 0.5f}, {0, 60}, {420, 420});
+  anim.petImage = &b.Img(pic, Color::White(), sky::Sprite::Rect());
+  auto& name = b.TextAt(&panel, "PetName", "", {0.5f, 0.5f}, {0, -310}, {900, 80}, 68, Color::White());
+  name.shadow = true;
+  anim.petNameText = &name;
+  anim.petMultiplierText = &b.TextAt(&panel, "PetMultiplier", "", {0.5f, 0.5f}, {0, -380}, {600, 56}, 46, kLeaf);
+  auto& badge = b.Node("RarityBadge", &panel, {0.5f, 0.5f}, {0, 380}, {280, 64});
+  anim.petRarityImage = &b.Img(badge, kRarity[0], sky::Sprite::RoundedRect(32));
+  anim.petRarityText = &b.TextAt(&panel, "Rarity", "", {0.5f, 0.5f}, {0, 380}, {280, 64}, 38, Color::White());
+  return anim;
+}
+
+}  // namespace
+
+sky::GameObject& BuildEggShopScreen(sky::World& w, PetSpawnShop& shop, const std::string& title,
+                                    const std::string& priceCaption, bool freePets) {
+  B b{w};
+  auto& canvas = b.Canvas(shop.gameObject().name() + "Canvas", ui_layers::kShop);
+  auto& card = b.Panel("ShopPanel", &canvas, {0, 60}, {1040, 660}, kPanel);
+  auto& ribbon = b.Node("Ribbon", &card, {0.5f, 1}, {0, 0}, {520, 96});
+  b.Img(ribbon, kPink, sky::Sprite::RoundedRect(48));
+  b.TextAt(&ribbon, "Title", title, {0.5f, 0.5f}, {0, 0}, {500, 90}, 50, Color::White()).shadow = true;
+  shop.maxPetPriceText = &b.TextAt(&card, "MaxPetPriceText", priceCaption, {0.5f, 1}, {0, -82}, {700, 44}, 32, kGold);
+  shop.exitButton = &b.CloseButton(&card, "ExitButton", {-20, -20});
+  sky::GameObject* content = nullptr;
+  auto& view = b.CardGrid(&card, {0, 20}, {980, 356}, {230, 320}, true, content);
+  shop.scrollView = &view;
+  shop.contentContainer = content;
+  auto& collected = b.Node("AllPetsCollected", &card, {0.5f, 0.5f}, {0, 20}, {980, 356});
+  shop.allPetsCollectedImage = &b.Img(collected, Color::Hex(0x2E9E4F, 0.95f), sky::Sprite::RoundedRect(24));
+  auto& check = b.Node("Check", &collected, {0.5f, 0.5f}, {0, 50}, {120, 120});
+  b.Img(check, Color::White(), sky::Sprite::Of(sky::Shape::Check));
+  b.TextAt(&collected, "Text", "All pets of this shop are yours!", {0.5f, 0.5f}, {0, -60}, {900, 60}, 40,
+           Color::White());
+  const float y = -260;
+  shop.getPetButton = &b.TextButton(&card, "GetPetButton", "Hatch 1", {0.5f, 0.5f}, {freePets ? -330.0f : -170.0f, y},
+                                    {290, 92}, kLeaf, 36);
+  shop.getX3PetButton =
+      &b.TextButton(&card, "GetX3PetButton", "Hatch 3", {0.5f, 0.5f}, {freePets ? 0.0f : 170.0f, y}, {290, 92}, kSky, 36);
+  if (freePets) {
+    auto& free = b.TextButton(&card, "GetOneFreeButton", "Get 2/2 Free Pet", {0.5f, 0.5f}, {330, y}, {290, 92},
+                              kPink, 30);
+    shop.getOneFreeButton = &free;
+    shop.freePetButtonText = free.gameObject().FindChild("Text")->GetComponent<sky::Label>();
+    auto& play = b.Node("AdIcon", &free.gameObject(), {0, 1}, {26, -10}, {44, 44});
+    b.Img(play, kGold, sky::Sprite::Of(sky::Shape::Triangle));
+    play.GetComponent<sky::RectTransform>()->localRotationZ = -90;
+  }
+  // Over the two buy buttons when one egg is out of reach.
+  auto& cover = b.Node("Cover", &card, {0.5f, 0.5f}, {freePets ? -165.0f : 0.0f, y}, {freePets ? 640.0f : 620.0f, 110});
+  shop.coverImage = &b.Img(cover, Color::Hex(0x0B1226, 0.82f), sky::Sprite::RoundedRect(55), true);
+  shop.needMoreWinsText =
+      &b.TextAt(&cover, "NeedMoreWinsText", "Need more wins!", {0.5f, 0.5f}, {0, 0}, {600, 60}, 40, kGold);
+  shop.petSpawnAnimator = &RevealPanel(b, canvas);
+  shop.shopUICanvas = &canvas;
+  shop.petCardTemplate = &CardTemplate(b, CardKind::Egg);
+  SetBandColours(shop.cardPetColor1, shop.cardPetColor2, shop.cardPetColor3, shop.cardPetColor4, shop.cardPetColor5);
+  shop.rarityColor1 = kRarity[0], shop.rarityColor2 = kRarity[1], shop.rarityColor3 = kRarity[2];
+  shop.rarityColor4 = kRarity[3], shop.rarityColor5 = kRarity[4];
+  return canvas;
+}
+
+sky::GameObject& BuildEquipListScreen(sky::World& w, PetEquipManager& list) {
+  B b{w};
+  kit::ModalCard m = kit::BuildModalCard(w, "PetEquipCanvas", "MY PETS", {1120, 860}, ui_layers::kShop, true, kLeaf);
+  sky::GameObject* card = m.card;
+  b.TextAt(card, "Hint", "Up to 4 pets follow you and make your jump height grow faster", {0.5f, 1}, {0, -150},
+           {1040, 40}, 28, kInk, false);
+  list.exitButton = m.closeButton;
+  sky::GameObject* content = nullptr;
+  b.CardGrid(card, {0, -80}, {1060, 640}, {230, 320}, false, content);
+  list.contentContainer = content;
+  auto& none = b.Node("NoPetsMessage", card, {0.5f, 0.5f}, {0, -80}, {760, 320});
+  b.Img(none, Color::Hex(0x22304F, 0.08f), sky::Sprite::RoundedRect(30));
+  auto& egg = b.Node("Egg", &none, {0.5f, 0.5f}, {0, 50}, {110, 140});
+  b.Img(egg, Color::Hex(0xFFE9A8), sky::Sprite::Of(sky::Shape::Circle));
+  b.TextAt(&none, "Text", "No pets yet: hatch one at an egg shop!", {0.5f, 0.5f}, {0, -90}, {740, 56}, 36, kInk);
+  list.noPetsMessageImage = &none;
+  list.shopUICanvas = m.root;
+  list.petCardTemplate = &CardTemplate(b, CardKind::Equip);
+  SetBandColours(list.cardPetColor1, list.cardPetColor2, list.cardPetColor3, list.cardPetColor4, list.cardPetColor5);
+  return *m.root;
+}
+
+kit::HudButton BuildPetsHudButton(kit::HudButtonBar& bar) {
+  B b{bar.world()};
+  kit::HudButton button = bar.AddButton("PetsButton", sky::Shape::Heart, "PETS", kPink);
+  // A paw instead of the heart: one pad and four toes.
+  sky::GameObject& disc = button.icon->transform().parent()->gameObject();
+  button.icon->gameObject().SetActive(false);
+  auto& pad = b.Node("Pad", &disc, {0.5f, 0.5f}, {0, -9}, {38, 30});
+  b.Img(pad, Color::White(), sky::Sprite::Of(sky::Shape::Circle));
+  const Vec2 toes[4] = {{-22, 9}, {-8, 21}, {8, 21}, {22, 9}};
+  for (const Vec2& t : toes) {
+    auto& toe = b.Node("Toe", &disc, {0.5f, 0.5f}, t, {15, 17});
+    b.Img(toe, Color::White(), sky::Sprite::Of(sky::Shape::Circle));
+  }
+  return button;
+}
+
+sky::GameObject& BuildPetShopScreen(sky::World& w, PetShopManager& shop) {
+  B b{w};
+  kit::ModalCard m = kit::BuildModalCard(w, "PetShopCanvas", "PET SHOP", {1120, 900}, ui_layers::kShop, true, kGold);
+  sky::GameObject* card = m.card;
+  b.TextAt(card, "Hint", "Pick any pet for its own price", {0.5f, 1}, {0, -150}, {1040, 40}, 28, kInk, false);
+  m.closeButton->onClick.Add([&shop] { shop.ExitShop(); }, &shop);
+  sky::GameObject* content = nullptr;
+  b.CardGrid(card, {0, -90}, {1060, 680}, {230, 360}, false, content);
+  shop.contentContainer = content;
+  shop.shopUICanvas = m.root;
+  shop.petCardTemplate = &CardTemplate(b, CardKind::Shop);
+  return *m.root;
+}
+
+}  // namespace game
