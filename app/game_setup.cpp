@@ -8,6 +8,7 @@
 #include "game/save/save_setup.h"
 #include "game/ui/hud_builder.h"
 #include "game/world/climb_loop.h"
+#include "game/world/rebirth_setup.h"
 
 namespace skyhop {
 
@@ -22,6 +23,7 @@ game::CityOptions GameCityOptions() {
   game::AddClimbLoop(city);
   game::AddOffers(city);
   game::AddPets(city);
+  game::AddRebirth(city);
   return city;
 }
 
