@@ -2,8 +2,11 @@
 
 #include "game/ads/ad_service_setup.h"
 #include "game/ads/offers_setup.h"
+#include "game/analytics/analytics_setup.h"
+#include "game/analytics/app_metrica_activator.h"
 #include "game/city/city_scene.h"
 #include "game/core/core_setup.h"
+#include "game/environment/environment_setup.h"
 #include "game/pets/pets_setup.h"
 #include "game/save/save_setup.h"
 #include "game/ui/hud_builder.h"
@@ -24,11 +27,14 @@ game::CityOptions GameCityOptions() {
   game::AddOffers(city);
   game::AddPets(city);
   game::AddRebirth(city);
+  game::AddAnalytics(city);
+  game::AddEnvironment(city);
   return city;
 }
 
 void SetUpGame(sky::World& world, const Options& options) {
   (void)options;
+  game::AppMetricaActivator::Activate();  // once per application start, before the first scene
   game::RegisterCityScenes(world, GameCityOptions());
   world.LoadScene("City");
 }

@@ -108,6 +108,16 @@ class IPlayerControls {
   virtual void ResetJoystickAndCamera() = 0;
 };
 
+// The outfit shop's screen, for tools that open and close it (the creative mode).
+class IOutfitShopScreen {
+ public:
+  virtual ~IOutfitShopScreen() = default;
+  virtual bool IsShopOpen() const = 0;
+  virtual void OnShopOpen() = 0;
+  virtual void OpenShop() = 0;
+  virtual void CloseShop() = 0;
+};
+
 // Scene pieces the game state refers to by field; their subsystems derive
 // the real components from these.
 class BonusSparkleBase : public sky::Component {

@@ -1,0 +1,62 @@
+// A scripted run writes the game's moments to the local event log.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/core/json.h"
+#include "game/analytics/event_log.h"
+
+namespace skyhop {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(AnalyticsRun, AMinuteOfPlayLogsTheGameReadyAndTheBonusWithTheirParameters) {
+  const fs::path dir = fs::temp_directory_path() /
+                       ("skyhop_analytics_run_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  auto run = [&](const std::string& script, int frames) {
+    std::ofstream(dir / "s.txt") << script;
+    const std::string cmd = std::string(SKYHOP_EXE) + " --headless --seed 5 --frames " + std::to_string(frames) +
+                            " --data-dir '" + (dir / "data").string() + "' --input '" + (dir / "s.txt").string() +
+                            "' > '" + (dir / "out.txt").string() + "' 2>&1";
+    int status = std::system(cmd.c_str());
+    std::stringstream out;
+    out << std::ifstream(dir / "out.txt").rdbuf();
+    return std::make_pair(WEXITSTATUS(status), out.str());
+  };
+  // The first launch writes the first save; the second loads it (the game is ready) and
+  // swerves through the jump bonus by the spawn.
+  auto [code1, out1] = run("", 5);
+  ASSERT_EQ(code1, 0) << out1;
+  auto [code2, out2] = run("0.5 axis Vertical 1\n0.5 axis Horizontal 0.6\n1.3 axis Horizontal -0.6\n"
+                           "2.1 axis Horizontal 0\n2.2 axis Vertical 0\n",
+                           60 * 60);
+  ASSERT_EQ(code2, 0) << out2;
+
+  const auto events = game::EventLog::Read((dir / "data" / game::EventLog::kFileName).string());
+  auto find = [&](const char* name) -> const sky::Json* {
+    for (const auto& e : events)
+      if (e["name"] == name) return &e;
+    return nullptr;
+  };
+  const sky::Json* ready = find("game_ready");
+  ASSERT_TRUE(ready) << out2;
+  EXPECT_EQ((*ready)["params"][0]["name"], "load_time_seconds");
+  EXPECT_EQ((*ready)["params"][0]["kind"], "real");
+  const sky::Json* bonus = find("jumps_bonus_collected");
+  ASSERT_TRUE(bonus) << out2;
+  EXPECT_EQ((*bonus)["params"][0].dump(), R"({"name":"jumps","kind":"integer","value":1})");
+  EXPECT_EQ((*ready)["run"], (*bonus)["run"]) << "one launch, one run id";
+  EXPECT_NE(out2.find("Firebase initialized successfully!"), std::string::npos);
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace skyhop
