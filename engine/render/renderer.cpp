@@ -489,6 +489,9 @@ struct Renderer::Impl {
 
   float AtlasVScale() const { return atlasTexH > 0 ? static_cast<float>(atlasH) / static_cast<float>(atlasTexH) : 1.0f; }
 
+  // Whether the target the UI is drawn into holds the scene's depth.
+  bool depthForUi = true;
+
   void DrawUi(const UiDrawList& list, const UiAtlas* atlas, int w, int h) {
     if (list.batches.empty() || list.vertices.empty() || list.indices.empty()) return;
     // A batch pointing past the lists, or an index past the vertices, is skipped
@@ -537,6 +540,17 @@ struct Renderer::Impl {
       } else {
         glDisable(GL_SCISSOR_TEST);
       }
+      // World-space canvases are hidden by the scene in front of them; the
+      // rest of the UI is drawn over everything.
+      if (b.depthTest && depthForUi) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glUniform1f(ui.U("uDepth"), std::clamp(b.depth, -1.0f, 1.0f));
+      } else {
+        glDisable(GL_DEPTH_TEST);
+        glUniform1f(ui.U("uDepth"), 0.0f);
+      }
       glBindTexture(GL_TEXTURE_2D, tex);
       glUniform1i(ui.U("uMode"), mode);
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
@@ -546,6 +560,9 @@ struct Renderer::Impl {
     }
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
   }
 };
 
@@ -665,7 +682,7 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
     } else {
       m.scene.Release();
     }
-    m.resolve.Make(w, h, 0, samples == 0);
+    m.resolve.Make(w, h, 0, true);  // depth too: world-space UI is tested against the scene
   }
   width_ = w;
   height_ = h;
@@ -733,8 +750,9 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
   if (m.scene.fbo) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m.scene.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.resolve.fbo);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
   }
+  m.depthForUi = direct ? window_.hasDepth() : m.resolve.depth != 0;
   if (ui) {
     glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
     m.DrawUi(*ui, atlas, w, h);
