@@ -9,6 +9,7 @@
 #include "game/environment/environment_setup.h"
 #include "game/pets/pets_setup.h"
 #include "game/save/save_setup.h"
+#include "game/tutorial/tutorial_setup.h"
 #include "game/ui/hud_builder.h"
 #include "game/world/climb_loop.h"
 #include "game/world/rebirth_setup.h"
@@ -29,6 +30,7 @@ game::CityOptions GameCityOptions() {
   game::AddRebirth(city);
   game::AddAnalytics(city);
   game::AddEnvironment(city);
+  game::AddTutorial(city);
   return city;
 }
 

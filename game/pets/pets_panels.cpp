@@ -1,5 +1,7 @@
 #include "game/pets/pets_panels.h"
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/layers.h"
@@ -132,7 +134,9 @@ struct B {
     auto& grid = c.AddComponent<sky::GridLayoutGroup>();
     grid.cellSize = cell;
     grid.spacing = {18, 18};
-    grid.padding = {18, 18, 18, 18};
+    // Vertical grids: four columns centred in the view.
+    const float side = horizontal ? 18 : std::max(18.0f, (size.x - 4 * cell.x - 3 * 18) / 2);
+    grid.padding = {side, side, 18, 18};
     grid.childAlignment = horizontal ? sky::TextAlign::MiddleLeft : sky::TextAlign::UpperCenter;
     if (horizontal) {
       grid.constraint = sky::GridLayoutGroup::Constraint::FixedRowCount;
@@ -151,7 +155,7 @@ enum class CardKind { Egg, Equip, Shop };
 
 // One pet card: background, picture on a soft glow, name, the lines of its kind.
 sky::GameObject& CardTemplate(B& b, CardKind kind) {
-  const Vec2 size{230, kind == CardKind::Shop ? 360.0f : 320.0f};
+  const Vec2 size{230, kind == CardKind::Egg ? 320.0f : 360.0f};
   auto& t = b.w.CreateTemplate(kind == CardKind::Egg ? "EggPetCard" : kind == CardKind::Equip ? "EquipPetCard" : "ShopPetCard");
   t.SetLayer(sky::Layers::UI);
   t.AddComponent<sky::RectTransform>().sizeDelta = size;
@@ -172,7 +176,7 @@ sky::GameObject& CardTemplate(B& b, CardKind kind) {
     equip.gameObject().SetActive(false);
   } else if (kind == CardKind::Equip) {
     b.TextAt(&t, "PetMultiplierText", "", {0.5f, 1}, {0, -254}, {214, 32}, 26, Color::Hex(0x2E9E4F));
-    b.TextButton(&t, "EquipButton", "Equip", {0.5f, 0}, {0, 38}, {180, 58}, kLeaf, 28);
+    b.TextButton(&t, "EquipButton", "Equip", {0.5f, 0}, {0, 40}, {180, 58}, kLeaf, 28);
   } else {
     b.TextAt(&t, "PetMultiplierText", "", {0.5f, 1}, {0, -252}, {214, 30}, 24, Color::Hex(0x2E9E4F));
     b.TextAt(&t, "PetPriceText", "", {0.5f, 1}, {0, -282}, {214, 28}, 22, Color::Hex(0xB7791F));
@@ -182,8 +186,8 @@ sky::GameObject& CardTemplate(B& b, CardKind kind) {
     b.Img(shackle, kGold, sky::Sprite::Of(sky::Shape::Ring, 0.3f));
     auto& body = b.Node("Body", &lock, {0.5f, 0.5f}, {0, -6}, {28, 20});
     b.Img(body, kGold, sky::Sprite::RoundedRect(4));
-    b.TextButton(&t, "BuyButton", "Buy", {0.5f, 0}, {-55, 36}, {104, 52}, kGold, 24);
-    b.TextButton(&t, "EquipButton", "Equip", {0.5f, 0}, {55, 36}, {104, 52}, kLeaf, 24);
+    b.TextButton(&t, "BuyButton", "Buy", {0.5f, 0}, {-54, 36}, {102, 50}, kGold, 20);
+    b.TextButton(&t, "EquipButton", "Equip", {0.5f, 0}, {54, 36}, {102, 50}, kLeaf, 20);
   }
   return t;
 }
@@ -283,7 +287,7 @@ sky::GameObject& BuildEquipListScreen(sky::World& w, PetEquipManager& list) {
            {1040, 40}, 28, kInk, false);
   list.exitButton = m.closeButton;
   sky::GameObject* content = nullptr;
-  b.CardGrid(card, {0, -80}, {1060, 640}, {230, 320}, false, content);
+  b.CardGrid(card, {0, -80}, {1060, 640}, {230, 360}, false, content);
   list.contentContainer = content;
   auto& none = b.Node("NoPetsMessage", card, {0.5f, 0.5f}, {0, -80}, {760, 320});
   b.Img(none, Color::Hex(0x22304F, 0.08f), sky::Sprite::RoundedRect(30));

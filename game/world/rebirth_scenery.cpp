@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/format.h"
 #include "engine/core/time.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/layers.h"
@@ -63,6 +64,35 @@ class PortalLook : public sky::Component {
     if (lockedLine) lockedLine->SetActive(!isOpen);
   }
   bool started_ = false;
+};
+
+// Mirrors the station's figures on its board, so they read from across the
+// plaza: the growth per step now and after the next rebirth, the rebirths
+// done, the price, and whether the free rebirth is there or how long to wait.
+class StationBoard : public sky::Component {
+ public:
+  sky::Ref<RebirthController> station;
+  sky::Ref<sky::Label> growth, counts, free;
+
+  void Update() override {
+    if (!station) return;
+    auto* gm = GameManager::Instance();
+    const float step = gm ? static_cast<float>(gm->autoMaxJumpHeightIncrement) : 0.0f;
+    if (growth)
+      growth->SetText(sky::Format("GROWTH  +{0}  >  <color=#7CFF9B>+{1}</color> m/s", step / 100,
+                                  (step + station->rebirthBonus) / 100));
+    if (counts)
+      counts->SetText(sky::Format("REBIRTHS {0}     PRICE <color=#FFC93C>{1} WINS</color>", station->rebirthCount,
+                                  station->winsForRebirth));
+    if (free) {
+      double r = station->nextFreeRebirthTime - sky::Time::time();
+      if (station->FreeRebirthAvailable() || r <= 0)
+        free->SetText("FREE REBIRTH: watch an ad");
+      else
+        free->SetText(sky::Format("FREE REBIRTH in {0:00}:{1:00}", static_cast<std::int64_t>(r / 60),
+                                  static_cast<std::int64_t>(std::fmod(r, 60.0))));
+    }
+  }
 };
 
 }  // namespace
@@ -215,18 +245,18 @@ RebirthController& BuildStation(Props& p, Vec3 at, Vec3 faceTo) {
   // Two posts behind the pad carry the board.
   const auto post = p.Paint(Color::Hex(0x3B2A78));
   for (float x : {-2.6f, 2.6f}) {
-    auto& pole = p.Part(x < 0 ? "PostLeft" : "PostRight", root, PrimitiveType::Cylinder, {x, 2.3f, -2.6f},
-                        {0.3f, 2.3f, 0.3f}, post);
+    auto& pole = p.Part(x < 0 ? "PostLeft" : "PostRight", root, PrimitiveType::Cylinder, {x, 2.6f, -2.6f},
+                        {0.3f, 2.6f, 0.3f}, post);
     pole.SetLayer(sky::Layers::Obstacle);
     pole.AddComponent<sky::BoxCollider>().size = {1, 2, 1};
-    p.Part(x < 0 ? "KnobLeft" : "KnobRight", root, PrimitiveType::Sphere, {x, 4.7f, -2.6f}, Vec3(0.5f),
+    p.Part(x < 0 ? "KnobLeft" : "KnobRight", root, PrimitiveType::Sphere, {x, 5.3f, -2.6f}, Vec3(0.5f),
            p.Paint(kGold, ShaderKind::Lit, Color(0.4f, 0.3f, 0.05f, 1)));
   }
-  auto& back = p.Part("BoardBack", root, PrimitiveType::Box, {0, 3.55f, -2.68f}, {5.4f, 2.3f, 0.12f},
+  auto& back = p.Part("BoardBack", root, PrimitiveType::Box, {0, 3.7f, -2.68f}, {5.4f, 3.1f, 0.12f},
                       p.Paint(Color::Hex(0x2A1D5C)));
   back.SetLayer(sky::Layers::Obstacle);
   back.AddComponent<sky::BoxCollider>();
-  auto& board = p.Board("Board", root, {0, 3.55f, -2.6f}, {520, 220}, 5.2f);
+  auto& board = p.Board("Board", root, {0, 3.7f, -2.6f}, {520, 300}, 5.2f);
   auto& face = p.w.CreateObject("Face", &board);
   face.SetLayer(sky::Layers::UI);
   face.AddComponent<sky::RectTransform>().Stretch();
@@ -236,19 +266,23 @@ RebirthController& BuildStation(Props& p, Vec3 at, Vec3 faceTo) {
   faceImg.gradient = true;
   faceImg.gradientTop = Color::Hex(0x7B4FE0);
   faceImg.raycastTarget = false;
-  auto& rim = p.Picture(board, "Rim", sky::Sprite::RoundedRectOutline(30, 6), {0, 0}, {520, 220}, kGold);
+  auto& rim = p.Picture(board, "Rim", sky::Sprite::RoundedRectOutline(30, 6), {0, 0}, {520, 300}, kGold);
   (void)rim;
-  p.Picture(board, "Icon", sky::Sprite::Of(sky::Shape::Arrow), {-190, 38}, {90, 90}, kGold)
+  p.Picture(board, "Icon", sky::Sprite::Of(sky::Shape::Arrow), {-190, 88}, {90, 90}, kGold)
       .gameObject().GetComponent<sky::RectTransform>()->localRotationZ = 90;
-  p.Caption(board, "Title", "REBIRTH", {30, 40}, {380, 100}, 84, Color::White()).shadow = true;
-  p.Caption(board, "Hint", "Step on the pad: grow faster for good", {0, -50}, {490, 50}, 25, Color::Hex(0xF1E4FF));
-  auto& readyGlow = p.Picture(board, "ReadyBadge", sky::Sprite::RoundedRect(22), {0, -94}, {230, 44}, kGold);
+  p.Caption(board, "Title", "REBIRTH", {30, 90}, {380, 100}, 84, Color::White()).shadow = true;
+  auto& mirror = root.AddComponent<StationBoard>();
+  mirror.station = &station;
+  mirror.growth = &p.Caption(board, "Growth", "", {0, 18}, {500, 46}, 32, Color::White());
+  mirror.counts = &p.Caption(board, "Counts", "", {0, -30}, {500, 46}, 30, Color::White());
+  mirror.free = &p.Caption(board, "Free", "", {0, -74}, {500, 40}, 26, Color::Hex(0xF1E4FF));
+  auto& readyGlow = p.Picture(board, "ReadyBadge", sky::Sprite::RoundedRect(22), {0, -122}, {230, 44}, kGold);
   p.Caption(readyGlow.gameObject(), "Text", "READY!", {0, 0}, {230, 44}, 30, Color::Hex(0x3A2580));
   readyGlow.gameObject().SetActive(false);
   station.rebirthReadyImage = &readyGlow;  // tells from afar that a rebirth is affordable
 
   // The information text floats over the board while the player is near.
-  auto& infoBoard = p.Board("InfoBoard", root, {0, 5.75f, -2.6f}, {560, 200}, 4.2f);
+  auto& infoBoard = p.Board("InfoBoard", root, {0, 6.35f, -2.6f}, {560, 200}, 4.2f);
   // One object carries the dark back and the text, so showing the text shows both.
   auto& infoBack = p.Picture(infoBoard, "InfoText", sky::Sprite::RoundedRect(34), {0, 0}, {560, 200}, kNight);
   auto& info = infoBack.gameObject().AddComponent<sky::Label>();
@@ -398,20 +432,24 @@ PortalController& BuildPortal(Props& p, Vec3 at, Vec3 faceTo) {
 SignController& BuildSummitSign(Props& p, const std::string& towerName, Vec3 at, Vec3 faceTo) {
   GameObject& root = Root(p.w, towerName + "_SummitSign", at, faceTo);
   auto& sign = root.AddComponent<SignController>();
-  const auto wood = p.Paint(Color::Hex(0x8A5A3B));
-  for (float x : {-2.1f, 2.1f}) {
-    auto& post = p.Part(x < 0 ? "PostLeft" : "PostRight", root, PrimitiveType::Box, {x, 1.6f, 0}, {0.25f, 3.2f, 0.25f},
-                        wood);
+  const auto wood = p.Paint(Color::Hex(0x6B4A33));
+  for (float x : {-2.7f, 2.7f}) {
+    auto& post = p.Part(x < 0 ? "PostLeft" : "PostRight", root, PrimitiveType::Box, {x, 1.9f, -0.1f},
+                        {0.3f, 3.8f, 0.3f}, wood);
     post.SetLayer(sky::Layers::Obstacle);
+    post.AddComponent<sky::BoxCollider>();
   }
-  p.Part("Plank", root, PrimitiveType::Box, {0, 2.35f, -0.08f}, {4.8f, 1.9f, 0.14f}, p.Paint(Color::Hex(0xF3E3C3)));
-  auto& board = p.Board("Board", root, {0, 2.35f, 0.0f}, {480, 190}, 4.6f);
-  p.Picture(board, "Cup", sky::Sprite::Of(sky::Shape::Star), {-175, 0}, {100, 100}, kGold);
-  auto& text = p.Caption(board, "SignText", sign.winAwaitMessage, {45, 0}, {350, 170}, 34, Color::Hex(0x4A2E1A));
+  p.Part("Plank", root, PrimitiveType::Box, {0, 2.7f, -0.12f}, {5.9f, 2.5f, 0.16f}, p.Paint(Color::Hex(0x2A3550)));
+  auto& board = p.Board("Board", root, {0, 2.7f, -0.02f}, {580, 240}, 5.7f);
+  p.Picture(board, "Back", sky::Sprite::RoundedRect(30), {0, 0}, {580, 240}, kNight);
+  p.Picture(board, "Rim", sky::Sprite::RoundedRectOutline(30, 6), {0, 0}, {580, 240}, kGold);
+  p.Picture(board, "Cup", sky::Sprite::Of(sky::Shape::Star), {-205, 0}, {120, 120}, kGold);
+  auto& text = p.Caption(board, "SignText", sign.winAwaitMessage, {60, 0}, {410, 210}, 40, Color::White());
   text.wrap = true;
+  text.shadow = true;
   sign.signText = &text;
   // The decoration: a gold star turning and bobbing over the sign.
-  auto& star = p.Child("AnimatedStar", root, {0, 4.4f, 0});
+  auto& star = p.Child("AnimatedStar", root, {0, 5.0f, 0});
   star.AddComponent<BonusRotator>().rotationSpeed = 70;
   auto& bob = star.AddComponent<BonusVerticalMover>();
   bob.amplitude = 0.2f;

@@ -68,13 +68,18 @@ bool Footprint(GameObject& tower, Vec3& centre, Vec3& size) {
   return true;
 }
 
-// The point at the foot of the tower on the side facing `towards`, `out`
-// metres from the wall.
-Vec3 FootFacing(const Vec3& centre, const Vec3& size, Vec2 towards, float out) {
+// The outward normal of the tower's side facing `towards` (the same side its
+// balconies take).
+Vec3 FaceNormal(const Vec3& centre, Vec2 towards) {
   Vec2 d = towards - Vec2(centre.x, centre.z);
-  if (std::fabs(d.x) > std::fabs(d.y))
-    return {centre.x + (d.x > 0 ? 1 : -1) * (size.x * 0.5f + out), 0, centre.z};
-  return {centre.x, 0, centre.z + (d.y > 0 ? 1 : -1) * (size.z * 0.5f + out)};
+  if (std::fabs(d.x) > std::fabs(d.y)) return {d.x > 0 ? 1.0f : -1.0f, 0, 0};
+  return {0, 0, d.y > 0 ? 1.0f : -1.0f};
+}
+
+// The point at the foot of the tower on that side, `out` metres from the wall.
+Vec3 FootFacing(const Vec3& centre, const Vec3& size, Vec2 towards, float out) {
+  Vec3 n = FaceNormal(centre, towards);
+  return {centre.x + n.x * (size.x * 0.5f + out), 0, centre.z + n.z * (size.z * 0.5f + out)};
 }
 
 // The highest balcony ("LedgeNN") whose top is at most `maxHeight`; else the lowest.
@@ -123,8 +128,9 @@ RebirthWorld BuildRebirth(CityBuild& b) {
   if (GameObject* tower = Tower(scene, summit)) {
     Vec3 centre, size;
     if (Footprint(*tower, centre, size)) {
+      // Square to the wall, so it reads from the street in front of it.
       Vec3 foot = FootFacing(centre, size, scene.plazaCenter, 4.5f);
-      out.sign = &scenery::BuildSummitSign(p, summit, foot, plaza);
+      out.sign = &scenery::BuildSummitSign(p, summit, foot, foot + FaceNormal(centre, scene.plazaCenter) * 10.0f);
       out.summitTower = tower;
     }
   } else {
@@ -138,7 +144,8 @@ RebirthWorld BuildRebirth(CityBuild& b) {
     Vec3 centre, size;
     if (Footprint(*tower, centre, size)) {
       Vec3 foot = FootFacing(centre, size, scene.plazaCenter, 3.5f);
-      auto& zone = scenery::BuildShortcut(p, climbTower + "_ClimbingShortcut", foot, plaza);
+      auto& zone = scenery::BuildShortcut(p, climbTower + "_ClimbingShortcut", foot,
+                                          foot + FaceNormal(centre, scene.plazaCenter) * 10.0f);
       zone.oneTimeBonus = ReadBool(sc, "oneTimeBonus", false);
       out.shortcutCanvas = &scenery::BuildShortcutPanel(w, zone);
       float top = 0;

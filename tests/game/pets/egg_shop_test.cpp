@@ -268,6 +268,18 @@ TEST_F(EggShop, LeavingDuringTheRevealLetsItFinishAndGivesNoExtraFreePet) {
   EXPECT_TRUE(Shown(shop->scrollView.get()) || !shop->shopUICanvas->activeSelf());
 }
 
+TEST_F(EggShop, APetWithoutAPictureIsStillGivenAndTheShopClosesAtOnce) {
+  BuildDefault(5);
+  for (PetController* p : pets) p->petImage = 0;
+  Enter();
+  shop->GetPetButtonClicked();
+  EXPECT_EQ(Bought().size(), 1u);
+  EXPECT_TRUE(Bought()[0]->petEquiped);
+  EXPECT_FALSE(shop->isShopActive) << "no reveal to wait for";
+  EXPECT_FALSE(shop->revealing());
+  EXPECT_TRUE(hudCanvas->activeSelf());
+}
+
 TEST_F(EggShop, LeavingTheZoneClosesAnOpenShop) {
   BuildDefault(0);
   Enter();

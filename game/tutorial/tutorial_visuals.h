@@ -1,0 +1,73 @@
+#pragma once
+// What the tutorial looks like in the city: the beacon's arrow, the glowing
+// ring that marks a place to walk to, the instruction panel, and the control
+// hints of both schemes. Sizes of screen pieces are canvas units at the
+// 1920×1080 reference (game/ui/panel_kit.h).
+//
+// The arrow is a flat arrowhead with a shaft, 1.2 units long, pointing along
+// its +z, lying in its xz plane: the beacon's default arrowRotation (0, 0, 0)
+// fits it. Its root renderer (unlit, so it keeps its colour in shadow) takes
+// the beacon's arrowColor; a dark rim under it outlines it against the light
+// plaza and a faint halo makes it glow against the façades.
+//
+// The instruction panel sits at the top centre, below the HUD counters,
+// 760 × 128 units: on a phone held upright the canvas is 1080 units wide and
+// the HUD's button column takes its right edge, so it fits there too. The
+// text wraps and shrinks (26–36 units) to stay inside.
+//
+// Hints, on their own canvas scaled by the screen's shorter side like the
+// phone controls, so they sit on the controls they explain:
+//   desktop  "Keys"  bottom left: W A S D caps, "Move"
+//            "Mouse" bottom right: a mouse with its right button lit, swinging
+//                    between two arrows, "Hold the right button and drag to look"
+//   phone    "Joystick" over the joystick: a hand swinging between two arrows, "Move"
+//            "Swipe"    right of the character: a hand drawing a figure eight,
+//                       "Drag to look around"
+// No tutorial picture takes pointer events: the controls under them work.
+#include <string>
+#include <vector>
+
+#include "engine/core/color.h"
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+
+namespace sky {
+class Label;
+}
+
+namespace game {
+
+class TutorialChooseInput;
+
+struct TutorialPanel {
+  sky::GameObject* canvas = nullptr;  // "TutorialCanvas"
+  sky::GameObject* layer = nullptr;   // shown while the HUD is
+  sky::GameObject* panel = nullptr;   // "InstructionPanel"
+  sky::Label* text = nullptr;
+};
+
+struct TutorialHints {
+  sky::GameObject* canvas = nullptr;  // "TutorialHintsCanvas"
+  sky::GameObject* layer = nullptr;
+  TutorialChooseInput* chooser = nullptr;
+};
+
+// The arrow template; `color` is the beacon's arrowColor.
+sky::GameObject& BuildTutorialArrow(sky::World& world, const sky::Color& color);
+// A glowing ring of `radius` on the surface at `point`'s position, shown while
+// that point is the beacon's target and the arrows are shown.
+void BuildTutorialMarker(sky::World& world, sky::GameObject& point, float radius, const sky::Color& color);
+TutorialPanel BuildInstructionPanel(sky::World& world);
+TutorialHints BuildTutorialHints(sky::World& world);
+
+// Shows its layers while `hud` is active (an offer that takes the screen hides
+// the HUD, and the tutorial with it); without a HUD they stay shown.
+class TutorialFollowHud : public sky::Component {
+ public:
+  sky::Ref<sky::GameObject> hud;
+  std::vector<sky::Ref<sky::GameObject>> layers;
+  void LateUpdate() override;
+};
+
+}  // namespace game
