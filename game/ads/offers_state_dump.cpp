@@ -82,13 +82,14 @@ Json Wheel(sky::World& w) {
           {"cooldown", m->isCooldown},
           {"cooldownLeft", m->isCooldown ? m->cooldownTimer : 0.0f},
           {"cooldownText", m->isCooldown && m->cooldownText ? Json(m->cooldownText->text()) : Json(nullptr)},
-          {"externalCooldownText", m->externalCooldownText && Shown(&m->externalCooldownText->gameObject())
+          // The HUD button's own state, whether or not the open panel hides the HUD.
+          {"externalCooldownText", m->externalCooldownText && m->externalCooldownText->gameObject().activeSelf()
                                        ? Json(m->externalCooldownText->text())
                                        : Json(nullptr)},
           {"spinButton",
            {{"visible", m->spinButton && Shown(&m->spinButton->gameObject())},
             {"interactable", m->spinButton && m->spinButton->interactable}}},
-          {"warning", m->warningImage && Shown(&m->warningImage->gameObject())}};
+          {"warning", m->warningImage && m->warningImage->gameObject().activeSelf()}};
 }
 
 }  // namespace

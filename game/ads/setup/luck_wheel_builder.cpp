@@ -18,7 +18,7 @@ using sky::Color;
 using sky::GameObject;
 using sky::Vec2;
 
-constexpr float kWheelSize = 600;
+constexpr float kWheelSize = 560;
 
 sky::Shape IconOf(RewardType t) {
   switch (t) {
@@ -51,11 +51,11 @@ LuckWheel BuildLuckWheel(sky::World& w, const OffersData& data) {
   auto& dim = k.Fill("Backdrop", &canvas);
   k.Img(dim, Color(0.02f, 0.04f, 0.1f, 0.66f), sky::Sprite::Rect(), true);
   auto& card = k.Card("Card", canvas, {0.5f, 0.5f}, {0, 0}, {980, 1030}, offers::kGold);
-  k.Text(card, "Title", "LUCKY WHEEL", {0, 445}, {800, 80}, 62, offers::kGold, true).shadow = true;
-  k.Text(card, "Subtitle", "Spin for wins, jumps and height!", {0, 385}, {800, 44}, 30, offers::kMist, false);
+  k.Text(card, "Title", "LUCKY WHEEL", {0, 458}, {800, 80}, 62, offers::kGold, true).shadow = true;
+  k.Text(card, "Subtitle", "Spin for wins, jumps and height!", {0, 402}, {800, 44}, 30, offers::kMist, false);
 
   // The wheel: a static rim with lights, the turning disc, the pointer above.
-  const Vec2 centre{0, 60};
+  const Vec2 centre{0, 30};
   auto& shadow = k.Node("WheelShadow", &card, {0.5f, 0.5f}, centre + Vec2(0, -10), Vec2(kWheelSize + 70));
   k.Img(shadow, Color(0, 0, 0, 0.35f), sky::Sprite::Of(sky::Shape::SoftCircle));
   auto& rim = k.Node("WheelRim", &card, {0.5f, 0.5f}, centre, Vec2(kWheelSize + 48));
@@ -109,16 +109,19 @@ LuckWheel BuildLuckWheel(sky::World& w, const OffersData& data) {
   for (int a = 0; a < n; ++a) {
     const WheelSectorData& d = data.sectors[static_cast<std::size_t>(a)];
     auto& spoke = Spoke(k, wheelGo, "Reward" + std::to_string(a), static_cast<float>(a) * s);
-    auto& disc = k.Node("Icon", &spoke, {0.5f, 0.5f}, {0, 205}, {86, 86});
+    auto& disc = k.Node("Icon", &spoke, {0.5f, 0.5f}, {0, 218}, {74, 74});
     k.Img(disc, Color(1, 1, 1, 0.92f), sky::Sprite::Of(sky::Shape::Circle));
-    auto& glyph = k.Node("Glyph", &disc, {0.5f, 0.5f}, {0, 0}, {52, 52});
+    auto& glyph = k.Node("Glyph", &disc, {0.5f, 0.5f}, {0, 0}, {46, 46});
     k.Img(glyph, d.color * Color(0.75f, 0.75f, 0.75f, 1), sky::Sprite::Of(IconOf(d.reward)));
-    auto& amount = k.Text(spoke, "Amount", AmountText(d), {0, 118}, {150, 64}, 46, Color::White(), true);
+    auto& amount = k.Text(spoke, "Amount", AmountText(d), {0, 152}, {120, 54}, 38, Color::White(), true);
+    amount.autoSize = true;
+    amount.fontSizeMin = 24;
+    amount.fontSizeMax = 40;
     amount.shadow = true;
   }
-  auto& hub = k.Node("Hub", &wheelGo, {0.5f, 0.5f}, {0, 0}, {120, 120});
+  auto& hub = k.Node("Hub", &wheelGo, {0.5f, 0.5f}, {0, 0}, {104, 104});
   k.Img(hub, Color::White(), sky::Sprite::Of(sky::Shape::Circle));
-  auto& hubIn = k.Node("Inner", &hub, {0.5f, 0.5f}, {0, 0}, {76, 76});
+  auto& hubIn = k.Node("Inner", &hub, {0.5f, 0.5f}, {0, 0}, {64, 64});
   k.Img(hubIn, offers::kGold, sky::Sprite::Of(sky::Shape::Star));
 
   auto& pointer = k.Node("Pointer", &card, {0.5f, 0.5f}, centre + Vec2(0, kWheelSize / 2 + 6), {84, 96});

@@ -35,21 +35,21 @@ Panel QuestionPanel(Kit& k, GameObject& canvas, const std::string& name, const s
                     const Color& accent, sky::Shape icon, const std::string& yesText, const std::string& badge) {
   Panel p;
   auto& overlay = k.Fill(name, &canvas);
-  auto& card = k.Card("Card", overlay, {0.5f, 0.5f}, {0, 110}, {940, 480}, accent);
+  auto& card = k.Card("Card", overlay, {0.5f, 0.5f}, {0, 190}, {900, 440}, accent);
   auto& disc = k.Node("Icon", &card, {0.5f, 1}, {0, 0}, {150, 150});
   k.Img(disc, accent, sky::Sprite::Of(sky::Shape::Circle));
   auto& glyph = k.Node("Glyph", &disc, {0.5f, 0.5f}, {0, 0}, {88, 88});
   k.Img(glyph, Color::White(), sky::Sprite::Of(icon));
-  k.Text(card, "Title", title, {0, 120}, {860, 70}, 54, accent, true);
-  auto& q = k.Text(card, "Question", "", {0, 20}, {860, 130}, 36, Color::White(), false);
+  k.Text(card, "Title", title, {0, 110}, {820, 70}, 54, accent, true);
+  auto& q = k.Text(card, "Question", "", {0, 15}, {820, 120}, 36, Color::White(), false);
   q.wrap = true;
   q.autoSize = true;
   q.fontSizeMin = 24;
   q.fontSizeMax = 38;
   p.question = &q;
-  p.yes = &k.ButtonAt(card, "YesButton", yesText, {-190, -150}, {320, 104}, offers::kLeaf, Color::Hex(0x0B3A16),
+  p.yes = &k.ButtonAt(card, "YesButton", yesText, {-190, -135}, {320, 104}, offers::kLeaf, Color::Hex(0x0B3A16),
                       badge);
-  p.no = &k.ButtonAt(card, "NoButton", "NO", {190, -150}, {320, 104}, Color::Hex(0xE8E8EE), Color::Hex(0x3A3A48));
+  p.no = &k.ButtonAt(card, "NoButton", "NO", {190, -135}, {320, 104}, Color::Hex(0xE8E8EE), Color::Hex(0x3A3A48));
   p.overlay = &overlay;
   overlay.SetActive(false);
   return p;
@@ -212,7 +212,7 @@ OfferZones BuildOfferZones(sky::World& w, GameObject* player, const OffersData& 
   } else {
     auto& layer = k.Layer("InterstitialAdsManager", ui_layers::kNotice);
     layer.SetActive(false);  // fields first, then it wakes
-    auto& pill = k.Node("Countdown", &layer, {0.5f, 1}, {0, -170}, {380, 110});
+    auto& pill = k.Node("Countdown", &layer, {0.5f, 1}, {0, -290}, {380, 110});
     auto& pillImg = k.Img(pill, offers::kPanelSoft, sky::Sprite::RoundedRect(55));
     auto& clock = k.Node("Clock", &pill, {0, 0.5f}, {62, 0}, {76, 76});
     k.Img(clock, offers::kGold, sky::Sprite::Of(sky::Shape::Ring, 0.24f));

@@ -1,0 +1,134 @@
+// The real game, headless and scripted: walk into the plaza's jump offer and
+// answer yes with the advertisement watched or failing; open the luck wheel,
+// spin, and read the reward and the cooldown from the state dump.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+// Runs the game on `script` (lines with DIR for the run's folder); returns the folder.
+fs::path RunGame(const std::string& name, const std::string& ads, std::string script, int frames = 1200) {
+  fs::path dir = fs::temp_directory_path() /
+                 ("skyhop_offers_" + name + "_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  for (std::size_t at = script.find("DIR"); at != std::string::npos; at = script.find("DIR", at))
+    script.replace(at, 3, dir.string());
+  std::ofstream(dir / "script.txt") << script;
+  std::string cmd = std::string(SKYHOP_EXE) + " --headless --seed 3 --frames " + std::to_string(frames) + " --ads " + ads + " --data-dir '" +
+                    (dir / "data").string() + "' --input '" + (dir / "script.txt").string() + "' > '" +
+                    (dir / "out.txt").string() + "' 2>&1";
+  int status = std::system(cmd.c_str());
+  std::stringstream out;
+  out << std::ifstream(dir / "out.txt").rdbuf();
+  EXPECT_EQ(WEXITSTATUS(status), 0) << out.str();
+  return dir;
+}
+
+Json Read(const fs::path& dir, const char* file) { return Json::parse(std::ifstream(dir / file)); }
+
+double Distance2D(const Json& a, const Json& b) {
+  double dx = a[0].get<double>() - b[0].get<double>(), dz = a[2].get<double>() - b[2].get<double>();
+  return std::sqrt(dx * dx + dz * dz);
+}
+
+// From the spawn, forward and to the left into the "+3 jumps" ring; stop; answer yes; walk on.
+constexpr const char* kOfferScript =
+    "0.5 axis Vertical 1\n"
+    "0.5 axis Horizontal -1\n"
+    "1.95 axis Vertical 0\n"
+    "1.95 axis Horizontal 0\n"
+    "2.4 dump DIR/question.json\n"
+    "2.5 clickui OffersCanvas/AdOffer/Card/YesButton\n"
+    "3.0 dump DIR/answered.json\n"
+    "3.1 axis Vertical 1\n"
+    "3.6 axis Vertical 0\n"
+    "4.0 dump DIR/end.json\n"
+    "4.1 quit\n";
+
+TEST(OffersRun, AWatchedAdvertisementPaysTheJumpOfferOnce) {
+  fs::path dir = RunGame("fill", "fill", kOfferScript);
+  Json q = Read(dir, "question.json"), a = Read(dir, "answered.json"), e = Read(dir, "end.json");
+  EXPECT_EQ(q["offers"]["rewarded"]["zone"], "PlazaJumps");
+  EXPECT_EQ(q["offers"]["question"], "Do you want to add 3 jumps for viewing ads?");
+  EXPECT_FALSE(q["hud"]["gameHudShown"].get<bool>());
+  EXPECT_EQ(a["game"]["MaxJumpCount"], q["game"]["MaxJumpCount"].get<int>() + 3);
+  EXPECT_EQ(a["ads"]["shows"]["rewarded"], 1);
+  EXPECT_FALSE(a["offers"]["rewarded"]["taken"].get<bool>());
+  EXPECT_TRUE(a["offers"]["question"].is_null());
+  EXPECT_TRUE(a["hud"]["gameHudShown"].get<bool>());
+  EXPECT_EQ(e["game"]["MaxJumpCount"], a["game"]["MaxJumpCount"]) << "paid once";
+  EXPECT_GT(Distance2D(e["player"]["position"], a["player"]["position"]), 1) << "the controls are back";
+  fs::remove_all(dir);
+}
+
+TEST(OffersRun, AFailedAdvertisementPaysNothingAndGivesTheControlsBack) {
+  fs::path dir = RunGame("fail", "fail", kOfferScript);
+  Json q = Read(dir, "question.json"), a = Read(dir, "answered.json"), e = Read(dir, "end.json");
+  EXPECT_EQ(q["offers"]["rewarded"]["zone"], "PlazaJumps");
+  EXPECT_EQ(a["game"]["MaxJumpCount"], q["game"]["MaxJumpCount"]);
+  EXPECT_EQ(e["game"]["MaxJumpCount"], q["game"]["MaxJumpCount"]);
+  EXPECT_FALSE(a["offers"]["rewarded"]["taken"].get<bool>());
+  EXPECT_TRUE(a["hud"]["gameHudShown"].get<bool>());
+  EXPECT_GT(Distance2D(e["player"]["position"], a["player"]["position"]), 1) << "the controls are back";
+  fs::remove_all(dir);
+}
+
+TEST(OffersRun, TheWheelSpinsPaysAndWaitsOutItsCooldown) {
+  fs::path dir = RunGame("wheel", "instant",
+                     "0.5 clickui GameCanvas/HudButtons/LuckWheelButton\n"
+                     "0.8 dump DIR/open.json\n"
+                     "1.0 clickui LuckSpinCanvas/Card/SpinButton\n"
+                     "2.5 dump DIR/spinning.json\n"
+                     "8.0 dump DIR/stopped.json\n"
+                     "8.2 clickui LuckSpinCanvas/Card/ExitButton\n"
+                     "70.0 dump DIR/later.json\n"
+                     "70.1 quit\n",
+                     4500);
+  Json o = Read(dir, "open.json"), s = Read(dir, "spinning.json"), t = Read(dir, "stopped.json"),
+       l = Read(dir, "later.json");
+  EXPECT_TRUE(o["wheel"]["open"].get<bool>());
+  EXPECT_TRUE(o["wheel"]["warning"].get<bool>()) << "a spin is available";
+  EXPECT_TRUE(s["wheel"]["spinning"].get<bool>());
+  EXPECT_FALSE(s["wheel"]["spinButton"]["interactable"].get<bool>());
+  EXPECT_FALSE(t["wheel"]["spinning"].get<bool>());
+  ASSERT_TRUE(t["wheel"]["lastReward"].is_object());
+  EXPECT_EQ(t["wheel"]["spinsPaid"], 1);
+  const Json& r = t["wheel"]["lastReward"];
+  const std::string type = r["type"];
+  if (type == "Wins") {
+    EXPECT_EQ(t["game"]["Wins"], o["game"]["Wins"].get<int>() + r["intValue"].get<int>());
+  } else if (type == "Jumps") {
+    EXPECT_EQ(t["game"]["MaxJumpCount"], o["game"]["MaxJumpCount"].get<int>() + r["intValue"].get<int>());
+  } else {
+    EXPECT_GE(t["game"]["MaxJumpHeight"].get<double>(),
+              o["game"]["MaxJumpHeight"].get<double>() + r["floatValue"].get<double>());
+  }
+  // The sector under the pointer is the one drawn, and its art shows the reward paid.
+  const int a = t["wheel"]["chosenSector"], n = t["wheel"]["sectors"];
+  EXPECT_EQ(r["index"], (n - a) % n);
+  const std::string art = t["ui"]["LuckSpinCanvas/Card/Wheel/Reward" + std::to_string(a) + "/Amount"]["text"];
+  const std::string paid = type == "Height" ? "+" + std::to_string(static_cast<int>(r["floatValue"].get<double>() / 100)) + "m"
+                                            : "+" + std::to_string(r["intValue"].get<int>());
+  EXPECT_EQ(art, paid);
+  EXPECT_TRUE(t["wheel"]["cooldown"].get<bool>());
+  EXPECT_EQ(t["wheel"]["cooldownText"].get<std::string>().substr(0, 3), "04:");
+  EXPECT_FALSE(t["wheel"]["warning"].get<bool>());
+  EXPECT_FALSE(l["wheel"]["open"].get<bool>());
+  EXPECT_EQ(l["wheel"]["externalCooldownText"].get<std::string>().substr(0, 3), "03:") << "shown outside";
+  EXPECT_EQ(l["ads"]["shows"]["rewarded"], 1);
+  fs::remove_all(dir);
+}
+
+}  // namespace
