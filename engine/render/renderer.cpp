@@ -759,9 +759,10 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
       samples = 0;
     }
     if (post) m.postIn.Make(rw, rh, 0, samples == 0);
-    // Without the post pass the frame holds the scene's depth (blitted from the
-    // multisampled scene too): world-space UI is tested against it.
-    if (!direct) m.resolve.Make(w, h, 0, !post);
+    // The frame holds the scene's depth whenever the scene is drawn at the
+    // frame's size (blitted from the multisampled scene or the post pass's
+    // input): world-space UI is tested against it.
+    if (!direct) m.resolve.Make(w, h, 0, rw == w && rh == h);
     m.targetKey = key;
   }
   m.direct = direct;
@@ -835,9 +836,21 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
     glBlitFramebuffer(0, 0, rw, rh, 0, 0, rw, rh, what, GL_NEAREST);
   }
   if (post) m.PostPass(frameFbo, w, h);
-  // After the post pass (another resolution) the frame has no scene depth: the
-  // world-space UI is then drawn over the scene as before.
-  m.depthForUi = !post && (direct ? window_.hasDepth() : m.resolve.depth != 0);
+  // The scene's depth under the UI. At another render scale there is none to
+  // copy (depth blits cannot scale everywhere): the world-space UI is then
+  // drawn over the scene.
+  const bool frameHasDepth = direct ? window_.hasDepth() : m.resolve.depth != 0;
+  bool uiDepth = !post && frameHasDepth;
+  if (post && frameHasDepth && rw == w && rh == h) {
+    const GLuint depthFrom = m.scene.fbo ? (m.scene.depth ? m.scene.fbo : 0) : (m.postIn.depth ? m.postIn.fbo : 0);
+    if (depthFrom) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, depthFrom);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo);
+      glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+      uiDepth = true;
+    }
+  }
+  m.depthForUi = uiDepth;
   if (ui) {
     glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
     m.DrawUi(*ui, atlas, w, h);
