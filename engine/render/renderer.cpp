@@ -841,7 +841,8 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
   // drawn over the scene.
   const bool frameHasDepth = direct ? window_.hasDepth() : m.resolve.depth != 0;
   bool uiDepth = !post && frameHasDepth;
-  if (post && frameHasDepth && rw == w && rh == h) {
+  // (Only into our own frame buffer: a window's depth format need not match.)
+  if (post && !direct && frameHasDepth && rw == w && rh == h) {
     const GLuint depthFrom = m.scene.fbo ? (m.scene.depth ? m.scene.fbo : 0) : (m.postIn.depth ? m.postIn.fbo : 0);
     if (depthFrom) {
       glBindFramebuffer(GL_READ_FRAMEBUFFER, depthFrom);
