@@ -68,6 +68,32 @@ TEST_F(RendererTest, DemoSceneReadsWell) {
   EXPECT_EQ(renderer_->stats().particles, 24);
 }
 
+// Every quality level draws the whole frame at the window's size, with the
+// character's shadow on the ledge; switching levels rebuilds the shadow maps.
+TEST_F(RendererTest, EveryQualityLevelKeepsTheShadowAndTheFrameSize) {
+  DemoScene scene = BuildDemoScene(world());
+  struct Case {
+    RenderQuality quality;
+    int cascades;
+  } cases[] = {{RenderQuality::Low, 2}, {RenderQuality::High, 3}, {RenderQuality::Medium, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(RenderQualityName(c.quality));
+    RenderSettings::environment(world()).quality = c.quality;
+    RenderFrame();
+    EXPECT_EQ(width_, 640);
+    EXPECT_EQ(height_, 360);
+    EXPECT_EQ(renderer_->stats().shadowCascades, c.cascades);
+    EXPECT_GE(renderer_->shadowMapBytes(), 1024ll * 1024 * 2 * c.cascades);
+    Vec3 sun = scene.sun->GetComponent<Light>()->direction();
+    Vec3 body = scene.character->transform().position();
+    Vec3 shadowSpot = body + sun * ((2.0f - body.y) / sun.y);
+    int dark = Luma(PixelAt(shadowSpot)), lit = Luma(PixelAt(Vec3(1.5f, 2.0f, 3.6f)));
+    EXPECT_LT(dark, lit * 0.8) << "the character's shadow reads on the ledge";
+    Rgb top = Pixel(400, 4);
+    EXPECT_GT(top.b, top.r) << "sky at the top";
+  }
+}
+
 TEST_F(RendererTest, SolidBackgroundAndAWorldWithoutCamera) {
   RenderFrame();  // no camera at all: a plain frame, no crash
   EXPECT_EQ(width_, 640);
