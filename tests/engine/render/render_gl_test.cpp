@@ -267,6 +267,57 @@ TEST_F(RendererTest, TransparentAndParticlesBlendOverTheScene) {
   EXPECT_EQ(renderer_->stats().particles, 3);
 }
 
+// World-space UI (signs, name tags) is hidden by the scene in front of it;
+// screen-space UI is drawn over everything.
+TEST_F(RendererTest, WorldSpaceUiIsHiddenByTheSceneInFrontScreenUiIsNot) {
+  GameObject& cam = world().CreateObject("Cam");
+  cam.SetTag("MainCamera");
+  cam.transform().SetPosition({0, 0, -5});
+  auto& c = cam.AddComponent<Camera>();
+  c.clearFlags = Camera::Clear::SolidColor;
+  c.backgroundColor = Color::Black();
+  // A wall over the left half of the view, 5 units ahead.
+  GameObject& wall = world().CreateObject("Wall");
+  wall.transform().SetPosition({-5, 0, 0});
+  wall.transform().SetLocalScale({10, 20, 1});
+  wall.AddComponent<MeshRenderer>(Mesh::Primitive(PrimitiveType::Quad), Material::Create(ShaderKind::Unlit))
+      .material()
+      .SetColor("_Color", Color::Blue());
+  RenderFrame();
+  auto depthAt = [&](float z) {
+    Vec4 p = c.viewProjectionMatrix() * Vec4(0, 0, z, 1);
+    return p.z / p.w;
+  };
+  TestUiText text(24);
+  ASSERT_TRUE(text.ok());
+  UiDrawList ui;
+  ui.screenWidth = 640;
+  ui.screenHeight = 360;
+  auto batch = [&](bool depthTest, float depth) {
+    UiDrawBatch b;
+    b.firstIndex = static_cast<std::uint32_t>(ui.batches.empty() ? 0 : ui.batches.back().firstIndex + ui.batches.back().indexCount);
+    b.indexCount = static_cast<std::uint32_t>(ui.indices.size()) - b.firstIndex;
+    b.depthTest = depthTest;
+    b.depth = depth;
+    ui.batches.push_back(b);
+  };
+  text.AddRect(ui, 0, 200, 640, 160, Color::Red());  // top band: a sign behind the wall
+  batch(true, depthAt(3));
+  text.AddRect(ui, 0, 100, 640, 60, Color::Green());  // middle band: a sign before the wall
+  batch(true, depthAt(-2));
+  text.AddRect(ui, 20, 10, 600, 60, Color::White());  // bottom band: the HUD
+  batch(false, 0);
+  RenderFrame(&ui, &text.atlas());
+  // Pixel y from the top: the top band is rows 0..159.
+  EXPECT_GT(Pixel(100, 80).b, 200) << "the wall hides the sign behind it";
+  EXPECT_LT(Pixel(100, 80).r, 40);
+  EXPECT_GT(Pixel(540, 80).r, 200) << "nothing in front: the sign shows";
+  EXPECT_GT(Pixel(100, 230).g, 200) << "a sign before the wall shows over it";
+  Rgb hud = Pixel(100, 320);
+  EXPECT_GT(hud.r, 230) << "the HUD is drawn over the wall";
+  EXPECT_GT(hud.b, 230);
+}
+
 TEST_F(RendererTest, ScreenshotIsAPngOfTheLastFrame) {
   EXPECT_FALSE(renderer_->SaveScreenshot("never.png")) << "no frame yet";
   BuildDemoScene(world());
