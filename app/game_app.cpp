@@ -326,7 +326,8 @@ int RunGame(const Options& o) {
 
     std::vector<std::string> dumps, shots;
     if (player) {
-      for (const sky::ScriptEvent& ev : player->Due(world->time().time)) {
+      // The unpaused clock: a paused game (the settings, the pet shop) still reads its script on.
+      for (const sky::ScriptEvent& ev : player->Due(world->time().unscaledTime)) {
         if (input.Apply(ev)) continue;
         switch (ev.verb) {
           case sky::ScriptVerb::ClickUi: {
@@ -415,7 +416,7 @@ int RunGame(const Options& o) {
       save->FlushWrites();
     }
   }
-  if (!o.recordFile.empty()) recorder.Write(sky::ScriptEvent::Quit(world->time().time));
+  if (!o.recordFile.empty()) recorder.Write(sky::ScriptEvent::Quit(world->time().unscaledTime));
   recorder.Close();
   world.reset();
   renderer.reset();

@@ -619,7 +619,7 @@ void InputSystem::OnPhase(FramePhase phase) {
   if (!world_) return;
   if (phase == FramePhase::EarlyUpdate) {
     const TimeState& t = world_->time();
-    BeginFrame(t.unscaledDeltaTime, t.time - t.deltaTime);
+    BeginFrame(t.unscaledDeltaTime, t.unscaledTime - t.unscaledDeltaTime);  // scripts read the unpaused clock
   } else if (phase == FramePhase::EndOfFrame) {
     EndFrame();
   }

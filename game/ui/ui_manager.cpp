@@ -1,5 +1,7 @@
 #include "game/ui/ui_manager.h"
 
+#include "engine/core/time.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -127,6 +129,13 @@ void UIManager::ToggleSettingsMenu() {
   bool settingsShown = SettingCanvas->activeSelf();
   SettingCanvas->SetActive(!settingsShown);
   GameCanvas->SetActive(settingsShown);
+  // The game waits while the settings are open, and goes on at the pace it had.
+  if (!settingsShown) {
+    pausedTimeScale_ = sky::Time::timeScale();
+    sky::Time::SetTimeScale(0);
+  } else {
+    sky::Time::SetTimeScale(pausedTimeScale_ > 0 ? pausedTimeScale_ : 1);
+  }
 }
 
 // Bonus effects ------------------------------------------------------------------

@@ -91,6 +91,7 @@ class UIManager : public sky::Component, public sky::Singleton<UIManager> {
   void OnDestroy(bool sceneUnloading) override;
 
  private:
+  float pausedTimeScale_ = 1;  // the pace the settings panel paused
   // The core gameplay's view of this HUD.
   class CoreLink : public IUIManager {
    public:

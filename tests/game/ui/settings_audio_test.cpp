@@ -331,3 +331,22 @@ TEST_F(HudTest, StateDumpCarriesTheHudCounters) {
 
 }  // namespace
 }  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+TEST_F(HudTest, TheGameWaitsWhileTheSettingsAreOpen) {
+  Build();
+  const double before = world().time().time;
+  hud.ui->ToggleSettingsMenu();
+  StepSeconds(2);
+  EXPECT_FLOAT_EQ(sky::Time::timeScale(), 0);
+  EXPECT_NEAR(world().time().time, before, 1e-6) << "game time stands still";
+  hud.ui->ToggleSettingsMenu();
+  EXPECT_FLOAT_EQ(sky::Time::timeScale(), 1);
+  StepSeconds(1);
+  EXPECT_GT(world().time().time, before + 0.9);
+}
+
+}  // namespace
+}  // namespace game::testing
