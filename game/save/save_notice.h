@@ -1,14 +1,15 @@
 #pragma once
 // The HUD's notice that progress is not being saved: a small dark pill at the
-// top of the game canvas (the object tagged "GameCanvas"), under the
-// counters, with an amber warning disc and one line of text
+// top centre of the screen, under the counters' row, with an amber warning
+// disc and one line of text
 //
 //   "Progress can't be saved: <reason>"
 //
+// on its own canvas "SaveNoticeCanvas" at the notices' layer (ui_layers.h).
 // It takes no pointer events and never covers the controls. GameSaveManager
 // shows it while saving is off or failing and hides it when a save succeeds
 // again; it is built on first use (and again after a scene reload took the
-// canvas away). Without a game canvas nothing is shown and nothing fails.
+// canvas away).
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -20,6 +21,7 @@ namespace game {
 class SaveNotice {
  public:
   static constexpr const char* kPrefix = "Progress can't be saved: ";
+  static constexpr const char* kCanvasName = "SaveNoticeCanvas";
   static constexpr const char* kObjectName = "SaveNotice";
 
   // Shows "Progress can't be saved: <reason>" (builds the pill if needed).

@@ -132,6 +132,22 @@ TEST_F(Harness, BadArgumentsExitWithUsage) {
   EXPECT_NE(r.output.find("usage: skyhop"), std::string::npos);
 }
 
+// A save that cannot be read is left as it is: the game starts, says on the
+// HUD that progress can't be saved, and never writes over it.
+TEST_F(Harness, AnUnreadableSaveIsLeftAloneAndTheHudSaysProgressCantBeSaved) {
+  fs::create_directories(dir / "data" / "gamesave.json");  // a folder where the file belongs
+  RunResult r = Skyhop("--seed 4 --frames 120 --fixed-dt 0.5 --dump-state '" + (dir / "end.json").string() + "'");
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find("gamesave.json: Is a directory; it is left as it is and this game is not saved"),
+            std::string::npos)
+      << r.output;
+  EXPECT_TRUE(fs::is_directory(dir / "data" / "gamesave.json"));
+  EXPECT_FALSE(fs::exists(dir / "data" / "gamesave.json.bak"));
+  auto notice = Dump(dir / "end.json")["ui"]["SaveNoticeCanvas/SaveNotice/Text"];
+  EXPECT_TRUE(notice["active"].get<bool>());
+  EXPECT_EQ(notice["text"], "Progress can't be saved: the save file can't be read (is a directory)");
+}
+
 // An empty or unusable data folder never falls back to the real user folder.
 TEST_F(Harness, AnEmptyOrUnusableDataFolderIsAUsageError) {
   Write("a_file", "not a folder");

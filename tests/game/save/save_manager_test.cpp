@@ -422,15 +422,11 @@ TEST_F(SaveManagerTest, ASecondSaveManagerDestroysItselfAndTheFirstSurvivesReloa
   EXPECT_TRUE(s.save->gameObject().survivesLoad());
 }
 
-constexpr const char* kNoticeLabel = "GameCanvas/SaveNotice/Text";
+constexpr const char* kNoticeLabel = "SaveNoticeCanvas/SaveNotice/Text";
 
 // The HUD's notice while writes fail, with the error's true wording, and gone
 // once a save succeeds again.
 TEST_F(SaveManagerTest, FailingWritesShowANoticeOnTheHudUntilASaveSucceeds) {
-  auto& canvas = world().CreateObject("GameCanvas");
-  canvas.SetTag("GameCanvas");
-  canvas.AddComponent<sky::Canvas>();
-  canvas.AddComponent<sky::RectTransform>().Stretch();
   Scene s = Build();
   using game::detail::SaveWriteFault;
   struct Case {
