@@ -21,6 +21,7 @@ void AnalyticsManager::Awake() {
   Link<IClimbingAnalytics>::Bind(this, *this);
   Link<IAdsAnalytics>::Bind(this, *this);
   Link<ITutorialAnalytics>::Bind(this, *this);
+  Link<IPetsAnalytics>::Bind(this, *this);
 }
 
 float AnalyticsManager::Now() { return static_cast<float>(sky::Time::time()); }

@@ -3,7 +3,7 @@
 // parameters for the event service (event_service.h): the one place that
 // knows the events' wire names. The other subsystems reach it through their
 // own small links (IAnalyticsManager, IUiAnalytics, IWorldAnalytics,
-// IClimbingAnalytics, IAdsAnalytics, ITutorialAnalytics), which it binds when
+// IClimbingAnalytics, IAdsAnalytics, ITutorialAnalytics, IPetsAnalytics), which it binds when
 // it claims its instance; without it in the game every call is skipped.
 //
 // It survives scene reloads (a reloaded scene's copy destroys itself). Time
@@ -23,6 +23,7 @@
 #include "game/ads/ads_analytics.h"
 #include "game/analytics/event_service.h"
 #include "game/core/links.h"
+#include "game/pets/pets_analytics.h"
 #include "game/tutorial/tutorial_analytics.h"
 #include "game/ui/ui_links.h"
 #include "game/world/climbing_shortcut.h"
@@ -43,7 +44,8 @@ class AnalyticsManager : public sky::Component,
                          public IWorldAnalytics,
                          public IClimbingAnalytics,
                          public IAdsAnalytics,
-                         public ITutorialAnalytics {
+                         public ITutorialAnalytics,
+                         public IPetsAnalytics {
  public:
   std::map<std::string, float> _timeTrackers;
 
@@ -60,7 +62,7 @@ class AnalyticsManager : public sky::Component,
   void LogHeightBonus(float height) override;
   void LogJumpsBonus(int jumps) override;
   void LogWinsBonus(int wins);
-  void LogPetObtained(const std::string& petName);
+  void LogPetObtained(const std::string& petName) override;
   void LogUIEvent(const std::string& uiElement, const std::string& action);
   void LogWheelSpin(const std::string& prizeType, const std::string& prizeValue);
   void LogCustomization(const std::vector<std::pair<std::string, std::string>>& outfit);

@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "game/ads/cas_manager.h"
 #include "game/core/game_manager.h"
+#include "game/pets/pets_analytics.h"
 #include "game/core/links.h"
 #include "game/pets/pet_controller.h"
 #include "game/pets/pet_spawn_animator.h"
@@ -300,9 +301,10 @@ sky::Routine PetSpawnShop::PlayAnimationsSequentially(std::vector<PetController*
       continue;
     }
     revealDone_ = false;
+    const std::string name = petsToAnimate[i] ? petsToAnimate[i]->petName : std::string();
     if (!PassPetDataToAnimator(petsToAnimate[i], [this] { revealDone_ = true; })) continue;
     co_await sky::WaitUntil([this] { return revealDone_; });
-    // The analytics service reports each pet here once it is part of the game.
+    if (auto* analytics = Link<IPetsAnalytics>::Get()) analytics->LogPetObtained(name);
     co_await sky::WaitForSecondsRealtime(0.5f);
   }
   FinishReveal();

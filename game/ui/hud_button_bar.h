@@ -10,7 +10,8 @@
 //   }
 //
 // Buttons stack in the order they are added; each is 120 units round with a
-// caption under it, 160 units apart (reference 1920×1080).
+// caption under it, 160 units apart, the first clear of the settings button
+// (reference 1920×1080).
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ struct HudButton {
 
 class HudButtonBar : public sky::Component {
  public:
-  float top = 170;       // units below the top edge of the first button's centre
+  float top = 230;       // units from the top edge to the first button's centre (under the settings button)
   float spacing = 160;
   float right = 88;      // units in from the right edge to the buttons' centres
 

@@ -117,7 +117,9 @@ TEST_F(Analytics, OtherSubsystemsReachItThroughTheirLinks) {
   Link<IWorldAnalytics>::Get()->LogJumpsBonus(1);
   Link<IAdsAnalytics>::Get()->LogBonusReward(1, 2, true);
   Link<ITutorialAnalytics>::Get()->LogTutorialStepComplete(0);
-  EXPECT_EQ(recorder->events.size(), 3u);
+  Link<IPetsAnalytics>::Get()->LogPetObtained("Owl");
+  EXPECT_EQ(recorder->events.size(), 4u);
+  EXPECT_EQ(Last(), "pet_obtained pet_name:text=Owl");
   world().Destroy(&manager->gameObject());
   StepFrames(1);
   EXPECT_EQ(Link<IWorldAnalytics>::Get(), nullptr) << "absent once destroyed";

@@ -6,6 +6,7 @@
 
 #include "game/ads/cas_manager.h"
 #include "game/ads/platform/ad_network.h"
+#include "game/pets/pets_analytics.h"
 #include "game/pets/pet_spawn_shop.h"
 #include "game/pets/pets_panels.h"
 #include "tests/game/pets/pets_fixture.h"
@@ -154,8 +155,16 @@ TEST_F(EggShop, TooFewWinsForOnePetBuysNothing) {
   EXPECT_FALSE(shop->revealing());
 }
 
+// Analytics' side of the shop: the pets it reports.
+struct PetsReport : sky::Component, IPetsAnalytics {
+  std::vector<std::string> obtained;
+  void LogPetObtained(const std::string& petName) override { obtained.push_back(petName); }
+};
+
 TEST_F(EggShop, ThreePetsAreDifferentCostThreeTimesThePriceAndAreRevealedInTurn) {
   BuildDefault(16);
+  auto& report = world().CreateObject("Analytics").AddComponent<PetsReport>();
+  Link<IPetsAnalytics>::Bind(&report, report);
   Enter();
   shop->getX3PetButton->Click();
   EXPECT_EQ(game->Wins, 1);
@@ -173,6 +182,9 @@ TEST_F(EggShop, ThreePetsAreDifferentCostThreeTimesThePriceAndAreRevealedInTurn)
   StepSeconds(2 * (kReveal + 0.55));
   EXPECT_FALSE(shop->isShopActive);
   EXPECT_EQ(log().Count("PetSpawnAnimator: Анимация завершена."), 3);
+  // Each pet reported once, as its reveal ends.
+  EXPECT_EQ(std::set<std::string>(report.obtained.begin(), report.obtained.end()), names);
+  EXPECT_EQ(report.obtained.size(), 3u);
 }
 
 TEST_F(EggShop, ThreePetsNeedThreeOfferedAndThreeTimesThePrice) {
