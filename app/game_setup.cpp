@@ -4,6 +4,7 @@
 #include "game/ads/offers_setup.h"
 #include "game/analytics/analytics_setup.h"
 #include "game/analytics/app_metrica_activator.h"
+#include "game/bots/bots_setup.h"
 #include "game/city/city_scene.h"
 #include "game/core/core_setup.h"
 #include "game/environment/environment_setup.h"
@@ -31,6 +32,7 @@ game::CityOptions GameCityOptions() {
   game::AddAnalytics(city);
   game::AddEnvironment(city);
   game::AddTutorial(city);
+  game::AddBots(city);
   return city;
 }
 

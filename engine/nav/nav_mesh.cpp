@@ -209,6 +209,7 @@ struct BackgroundBuild {
 struct NavWorld::Impl {
   BuiltMesh built;
   std::unique_ptr<BackgroundBuild> job;
+  double takeInAt = -1;  // game time; < 0: when done
   std::chrono::steady_clock::time_point started;
   double lastBuildMs = -1;
 
@@ -248,7 +249,7 @@ void NavWorld::OnSceneLoaded() {
   for (NavMeshSurface* s : world_.FindObjectsOfType<NavMeshSurface>()) {
     if (!s->isActiveAndEnabled()) continue;
     if (s->buildInBackground)
-      BuildInBackground(s->settings);
+      BuildInBackground(s->settings, s->readyAfter >= 0 ? world_.time().time + s->readyAfter : -1.0);
     else
       Build(s->settings);
     return;
@@ -256,8 +257,9 @@ void NavWorld::OnSceneLoaded() {
 }
 
 void NavWorld::OnPhase(FramePhase phase) {
-  if (phase != FramePhase::EarlyUpdate || !impl_->job || !impl_->job->done) return;
-  impl_->job->thread.join();
+  if (phase != FramePhase::EarlyUpdate || !impl_->job) return;
+  if (impl_->takeInAt >= 0 ? world_.time().time < impl_->takeInAt : !impl_->job->done) return;
+  impl_->job->thread.join();  // at the set time: waits for the worker if it is still busy
   BuiltMesh result = impl_->job->result;
   impl_->job.reset();
   Install(*impl_, result);
@@ -516,8 +518,9 @@ bool NavWorld::Build(const NavMeshBuildSettings& s) {
   return Install(*impl_, result);
 }
 
-bool NavWorld::BuildInBackground(const NavMeshBuildSettings& s) {
+bool NavWorld::BuildInBackground(const NavMeshBuildSettings& s, double takeInAt) {
   Clear();
+  impl_->takeInAt = takeInAt;
   impl_->started = std::chrono::steady_clock::now();
   auto geo = std::make_shared<Geometry>();
   if (!CollectGeometry(world_, *geo)) return false;
@@ -590,8 +593,8 @@ bool NavMesh::SamplePosition(const Vec3& p, NavMeshHit& hit, float maxDistance, 
   return n->SamplePosition(p, hit, maxDistance, areaMask);
 }
 
-bool NavMesh::BuildInBackground(World& world, const NavMeshBuildSettings& s) {
-  return world.System<NavWorld>().BuildInBackground(s);
+bool NavMesh::BuildInBackground(World& world, const NavMeshBuildSettings& s, double takeInAt) {
+  return world.System<NavWorld>().BuildInBackground(s, takeInAt);
 }
 
 bool NavMesh::building() {

@@ -11,8 +11,12 @@
 // BuildInBackground collects the geometry at once (on the calling thread) and
 // voxelises it on a worker thread; the finished mesh is taken in at the start
 // of a later frame (FramePhase::EarlyUpdate), with the build's log lines. Until
-// then no mesh answers (available() is false, building() true). A new build, a
-// Clear or a scene unload cancels a running one (its result is dropped).
+// then no mesh answers (available() is false, building() true). With
+// `takeInAt` (seconds of game time) the mesh is taken in at the start of the
+// first frame at or after that time, waiting for the worker there if it has
+// not finished: the frame does not depend on the machine, so a run stays the
+// same from one time to the next. A new build, a Clear or a scene unload
+// cancels a running one (its result is dropped).
 //
 // One area kind (0, bit 0 of an area mask); areaMask -1 means every area.
 #include <cstdint>
@@ -39,8 +43,9 @@ struct NavMeshHit {
 class NavMesh {
  public:
   static bool Build(World& world, const NavMeshBuildSettings& s = {});
-  // False when the scene has no geometry (logged); the mesh arrives later.
-  static bool BuildInBackground(World& world, const NavMeshBuildSettings& s = {});
+  // False when the scene has no geometry (logged); the mesh arrives later
+  // (takeInAt < 0: as soon as it is done).
+  static bool BuildInBackground(World& world, const NavMeshBuildSettings& s = {}, double takeInAt = -1);
   // The nearest walkable point within maxDistance of p (a sphere: the nearest
   // point on the mesh, then its distance checked). hit.hit tells the result.
   static bool SamplePosition(const Vec3& p, NavMeshHit& hit, float maxDistance, int areaMask = -1);
@@ -67,11 +72,13 @@ class NavMeshAgent : public Component {
 };
 
 // Placed in a scene, builds the mesh with its settings once the scene has loaded
-// (on a worker thread when buildInBackground is set).
+// (on a worker thread when buildInBackground is set, taken in `readyAfter`
+// seconds of game time after the load when that is 0 or more).
 class NavMeshSurface : public Component {
  public:
   NavMeshBuildSettings settings;
   bool buildInBackground = false;
+  float readyAfter = -1;
   void OnEnable() override;
 };
 
@@ -85,7 +92,7 @@ class NavWorld : public WorldSystem {
   void OnPhase(FramePhase phase) override;
 
   bool Build(const NavMeshBuildSettings& s);
-  bool BuildInBackground(const NavMeshBuildSettings& s);
+  bool BuildInBackground(const NavMeshBuildSettings& s, double takeInAt = -1);
   bool building() const;
   double lastBuildMilliseconds() const;
   bool SamplePosition(const Vec3& p, NavMeshHit& hit, float maxDistance, int areaMask) const;

@@ -5,10 +5,10 @@
 #include <functional>
 
 #include "engine/core/log.h"
-#include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "game/bots/bot_controller.h"
+#include "game/bots/bot_random.h"
 
 namespace game {
 
@@ -152,7 +152,7 @@ sky::GameObject* BotBehavior::FindRandomBonus() const {
   std::vector<sky::GameObject*> bonuses = world().FindGameObjectsWithTag(bonusTag);
   std::erase_if(bonuses, [](sky::GameObject* b) { return b->destroyRequested(); });
   if (bonuses.empty()) return nullptr;
-  return bonuses[static_cast<std::size_t>(sky::Random::Int(0, static_cast<int>(bonuses.size()) - 1))];
+  return bonuses[static_cast<std::size_t>(BotRandom::Of(world()).Int(0, static_cast<int>(bonuses.size()) - 1))];
 }
 
 sky::GameObject* BotBehavior::CurrentWaypoint() const {
@@ -208,7 +208,7 @@ sky::Routine BotBehavior::FSM() {
 }
 
 sky::Routine BotBehavior::InitialCollectingBonusState() {
-  requiredBonusesPerWaypoint = sky::Random::Int(initialBonusMin, initialBonusMax);
+  requiredBonusesPerWaypoint = BotRandom::Of(world()).Int(initialBonusMin, initialBonusMax);
   collectedBonuses = 0;
   co_await CollectBonuses();
 }
@@ -314,7 +314,7 @@ sky::Routine BotBehavior::ClimbingState() {
   }
   InitializeWaypoints();
   if (currentState == BotState::Idle) co_return;
-  requiredBonusesPerWaypoint = sky::Random::Int(initialBonusMin, initialBonusMax);
+  requiredBonusesPerWaypoint = BotRandom::Of(world()).Int(initialBonusMin, initialBonusMax);
   currentState = BotState::CollectingBonus;
 }
 

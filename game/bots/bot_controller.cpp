@@ -4,9 +4,9 @@
 
 #include "engine/core/format.h"
 #include "engine/core/log.h"
-#include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "game/bots/bot_parts.h"
+#include "game/bots/bot_random.h"
 
 namespace game {
 namespace {
@@ -15,19 +15,25 @@ constexpr std::size_t kMaxNameLength = 16;
 
 bool Finite(sky::Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
-const std::string& Pick(const std::vector<std::string>& list) {
-  return list[static_cast<std::size_t>(sky::Random::Int(0, static_cast<int>(list.size()) - 1))];
+const std::string& Pick(BotRandom& rng, const std::vector<std::string>& list) {
+  return list[static_cast<std::size_t>(rng.Int(0, static_cast<int>(list.size()) - 1))];
 }
 
 }  // namespace
 
-void BotController::Start() {
+void BotController::Awake() {
+  BotRoster::Of(world()).bots_.push_back(this);
   characterController = GetComponent<sky::CharacterController>();
   velocity = sky::Vec3(0);
   botAnimator = GetComponent<BotAnimator>();
   if (!botAnimator) sky::Log::Error("BotController: BotAnimator component not found on the object.");
   InitializeUI();
   AssignRandomRebirthCount();
+}
+
+void BotController::OnDestroy(bool sceneUnloading) {
+  (void)sceneUnloading;
+  if (BotRoster* roster = world().FindSystem<BotRoster>()) std::erase(roster->bots_, this);
 }
 
 void BotController::InitializeUI() {
@@ -47,8 +53,10 @@ std::string BotController::GenerateRandomName() const {
     sky::Log::Error("BotController: Списки для генерации никнеймов пусты.");
     return "Bot123";
   }
+  BotRandom& rng = BotRandom::Of(world());
+  auto Pick = [&rng](const std::vector<std::string>& list) -> const std::string& { return game::Pick(rng, list); };
   std::string name;
-  switch (sky::Random::Int(0, 10)) {
+  switch (rng.Int(0, 10)) {
     case 0: name = Pick(firstNames); name += Pick(coolNumbers); break;
     case 1: name = Pick(lastNames); name += Pick(coolNumbers); break;
     case 2: name = Pick(nicknameParts); name += Pick(coolNumbers); break;
@@ -84,7 +92,7 @@ std::int32_t BotController::RebirthCountFor(float r) {
   return 0;
 }
 
-void BotController::AssignRandomRebirthCount() { rebirthCount = RebirthCountFor(sky::Random::Real(0, 100)); }
+void BotController::AssignRandomRebirthCount() { rebirthCount = RebirthCountFor(BotRandom::Of(world()).Real(0, 100)); }
 
 void BotController::SetAIMoveDirection(sky::Vec2 direction) {
   float len = Finite(direction) ? glm::length(direction) : 0.0f;

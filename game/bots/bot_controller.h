@@ -12,7 +12,8 @@
 // Identity: a generated nickname (11 patterns over four word lists, cut to 16
 // characters; "Bot123" when a list is empty), wins earned on roofs and a random
 // rebirth count (0..7 with 26/30/20/9/7/5/2/1 per cent), fixed before the first
-// frame. Three labels above the bot: the name, "Jumps left {maxJumpCount}" and
+// frame (in Awake: a bot copied from its template has its name before anyone
+// can rank it). Three labels above the bot: the name, "Jumps left {maxJumpCount}" and
 // "Height {maxJumpHeight:F1}m".
 //
 // A non-positive or non-finite jump height refuses the jump (no NaN speed);
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/world.h"
 #include "engine/physics/character_controller.h"
 #include "engine/ui/components.h"
 #include "game/world/world_links.h"
@@ -29,6 +31,21 @@
 namespace game {
 
 class BotAnimator;
+class BotController;
+
+// The world's live bot bodies in creation order (the order a scene search
+// lists them), kept by the bodies themselves: the boards read it at every
+// refresh instead of searching the whole scene.
+class BotRoster : public sky::WorldSystem {
+ public:
+  explicit BotRoster(sky::World&) {}
+  static BotRoster& Of(sky::World& world) { return world.System<BotRoster>(); }
+  const std::vector<BotController*>& bots() const { return bots_; }
+
+ private:
+  friend class BotController;
+  std::vector<BotController*> bots_;
+};
 
 class BotController : public BotControllerBase {
  public:
@@ -77,8 +94,9 @@ class BotController : public BotControllerBase {
   // One frame's walk and fall (the frame step; public for the benchmarks).
   void HandleMovement(float dt);
 
-  void Start() override;
+  void Awake() override;
   void Update() override;
+  void OnDestroy(bool sceneUnloading) override;
 
   static std::vector<std::string> DefaultFirstNames();
   static std::vector<std::string> DefaultLastNames();

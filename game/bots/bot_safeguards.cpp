@@ -2,12 +2,12 @@
 // and the obstacle check with its avoidance (see bot_behavior.h).
 #include <cmath>
 
-#include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/physics/physics.h"
 #include "game/bots/bot_behavior.h"
 #include "game/bots/bot_controller.h"
+#include "game/bots/bot_random.h"
 
 namespace game {
 
@@ -43,13 +43,13 @@ void BotBehavior::Recover() {
   if (!body) return;
   sky::Vec2 dir = body->AIMoveDirection();
   if (glm::dot(dir, dir) < 1e-10f) {
-    const float a = sky::Random::Real(-1, 1);
-    const float b = sky::Random::Real(-1, 1);
+    const float a = BotRandom::Of(world()).Real(-1, 1);
+    const float b = BotRandom::Of(world()).Real(-1, 1);
     dir = sky::Vec2(a, b);
     const float len = glm::length(dir);
     dir = len > 1e-5f ? dir / len : sky::Vec2(0);
   }
-  dir = RotateVector(dir, sky::Random::Real(minRecoveryAngle, maxRecoveryAngle));
+  dir = RotateVector(dir, BotRandom::Of(world()).Real(minRecoveryAngle, maxRecoveryAngle));
   body->SetAIMoveDirection(dir);
   body->Jump();
   isJumping = true;
@@ -65,11 +65,11 @@ sky::Routine BotBehavior::RecoveryRoutine() {
 
 sky::Routine BotBehavior::RandomStopRoutine() {
   for (;;) {
-    co_await sky::WaitForSeconds(sky::Random::Real(randomStopIntervalMin, randomStopIntervalMax));
+    co_await sky::WaitForSeconds(BotRandom::Of(world()).Real(randomStopIntervalMin, randomStopIntervalMax));
     if (currentState == BotState::Climbing) continue;
     isRandomlyStopped = true;
     if (BotController* body = botController.get()) body->ClearAIMoveDirection();
-    co_await sky::WaitForSeconds(sky::Random::Real(randomStopDurationMin, randomStopDurationMax));
+    co_await sky::WaitForSeconds(BotRandom::Of(world()).Real(randomStopDurationMin, randomStopDurationMax));
     isRandomlyStopped = false;
   }
 }

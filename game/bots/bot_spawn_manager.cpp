@@ -1,11 +1,11 @@
 #include "game/bots/bot_spawn_manager.h"
 
 #include "engine/core/log.h"
-#include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/render/components.h"
 #include "game/bots/bot_parts.h"
+#include "game/bots/bot_random.h"
 
 namespace game {
 
@@ -28,7 +28,7 @@ sky::Routine BotSpawnManager::SpawnRoutine() {
   }
   for (;;) {
     SpawnBot();
-    co_await sky::WaitForSeconds(sky::Random::Real(minSpawnInterval, maxSpawnInterval));
+    co_await sky::WaitForSeconds(BotRandom::Of(world()).Real(minSpawnInterval, maxSpawnInterval));
   }
 }
 
@@ -85,15 +85,15 @@ void BotSpawnManager::EnableRandomChild(sky::GameObject& parent, const std::stri
     return;
   }
   for (sky::Transform* c : children) c->gameObject().SetActive(false);
-  if (allowEmpty && sky::Random::Value() < 0.2f) return;
-  sky::GameObject& piece = children[static_cast<std::size_t>(sky::Random::Int(0, n - 1))]->gameObject();
+  if (allowEmpty && BotRandom::Of(world()).Value() < 0.2f) return;
+  sky::GameObject& piece = children[static_cast<std::size_t>(BotRandom::Of(world()).Int(0, n - 1))]->gameObject();
   piece.SetActive(true);
   if (relativePath != hairPath) return;
   if (hairColors.empty()) {
     sky::Log::Error("BotSpawnManager: список hairColors пуст; цвет волос не меняется.");
     return;
   }
-  const sky::Color color = hairColors[static_cast<std::size_t>(sky::Random::Int(0, static_cast<int>(hairColors.size()) - 1))];
+  const sky::Color color = hairColors[static_cast<std::size_t>(BotRandom::Of(world()).Int(0, static_cast<int>(hairColors.size()) - 1))];
   for (sky::MeshRenderer* r : piece.GetComponentsInChildren<sky::MeshRenderer>(true))
     if (r->sharedMaterial) r->material().SetColor("_Color", color);
 }
@@ -106,8 +106,8 @@ void BotSpawnManager::HandlePets(sky::GameObject& bot) {
   }
   const auto children = folder->transform().children();
   for (sky::Transform* c : children) c->gameObject().SetActive(false);
-  if (sky::Random::Value() > petChance) return;
-  const int count = sky::Random::Value() < allPetsChance ? 4 : sky::Random::Int(1, 3);
+  if (BotRandom::Of(world()).Value() > petChance) return;
+  const int count = BotRandom::Of(world()).Value() < allPetsChance ? 4 : BotRandom::Of(world()).Int(1, 3);
   std::vector<sky::GameObject*> left;
   for (sky::Transform* c : children) left.push_back(&c->gameObject());
   if (left.empty()) {
@@ -115,7 +115,7 @@ void BotSpawnManager::HandlePets(sky::GameObject& bot) {
     return;
   }
   for (int i = 0, n = std::min(count, static_cast<int>(left.size())); i < n; ++i) {
-    const auto at = static_cast<std::size_t>(sky::Random::Int(0, static_cast<int>(left.size()) - 1));
+    const auto at = static_cast<std::size_t>(BotRandom::Of(world()).Int(0, static_cast<int>(left.size()) - 1));
     left[at]->SetActive(true);
     left.erase(left.begin() + static_cast<std::ptrdiff_t>(at));
   }

@@ -5,11 +5,12 @@
 
 #include "engine/core/format.h"
 #include "engine/core/log.h"
-#include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "game/bots/bot_controller.h"
+#include "game/bots/bot_random.h"
 #include "game/core/game_manager.h"
-#include "game/world/rebirth_controller.h"
+#include "game/core/links.h"
+#include "game/save/save_hooks.h"
 
 namespace game {
 
@@ -56,20 +57,19 @@ std::string LeaderboardRow::ScoreText(const LeaderboardEntryData& d, Leaderboard
   return "0";
 }
 
+namespace {
+void Show(sky::Label* label, std::string text, const sky::Color& color) {
+  if (!label) return;
+  if (label->text() != text) label->SetText(std::move(text));
+  label->color = color;
+}
+}  // namespace
+
 void LeaderboardRow::SetData(const LeaderboardEntryData& data, std::int32_t rank, LeaderboardType type) {
   const sky::Color color = data.IsPlayer ? sky::Color(0, 1, 0, 1) : sky::Color(1, 1, 1, 1);
-  if (rankText) {
-    rankText->SetText(sky::FormatInt(rank));
-    rankText->color = color;
-  }
-  if (nameText) {
-    nameText->SetText(data.Name);
-    nameText->color = color;
-  }
-  if (scoreText) {
-    scoreText->SetText(ScoreText(data, type));
-    scoreText->color = color;
-  }
+  Show(rankText.get(), sky::FormatInt(rank), color);
+  Show(nameText.get(), data.Name, color);
+  Show(scoreText.get(), ScoreText(data, type), color);
 }
 
 // LeaderboardController -----------------------------------------------------------
@@ -89,7 +89,7 @@ void LeaderboardController::Start() {
     return;
   }
   InitializeRowPool(kPoolSize);
-  refreshRoutine = StartCoroutine(RefreshRoutine(sky::Random::Real(0, 1)));
+  refreshRoutine = StartCoroutine(RefreshRoutine(BotRandom::Of(world()).Real(0, 1)));
 }
 
 void LeaderboardController::OnDestroy(bool sceneUnloading) {
@@ -128,13 +128,14 @@ sky::Routine LeaderboardController::RefreshRoutine(float initialDelay) {
 
 std::vector<LeaderboardEntryData> LeaderboardController::GatherEntries() const {
   std::vector<LeaderboardEntryData> entries;
-  for (BotController* bot : world().FindObjectsOfType<BotController>()) {
+  for (BotController* bot : BotRoster::Of(world()).bots()) {
     if (!bot->isActiveAndEnabled() || bot->gameObject().destroyRequested()) continue;
     entries.push_back({bot->randomName, bot->botWins, bot->maxJumpCount, bot->maxJumpHeight, false, bot->rebirthCount});
   }
   if (const GameManager* gm = gameManager.get()) {
     std::int32_t rebirths = 0;
-    if (const RebirthController* station = world().FindObjectOfType<RebirthController>()) rebirths = station->rebirthCount;
+    // The rebirth station's count: it is linked while active (absent: 0).
+    if (const ISaveRebirth* station = Link<ISaveRebirth>::Get()) rebirths = station->GetRebirthValues().rebirthCount;
     entries.push_back({gm->playerName, gm->Wins, gm->MaxJumpCount, gm->MaxJumpHeight / 100, true, rebirths});
   }
   return entries;
@@ -155,8 +156,10 @@ void LeaderboardController::UpdateLeaderboard() {
 }
 
 void LeaderboardController::RefreshUI(const std::vector<LeaderboardEntryData>& entries) {
-  for (auto& row : rowPool)
-    if (row) row->gameObject().SetActive(false);
+  // Rows beyond the entries are hidden; the others stay shown (hiding and
+  // showing them again each time would only cost).
+  for (std::size_t i = entries.size(); i < rowPool.size(); ++i)
+    if (LeaderboardRow* row = rowPool[i].get(); row && row->gameObject().activeSelf()) row->gameObject().SetActive(false);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     LeaderboardRow* row = i < rowPool.size() ? rowPool[i].get() : nullptr;
     if (i >= rowPool.size()) {
@@ -165,7 +168,7 @@ void LeaderboardController::RefreshUI(const std::vector<LeaderboardEntryData>& e
       rowPool.emplace_back(row);
     }
     if (!row) continue;  // a row destroyed from outside: its place stays empty
-    row->gameObject().SetActive(true);
+    if (!row->gameObject().activeSelf()) row->gameObject().SetActive(true);
     row->SetData(entries[i], static_cast<std::int32_t>(i) + 1, leaderboardType);
   }
 }

@@ -20,10 +20,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
 #include "engine/ui/components.h"
+#include "game/core/game_manager.h"
 
 namespace game {
-
-class GameManager;
 
 enum class LeaderboardType : std::int32_t { Wins = 0, Jumps = 1, Height = 2, Rebirth = 3 };
 const char* LeaderboardTypeName(LeaderboardType t);

@@ -160,6 +160,17 @@ TEST_F(Nav, ABackgroundBuildArrivesAtTheStartOfALaterFrame) {
   EXPECT_EQ(log().CountLevel(LogLevel::Error), 0);
 }
 
+TEST_F(Nav, ABackgroundBuildWithATimeArrivesAtThatFrameWhateverTheMachine) {
+  City();
+  ASSERT_TRUE(NavMesh::BuildInBackground(world(), {}, 0.5));
+  StepSeconds(0.5 - 2 * kStep);
+  EXPECT_TRUE(NavMesh::building());  // done or not, not yet taken in
+  EXPECT_FALSE(NavMesh::available());
+  StepFrames(3);
+  EXPECT_FALSE(NavMesh::building());
+  EXPECT_TRUE(NavMesh::available());
+}
+
 TEST_F(Nav, ABackgroundBuildWithNothingToBuildSaysSoAtOnce) {
   EXPECT_FALSE(NavMesh::BuildInBackground(world()));
   EXPECT_FALSE(NavMesh::building());

@@ -75,11 +75,11 @@ TEST_F(BotBody, RebirthCountsFollowTheTable) {
   }
 }
 
-TEST_F(BotBody, LabelsShowNameJumpsAndHeightOnTheFirstFrame) {
-  BotController& bot = Body({0, 0, 0});
-  bot.maxJumpCount = 3;
-  bot.maxJumpHeight = 2.26f;
-  StepFrames(1);
+TEST_F(BotBody, LabelsShowNameJumpsAndHeightFromTheCopysCreation) {
+  BotController& tmpl = BodyTemplate();
+  tmpl.maxJumpCount = 3;
+  tmpl.maxJumpHeight = 2.26f;
+  BotController& bot = Body({0, 0, 0}, true, &tmpl);
   EXPECT_FALSE(bot.randomName.empty());
   EXPECT_EQ(bot.botNameText->text(), bot.randomName);
   EXPECT_EQ(bot.maxJumpCountText->text(), "Jumps left 3");
@@ -93,9 +93,9 @@ TEST_F(BotBody, LabelsShowNameJumpsAndHeightOnTheFirstFrame) {
 }
 
 TEST_F(BotBody, AMissingLabelLeavesTheBotNamelessAndSaysSo) {
-  BotController& bot = Body({0, 0, 0}, false);
-  bot.maxJumpCountText = &Label(bot.gameObject(), "Jumps");
-  StepFrames(1);
+  BotController& tmpl = BodyTemplate(false);
+  tmpl.maxJumpCountText = &Label(tmpl.gameObject(), "Jumps");
+  BotController& bot = Body({0, 0, 0}, false, &tmpl);
   EXPECT_TRUE(log().Contains(sky::LogLevel::Error, kNoLabels));
   EXPECT_TRUE(bot.randomName.empty());
   EXPECT_EQ(bot.maxJumpCountText->text(), "");

@@ -54,23 +54,28 @@ class BotsTest : public sky::testing::GameTestContext {
     b.transform().SetPosition(at);
     return b;
   }
-  // A bot body at `at` (feet), with its three labels and animator.
-  BotController& Body(sky::Vec3 at, bool labels = true) {
-    auto& go = world().CreateObject("Bot");
-    go.SetTag("Bot");
-    go.SetLayer(sky::Layers::Bot);
-    go.transform().SetPosition(at);
-    auto& cc = go.AddComponent<sky::CharacterController>();
+  // A bot body template (mover, animator, labels unless told otherwise); the
+  // body reads its labels when a copy is made, as the spawner makes bots.
+  BotController& BodyTemplate(bool labels = true) {
+    auto& t = world().CreateTemplate("Bot");
+    t.SetTag("Bot");
+    t.SetLayer(sky::Layers::Bot);
+    auto& cc = t.AddComponent<sky::CharacterController>();
     cc.radius = 0.45f;
-    go.AddComponent<CharacterAnimator>();
-    go.AddComponent<BotAnimator>();
-    auto& body = go.AddComponent<BotController>();
+    t.AddComponent<CharacterAnimator>();
+    t.AddComponent<BotAnimator>();
+    auto& body = t.AddComponent<BotController>();
     if (labels) {
-      body.botNameText = &Label(go, "Name");
-      body.maxJumpCountText = &Label(go, "Jumps");
-      body.maxJumpHeightText = &Label(go, "Height");
+      body.botNameText = &Label(t, "Name");
+      body.maxJumpCountText = &Label(t, "Jumps");
+      body.maxJumpHeightText = &Label(t, "Height");
     }
     return body;
+  }
+  // A bot body at `at` (feet), copied from `tmpl` (a fresh template when null).
+  BotController& Body(sky::Vec3 at, bool labels = true, BotController* tmpl = nullptr) {
+    BotController& t = tmpl ? *tmpl : BodyTemplate(labels);
+    return world().Instantiate(t, at, sky::QuatIdentity());
   }
   // A bot with its behaviour (routines start on its first frame).
   BotBehavior& Bot(sky::Vec3 at) {

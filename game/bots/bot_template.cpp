@@ -1,0 +1,248 @@
+#include "game/bots/bot_template.h"
+
+#include <memory>
+
+#include "engine/physics/character_controller.h"
+#include "engine/physics/colliders.h"
+#include "engine/physics/layers.h"
+#include "engine/render/components.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/ui/components.h"
+#include "game/bots/bot_behavior.h"
+#include "game/bots/bot_controller.h"
+#include "game/bots/bot_parts.h"
+#include "game/core/character_animator.h"
+#include "game/shop/character_model.h"
+#include "game/world/bonus_visuals.h"
+
+namespace game {
+namespace {
+
+using sky::Color;
+using sky::GameObject;
+using sky::Vec2;
+using sky::Vec3;
+
+std::shared_ptr<sky::Material> Paint(const Color& c, sky::ShaderKind kind = sky::ShaderKind::Lit) {
+  auto m = sky::Material::Create(kind);
+  m->SetColor("_Color", c);
+  return m;
+}
+
+GameObject& Block(sky::World& w, GameObject& parent, const std::string& name, sky::PrimitiveType shape, Vec3 local,
+                  Vec3 size, const std::shared_ptr<sky::Material>& m, int layer, bool shadows = true) {
+  auto& go = w.CreateObject(name, &parent);
+  go.SetLayer(layer);
+  go.transform().SetLocalPosition(local);
+  go.transform().SetLocalScale(size);
+  auto& r = go.AddComponent<sky::MeshRenderer>();
+  r.mesh = sky::Mesh::Primitive(shape);
+  r.sharedMaterial = m;
+  r.castShadows = shadows;
+  return go;
+}
+
+sky::RectTransform& Rect(GameObject& go, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 pos, Vec2 size) {
+  auto& rt = go.AddComponent<sky::RectTransform>();
+  rt.anchorMin = anchorMin;
+  rt.anchorMax = anchorMax;
+  rt.pivot = pivot;
+  rt.anchoredPosition = pos;
+  rt.sizeDelta = size;
+  return rt;
+}
+
+sky::Label& Text(sky::World& w, GameObject& parent, const std::string& name, Vec2 pos, Vec2 size, float fontSize,
+                 const Color& c, sky::TextAlign align = sky::TextAlign::MiddleCenter, bool bold = true) {
+  auto& go = w.CreateObject(name, &parent);
+  go.SetLayer(sky::Layers::UI);
+  Rect(go, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
+  auto& l = go.AddComponent<sky::Label>();
+  l.fontSize = fontSize;
+  l.color = c;
+  l.alignment = align;
+  l.bold = bold;
+  l.richText = false;  // names are shown as they are
+  return l;
+}
+
+// A small floating companion: a body, a head, two ears and eyes, bobbing beside the bot.
+void Pet(sky::World& w, GameObject& folder, const std::string& name, Vec3 at, const Color& fur, const Color& ear,
+         float bobDelay) {
+  auto& pet = w.CreateObject(name, &folder);
+  pet.transform().SetLocalPosition(at);
+  auto& spin = w.CreateObject("Float", &pet);
+  auto& bob = spin.AddComponent<BonusVerticalMover>();
+  bob.amplitude = 0.12f;
+  bob.moveSpeed = 3;
+  bob.startDelay = bobDelay;
+  const int layer = sky::Layers::Bot;
+  auto furM = Paint(fur), earM = Paint(ear), eyeM = Paint(Color::Hex(0x22232B));
+  Block(w, spin, "Body", sky::PrimitiveType::Box, {0, 0, 0}, {0.34f, 0.28f, 0.42f}, furM, layer);
+  Block(w, spin, "Head", sky::PrimitiveType::Box, {0, 0.24f, 0.18f}, {0.32f, 0.28f, 0.28f}, furM, layer);
+  Block(w, spin, "EarL", sky::PrimitiveType::Box, {-0.1f, 0.42f, 0.16f}, {0.08f, 0.12f, 0.06f}, earM, layer);
+  Block(w, spin, "EarR", sky::PrimitiveType::Box, {0.1f, 0.42f, 0.16f}, {0.08f, 0.12f, 0.06f}, earM, layer);
+  Block(w, spin, "EyeL", sky::PrimitiveType::Box, {-0.07f, 0.27f, 0.325f}, {0.05f, 0.06f, 0.01f}, eyeM, layer, false);
+  Block(w, spin, "EyeR", sky::PrimitiveType::Box, {0.07f, 0.27f, 0.325f}, {0.05f, 0.06f, 0.01f}, eyeM, layer, false);
+  Block(w, spin, "Tail", sky::PrimitiveType::Box, {0, 0.08f, -0.25f}, {0.08f, 0.08f, 0.14f}, earM, layer);
+}
+
+}  // namespace
+
+GameObject& BuildBotTemplate(sky::World& w, const BotTuning& tuning) {
+  auto& t = w.CreateTemplate("Bot");
+  t.SetTag("Bot");
+  t.SetLayer(sky::Layers::Bot);
+  auto& cc = t.AddComponent<sky::CharacterController>();
+  cc.height = 2;
+  cc.radius = 0.45f;
+
+  CharacterModel body = BuildCharacterModel(w, t, ShippedWardrobe(), sky::Layers::Bot);
+  t.AddComponent<CharacterAnimator>().model = &body.model->transform();
+  t.AddComponent<BotAnimator>();
+
+  // The labels: a camera-facing layer above the head, like the player's.
+  auto& labels = w.CreateObject("Labels", &t);
+  labels.SetLayer(sky::Layers::UI);
+  labels.transform().SetLocalPosition({0, 2.45f, 0});
+  auto& canvas = labels.AddComponent<sky::Canvas>();
+  canvas.renderMode = sky::Canvas::Mode::WorldSpace;
+  canvas.worldUnitsPerCanvasUnit = 0.0042f;
+  labels.AddComponent<sky::RectTransform>().sizeDelta = {900, 220};
+  auto shadowed = [](sky::Label& l) -> sky::Label& {
+    l.shadow = true;
+    l.shadowColor = Color(0, 0, 0, 0.55f);
+    l.shadowOffset = {3, -4};
+    return l;
+  };
+  auto& controller = t.AddComponent<BotController>();
+  controller.moveSpeed = tuning.moveSpeed;
+  controller.botNameText = &shadowed(Text(w, labels, "Name", {0, 62}, {900, 76}, 54, Color::Hex(0xFFFFFF)));
+  controller.maxJumpCountText = &shadowed(Text(w, labels, "Jumps", {0, 6}, {900, 60}, 40, Color::Hex(0xFFE9A8)));
+  controller.maxJumpHeightText = &shadowed(Text(w, labels, "Height", {0, -46}, {900, 60}, 40, Color::Hex(0x9FF0B4)));
+
+  auto& behaviour = t.AddComponent<BotBehavior>();
+  behaviour.jumpTriggerDistance2D = tuning.jumpTriggerDistance2D;
+  t.AddComponent<BotDestroy>().yThreshold = tuning.yThreshold;
+
+  // Pets float at shoulder height beside and behind the bot.
+  auto& folder = w.CreateObject("Bot", &t);
+  auto& pets = w.CreateObject("Pets", &folder);
+  Pet(w, pets, "Cat", {0.85f, 1.25f, -0.2f}, Color::Hex(0xF2A65A), Color::Hex(0xC4703A), 0);
+  Pet(w, pets, "Dog", {-0.85f, 1.25f, -0.2f}, Color::Hex(0xE8D9C0), Color::Hex(0x8A5A3B), 0.4f);
+  Pet(w, pets, "Frog", {0.6f, 1.55f, -0.9f}, Color::Hex(0x7BD66B), Color::Hex(0x4E9E42), 0.8f);
+  Pet(w, pets, "Bunny", {-0.6f, 1.55f, -0.9f}, Color::Hex(0xF3F0F7), Color::Hex(0xF2A0B8), 1.2f);
+  for (sky::Transform* p : pets.transform().children()) p->gameObject().SetActive(false);
+  return t;
+}
+
+// Boards ----------------------------------------------------------------------------
+
+namespace {
+
+struct BoardLook {
+  const char* title;
+  const char* column;
+  Color accent;
+};
+
+BoardLook LookOf(LeaderboardType type) {
+  switch (type) {
+    case LeaderboardType::Wins: return {"TOP WINS", "WINS", Color::Hex(0xFFC93C)};
+    case LeaderboardType::Jumps: return {"TOP JUMPS", "JUMPS", Color::Hex(0x5CD67A)};
+    case LeaderboardType::Height: return {"TOP HEIGHT", "HEIGHT", Color::Hex(0x4FB3FF)};
+    case LeaderboardType::Rebirth: return {"TOP REBIRTHS", "REBIRTHS", Color::Hex(0xC07BFF)};
+  }
+  return {"TOP", "", Color::White()};
+}
+
+constexpr float kBoardWidth = 700, kBoardHeight = 790, kRowHeight = 54;
+constexpr float kBoardScale = 0.0085f;  // world units per canvas unit: 6 x 6.7 units
+
+LeaderboardRow& RowTemplate(sky::World& w, const std::string& name) {
+  auto& row = w.CreateTemplate(name);
+  row.SetLayer(sky::Layers::UI);
+  Rect(row, {0, 1}, {0, 1}, {0.5f, 0.5f}, {0, 0}, {kBoardWidth - 40, kRowHeight});
+  auto& bg = row.AddComponent<sky::Image>();
+  bg.sprite = sky::Sprite::RoundedRect(12);
+  bg.color = Color(1, 1, 1, 0.07f);
+  bg.raycastTarget = false;
+  auto& r = row.AddComponent<LeaderboardRow>();
+  const float inner = kBoardWidth - 40;
+  r.rankText = &Text(w, row, "Rank", {-inner / 2 + 34, 0}, {64, kRowHeight}, 42, Color::White());
+  r.nameText = &Text(w, row, "Name", {-inner / 2 + 76 + 215, 0}, {430, kRowHeight}, 40, Color::White(),
+                     sky::TextAlign::MiddleLeft);
+  r.scoreText = &Text(w, row, "Score", {inner / 2 - 65, 0}, {120, kRowHeight}, 42, Color::White(),
+                      sky::TextAlign::MiddleRight);
+  return r;
+}
+
+}  // namespace
+
+LeaderboardController& BuildLeaderboard(sky::World& w, GameObject* parent, LeaderboardType type, Vec3 at, float yaw) {
+  const BoardLook look = LookOf(type);
+  auto& root = w.CreateObject(std::string("Leaderboard") + LeaderboardTypeName(type), parent);
+  root.transform().SetPosition(at);
+  root.transform().SetRotation(sky::Euler(0, yaw, 0));
+
+  // The stand: two posts, a beam in the board's colour and a foot plate.
+  auto post = Paint(Color::Hex(0x3A4154)), beam = Paint(look.accent);
+  for (float x : {-3.3f, 3.3f}) {
+    auto& p = Block(w, root, x < 0 ? "PostL" : "PostR", sky::PrimitiveType::Box, {x, 3.9f, 0}, {0.3f, 7.8f, 0.3f},
+                    post, sky::Layers::Obstacle);
+    p.AddComponent<sky::BoxCollider>();
+    Block(w, root, x < 0 ? "FootL" : "FootR", sky::PrimitiveType::Box, {x, 0.08f, 0}, {0.9f, 0.16f, 0.9f}, post,
+          sky::Layers::Obstacle);
+  }
+  Block(w, root, "Beam", sky::PrimitiveType::Box, {0, 7.9f, 0}, {7.2f, 0.45f, 0.45f}, beam, sky::Layers::Obstacle);
+
+  // The face: a camera-facing canvas between the posts.
+  auto& face = w.CreateObject("Board", &root);
+  face.SetLayer(sky::Layers::UI);
+  face.transform().SetLocalPosition({0, 4.15f, 0});
+  auto& canvas = face.AddComponent<sky::Canvas>();
+  canvas.renderMode = sky::Canvas::Mode::WorldSpace;
+  canvas.worldUnitsPerCanvasUnit = kBoardScale;
+  face.AddComponent<sky::RectTransform>().sizeDelta = {kBoardWidth, kBoardHeight};
+  auto& back = face.AddComponent<sky::Image>();
+  back.sprite = sky::Sprite::RoundedRect(36);
+  back.color = Color::Hex(0x18223B, 0.94f);
+  back.raycastTarget = false;
+  auto& rim = w.CreateObject("Rim", &face);
+  rim.SetLayer(sky::Layers::UI);
+  rim.AddComponent<sky::RectTransform>().Stretch();
+  auto& rimImg = rim.AddComponent<sky::Image>();
+  rimImg.sprite = sky::Sprite::RoundedRectOutline(36, 6);
+  rimImg.color = look.accent;
+  rimImg.raycastTarget = false;
+  auto& title = Text(w, face, "Title", {0, kBoardHeight / 2 - 50}, {kBoardWidth - 40, 80}, 62, look.accent);
+  title.SetText(look.title);
+  title.shadow = true;
+  const float inner = kBoardWidth - 40, headY = kBoardHeight / 2 - 108;
+  Text(w, face, "RankHead", {-inner / 2 + 34, headY}, {64, 36}, 26, Color(1, 1, 1, 0.6f)).SetText("#");
+  Text(w, face, "NameHead", {-inner / 2 + 291, headY}, {430, 36}, 26, Color(1, 1, 1, 0.6f), sky::TextAlign::MiddleLeft)
+      .SetText("PLAYER");
+  Text(w, face, "ScoreHead", {inner / 2 - 65, headY}, {150, 36}, 26, Color(1, 1, 1, 0.6f), sky::TextAlign::MiddleRight)
+      .SetText(look.column);
+
+  // The rows, clipped to what the board can show.
+  auto& view = w.CreateObject("Viewport", &face);
+  view.SetLayer(sky::Layers::UI);
+  const float listHeight = kBoardVisibleRows * (kRowHeight + 4);
+  Rect(view, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -132}, {inner, listHeight});
+  view.AddComponent<sky::RectMask2D>();
+  auto& content = w.CreateObject("Content", &view);
+  content.SetLayer(sky::Layers::UI);
+  Rect(content, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, listHeight});
+  auto& list = content.AddComponent<sky::VerticalLayoutGroup>();
+  list.spacing = 4;
+
+  auto& board = root.AddComponent<LeaderboardController>();
+  board.leaderboardType = type;
+  board.leaderboardContent = &content;
+  board.rowTemplate = &RowTemplate(w, std::string("LeaderboardRow") + LeaderboardTypeName(type));
+  return board;
+}
+
+}  // namespace game

@@ -1,0 +1,48 @@
+#pragma once
+// Bots and leaderboards in the city.
+//
+// Build phase: the navigation mesh (a NavMeshSurface that builds on a worker
+// thread once the scene has loaded, so the first frame never waits for it),
+// the bot template (the shared character body from the wardrobe, three labels
+// above it, four small pets under "Bot/Pets"), the spawner at the bots' spawn
+// point (it waits for the mesh before the first bot), and four leaderboards on
+// the plaza (Wins, Jumps, Height, Rebirth). Everything is placed and tuned from
+// the "bots" section of the city data (see docs/bots.md); without one, the
+// defaults below apply.
+// Link phase: nothing to bind (bots reach the bonuses, the roofs and the
+// rebirth station through the scene, by tag and by type).
+//
+//   game::CityOptions city;
+//   game::AddBots(city);   // state-dump keys "bots" and "leaderboards"
+#include <vector>
+
+#include "game/core/city_extension.h"
+
+namespace sky {
+class NavMeshSurface;
+class StateDump;
+}  // namespace sky
+
+namespace game {
+
+class BotSpawnManager;
+class LeaderboardController;
+
+struct Bots {
+  BotSpawnManager* spawner = nullptr;
+  sky::GameObject* botTemplate = nullptr;
+  sky::GameObject* spawnPoint = nullptr;
+  sky::NavMeshSurface* navMesh = nullptr;
+  std::vector<LeaderboardController*> boards;  // Wins, Jumps, Height, Rebirth
+};
+
+// Builds the bots' part of a built city from its "bots" section.
+Bots BuildBots(CityBuild& build);
+
+void AddBots(CityOptions& options);
+
+// "bots": per bot its name, position, state, wins, jump count and height, and
+// the spawner's counts; "leaderboards": per board its type and shown rows.
+void RegisterBotsStateDump(sky::StateDump& dump);
+
+}  // namespace game
