@@ -11,6 +11,7 @@
 #include "app/game_setup.h"
 #include "game/save/game_auto_save.h"
 #include "game/save/game_save_manager.h"
+#include "game/ui/graphics_quality.h"
 #include "game/ads/platform/ad_network.h"
 #include "game/ads/platform/ad_presenter.h"
 #include "engine/audio/audio.h"
@@ -39,6 +40,9 @@ void RegisterAppDump(sky::StateDump& dump, std::uint64_t seed) {
   dump.Register("frame", [](sky::World& w, Json& out) { out["frame"] = w.time().frameCount; });
   dump.Register("time", [](sky::World& w, Json& out) { out["time"] = w.time().time; });
   dump.Register("seed", [seed](sky::World&, Json& out) { out["seed"] = seed; });
+  dump.Register("quality", [](sky::World& w, Json& out) {
+    out["quality"] = sky::RenderQualityName(sky::RenderSettings::environment(w).quality);
+  });
   dump.Register("ui", [](sky::World& w, Json& out) {
     // Every label and slider by object path (the first one wins when two share a path).
     Json ui = Json::object();
@@ -218,6 +222,9 @@ int RunGame(const Options& o) {
   auto world = std::make_unique<sky::World>();
   world->MakeCurrent();
   RegisterAppDump(sky::StateDump::Of(*world), seed);
+  // --quality is for this run only; otherwise the level chosen in the settings.
+  game::ApplyGraphicsQuality(*world, o.quality.empty() ? game::LoadGraphicsQuality()
+                                                       : sky::ParseRenderQuality(o.quality).value_or(sky::RenderQuality::Medium));
   if (auto mode = game::AdNetwork::ModeForOption(o.adsMode, unattended)) game::AdNetwork::Of(*world).SetMode(*mode);
   sky::Audio::RegisterStateDump(sky::StateDump::Of(*world));
   sky::InputSystem& input = world->System<sky::InputSystem>();

@@ -30,7 +30,7 @@ std::string Usage() {
   return "usage: skyhop [--windowed | --fullscreen] [--size WxH] [--phone] [--data-dir DIR] [--seed N]\n"
          "              [--headless] [--frames N] [--fixed-dt S] [--input FILE] [--record FILE]\n"
          "              [--dump-state FILE] [--screenshot FILE] [--log FILE] [--ads MODE]\n"
-         "              [--version] [--help]\n"
+         "              [--quality LEVEL] [--version] [--help]\n"
          "\n"
          "  --windowed, --fullscreen  window mode (default: windowed)\n"
          "  --size WxH                window size in pixels (default 1280x720)\n"
@@ -47,6 +47,8 @@ std::string Usage() {
          "  --screenshot FILE         write a PNG of the last frame (needs a window)\n"
          "  --log FILE                also write the log to FILE\n"
          "  --ads MODE                stand-in advertisements: fill, nofill, fail, throw, skip, instant\n"
+         "  --quality LEVEL           graphics quality for this run: low, medium, high\n"
+         "                            (default: the one chosen in the settings; not saved)\n"
          "  --version                 print the version and exit\n"
          "  --help                    print this text and exit\n";
 }
@@ -139,6 +141,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         return r;
       }
       o.adsMode = v;
+    } else if (a == "--quality") {
+      if (!value(v)) return r;
+      if (v != "low" && v != "medium" && v != "high") {
+        r.error = "--quality expects one of low, medium, high, got \"" + v + "\"";
+        return r;
+      }
+      o.quality = v;
     } else if (a == "--version") {
       o.version = true;
     } else if (a == "--help" || a == "-h") {

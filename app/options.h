@@ -23,6 +23,7 @@ struct Options {
   std::string screenshotFile;
   std::string logFile;
   std::string adsMode;  // empty: the setting's default
+  std::string quality;  // low, medium or high for this run; empty: the saved preference
   bool version = false;
   bool help = false;
 };

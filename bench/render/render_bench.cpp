@@ -9,6 +9,8 @@
 #include "bench/render/city_scene.h"
 #include "engine/platform/window.h"
 #include "engine/render/frame_builder.h"
+#include "engine/render/components.h"
+#include "engine/render/render_quality.h"
 #include "engine/render/renderer.h"
 
 namespace sky::bench {
@@ -44,6 +46,36 @@ void BM_CityFrame(benchmark::State& state) {
   state.counters["build_ms"] = renderer->stats().buildMs;
 }
 BENCHMARK(BM_CityFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A city frame at each graphics quality (0 low, 1 medium, 2 high), 1280×720,
+// read back every frame; with the level's own shadow cascades, anti-aliasing
+// and render scale. Counters: draw calls, shadow-map MiB, frames per second.
+void BM_QualityFrame(benchmark::State& state) {
+  auto window = Offscreen();
+  if (!window) {
+    state.SkipWithError("no OpenGL context");
+    return;
+  }
+  auto renderer = Renderer::Create(*window);
+  World world;
+  BuildCity(world);
+  const auto quality = static_cast<RenderQuality>(state.range(0));
+  RenderSettings::environment(world).quality = quality;
+  world.Frame(1.0f / 60);
+  std::vector<std::uint8_t> px;
+  int w, h;
+  for (int i = 0; i < 3; ++i) renderer->Render(world);  // shader pipelines compiled
+  renderer->ReadPixels(px, w, h);
+  for (auto _ : state) {
+    renderer->Render(world);
+    renderer->ReadPixels(px, w, h);  // waits for the GPU
+  }
+  state.SetLabel(RenderQualityName(quality));
+  state.counters["draw_calls"] = renderer->stats().drawCalls;
+  state.counters["shadow_mb"] = static_cast<double>(renderer->shadowMapBytes()) / (1024.0 * 1024.0);
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_QualityFrame)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(30)->UseRealTime();
 
 void BM_BuildDrawLists(benchmark::State& state) {
   World world;

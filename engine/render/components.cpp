@@ -39,8 +39,11 @@ std::atomic<std::uint32_t> gParticleSeed{0x9E3779B9u};
 RenderRegistry::RenderRegistry(World&) { environment.skybox = Material::Create(ShaderKind::Sky); }
 
 void RenderRegistry::OnSceneUnloaded() {
-  // Sky, ambient light and fog belong to the scene: the next one starts from the defaults.
+  // Sky, ambient light and fog belong to the scene: the next one starts from
+  // the defaults. The graphics quality is the player's and stays.
+  RenderQuality quality = environment.quality;
   environment = RenderEnvironment{};
+  environment.quality = quality;
   environment.skybox = Material::Create(ShaderKind::Sky);
 }
 

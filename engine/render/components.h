@@ -13,6 +13,7 @@
 #include "engine/core/world.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/render_quality.h"
 
 namespace sky {
 
@@ -201,6 +202,7 @@ struct RenderEnvironment {
   // Fog takes the sky's horizon colour unless fogColor's alpha is above 0.
   Color fogColor{0.72f, 0.86f, 1.0f, 0};
   float fogDensity = 0.0032f;  // exponential squared, per metre
+  RenderQuality quality = RenderQuality::Medium;  // engine/render/render_quality.h
 };
 
 class RenderSettings {

@@ -1,6 +1,7 @@
 #include "engine/render/frame_builder.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -77,6 +78,59 @@ const Material& DefaultMaterial() {
   return m;
 }
 
+// The sun's cascades: each slice of the view is wrapped in a sphere (fixed
+// size, whatever the camera's heading), seen by an orthographic light camera
+// moved in whole texels so the shadows stay put as the camera moves and turns.
+void FitCascades(const Camera& camera, float shadowDistance, int mapSize, int cascades, FramePacket& out,
+                 Frustum* frustums) {
+  cascades = std::clamp(cascades, 1, FramePacket::kMaxCascades);
+  out.shadowCascades = cascades;
+  const float nearPlane = std::max(camera.nearClipPlane, 0.05f);
+  float splits[FramePacket::kMaxCascades + 1] = {nearPlane, shadowDistance, shadowDistance, shadowDistance};
+  if (cascades == 1) {
+    splits[1] = shadowDistance;
+  } else {
+    float first = std::min(FrameBuilder::kFirstSplit, shadowDistance * 0.5f);
+    splits[1] = first;
+    if (cascades == 3) splits[2] = first + (shadowDistance - first) * 0.3f;
+    splits[cascades] = shadowDistance;
+  }
+  const float aspect = static_cast<float>(out.width) / static_cast<float>(out.height);
+  const float tanY = camera.orthographic ? 0.0f : std::tan(std::clamp(camera.fieldOfView, 1.0f, 179.0f) * 0.5f * kDeg2Rad);
+  const Transform& ct = camera.transform();
+  const Vec3 forward = ct.forward();
+  const Vec3 dir = out.sunDirection;
+  const Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+  const float back = 300.0f;  // casters up to ~200 m above the shadowed area
+  for (int c = 0; c < cascades; ++c) {
+    float n = splits[c], f = splits[c + 1];
+    // The sphere around the slice, in camera terms: its centre on the forward
+    // axis where it is equally far from the near and the far corners.
+    float kn = (n * tanY) * (n * tanY) * (1 + aspect * aspect);
+    float kf = (f * tanY) * (f * tanY) * (1 + aspect * aspect);
+    float z = std::clamp((f * f - n * n + kf - kn) / (2 * (f - n)), n, f);
+    float radius = std::sqrt(std::max((f - z) * (f - z) + kf, (z - n) * (z - n) + kn));
+    radius = std::ceil(radius * 4.0f) / 4.0f;  // a steady size: no texel drift from rounding
+    Vec3 center = out.cameraPosition + forward * z;
+    Mat4 lv = glm::lookAt(center - dir * back, center, up);
+    Mat4 lp = glm::ortho(-radius, radius, -radius, radius, 1.0f, back + radius * 2);
+    Mat4 vp = lp * lv;
+    float half = static_cast<float>(mapSize) * 0.5f;
+    Vec4 o = vp * Vec4(0, 0, 0, 1);
+    Vec2 texel(o.x * half, o.y * half);
+    Vec2 snapped = glm::round(texel);
+    lp[3][0] += (snapped.x - texel.x) / half;
+    lp[3][1] += (snapped.y - texel.y) / half;
+    out.cascadeViewProjection[c] = lp * lv;
+    out.cascadeTexelWorld[c] = 2 * radius / static_cast<float>(mapSize);
+    out.cascadeDepthRange[c] = back + radius * 2 - 1.0f;
+    frustums[c].From(out.cascadeViewProjection[c]);
+  }
+  for (int c = 0; c <= FramePacket::kMaxCascades; ++c) out.cascadeSplits[c] = splits[std::min(c, cascades)];
+  out.lightViewProjection = out.cascadeViewProjection[0];
+  out.shadowTexelWorld = out.cascadeTexelWorld[0];
+}
+
 }  // namespace
 
 void FramePacket::Clear() {
@@ -84,9 +138,11 @@ void FramePacket::Clear() {
   opaque.clear();
   transparent.clear();
   shadowCasters.clear();
+  for (auto& c : cascadeCasters) c.clear();
   particleVertices.clear();
   alphaParticleQuads = additiveParticleQuads = 0;
   hasSun = shadows = fog = false;
+  shadowCascades = 1;
 }
 
 void FrameBuilder::Build(World& world, const Camera& camera, int width, int height, bool withShadows,
@@ -144,7 +200,7 @@ void FrameBuilder::Build(World& world, const Camera& camera, int width, int heig
       sun = l;
       break;
     }
-  Frustum shadowFrustum;
+  Frustum shadowFrustums[FramePacket::kMaxCascades];
   if (sun) {
     out.hasSun = true;
     out.sunDirection = sun->direction();
@@ -152,27 +208,7 @@ void FrameBuilder::Build(World& world, const Camera& camera, int width, int heig
     out.sunIntensity = sun->intensity;
     out.shadows = withShadows && sun->shadows && sun->shadowStrength > 0;
     out.shadowStrength = Clamp01(sun->shadowStrength);
-    if (out.shadows) {
-      float dist = std::max(sun->shadowDistance, 1.0f);
-      Vec3 center = out.cameraPosition + out.cameraForward * (dist * 0.42f);
-      float radius = dist * 0.6f;
-      const float back = 300.0f;  // casters up to ~200 m above the shadowed area
-      Vec3 dir = out.sunDirection;
-      Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-      Mat4 lv = glm::lookAt(center - dir * back, center, up);
-      Mat4 lp = glm::ortho(-radius, radius, -radius, radius, 1.0f, back + radius * 2);
-      Mat4 vp = lp * lv;
-      // Move the projection by whole texels so the shadows stay put as the camera moves.
-      float half = shadowMapSize * 0.5f;
-      Vec4 o = vp * Vec4(0, 0, 0, 1);
-      Vec2 texel(o.x * half, o.y * half);
-      Vec2 snapped = glm::round(texel);
-      lp[3][0] += (snapped.x - texel.x) / half;
-      lp[3][1] += (snapped.y - texel.y) / half;
-      out.lightViewProjection = lp * lv;
-      out.shadowTexelWorld = 2 * radius / shadowMapSize;
-      shadowFrustum.From(out.lightViewProjection);
-    }
+    if (out.shadows) FitCascades(camera, std::max(sun->shadowDistance, 1.0f), shadowMapSize, shadowCascades, out, shadowFrustums);
   }
 
   // Renderers
@@ -193,8 +229,13 @@ void FrameBuilder::Build(World& world, const Camera& camera, int width, int heig
     const Mat4& model = go.transform().localToWorldMatrix();
     Bounds wb = TransformBounds(r->mesh->bounds(), model);
     bool visible = frustum.Visible(wb);
-    bool caster = out.shadows && r->castShadows && kind != ShaderKind::Transparent && kind != ShaderKind::Particle &&
-                  shadowFrustum.Visible(wb);
+    bool caster = out.shadows && r->castShadows && kind != ShaderKind::Transparent && kind != ShaderKind::Particle;
+    std::uint32_t cascadeBits = 0;
+    if (caster) {
+      for (int c = 0; c < out.shadowCascades; ++c)
+        if (shadowFrustums[c].Visible(wb)) cascadeBits |= 1u << c;
+      caster = cascadeBits != 0;
+    }
     if (!visible && !caster) continue;
     if (r->cache_.material != &m || r->cache_.materialVersion != m.version()) FillCache(*r, m);
     const auto& c = r->cache_;
@@ -211,6 +252,7 @@ void FrameBuilder::Build(World& world, const Camera& camera, int width, int heig
     if (visible) entries_.push_back(e);
     if (caster) {
       e.key = r->mesh->id();
+      e.cascades = cascadeBits;
       shadowEntries_.push_back(e);
     }
   }
@@ -267,6 +309,12 @@ void FrameBuilder::Build(World& world, const Camera& camera, int width, int heig
   emit(entries_, 0, opaqueEnd, out.opaque, true);
   emit(entries_, opaqueEnd, entries_.size(), out.transparent, true);
   emit(shadowEntries_, 0, shadowEntries_.size(), out.shadowCasters, true);
+  for (int c = 0; c < out.shadowCascades && out.shadows; ++c) {
+    groupScratch_.clear();
+    for (const Entry& e : shadowEntries_)
+      if (e.cascades & (1u << c)) groupScratch_.push_back(e);
+    emit(groupScratch_, 0, groupScratch_.size(), out.cascadeCasters[c], true);
+  }
   out.instances.swap(scratch_);
 
   // Particles: camera-facing quads, far systems first; additive ones after.

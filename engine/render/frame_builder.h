@@ -57,8 +57,16 @@ struct FramePacket {
   float sunIntensity = 0;
   bool shadows = false;
   float shadowStrength = 0;
-  Mat4 lightViewProjection{1};
-  float shadowTexelWorld = 0.05f;  // world size of one shadow texel
+  Mat4 lightViewProjection{1};     // the nearest cascade's (= cascadeViewProjection[0])
+  float shadowTexelWorld = 0.05f;  // world size of one texel of the nearest cascade
+  // Cascaded shadow maps: cascade i covers the view from cascadeSplits[i] to
+  // cascadeSplits[i + 1] metres along the camera's forward axis.
+  static constexpr int kMaxCascades = 3;
+  int shadowCascades = 1;
+  Mat4 cascadeViewProjection[kMaxCascades]{Mat4{1}, Mat4{1}, Mat4{1}};
+  float cascadeTexelWorld[kMaxCascades]{0.05f, 0.05f, 0.05f};
+  float cascadeDepthRange[kMaxCascades]{1, 1, 1};  // metres the light's depth 0…1 spans
+  float cascadeSplits[kMaxCascades + 1]{0, 0, 0, 0};
   // Ambient and fog
   Color ambientSky, ambientGround;
   bool fog = false;
@@ -68,7 +76,9 @@ struct FramePacket {
   std::vector<InstanceData> instances;
   std::vector<DrawBatch> opaque;       // grouped: one batch per mesh × kind × texture
   std::vector<DrawBatch> transparent;  // back to front
-  std::vector<DrawBatch> shadowCasters;
+  std::vector<DrawBatch> shadowCasters;  // every caster of any cascade
+  // What each cascade draws: only the casters its light box reaches.
+  std::vector<DrawBatch> cascadeCasters[kMaxCascades];
   std::vector<ParticleVertex> particleVertices;  // quads, 4 vertices each
   std::uint32_t alphaParticleQuads = 0;          // the first quads blend by alpha...
   std::uint32_t additiveParticleQuads = 0;       // ...the rest add
@@ -78,8 +88,13 @@ struct FramePacket {
 
 class FrameBuilder {
  public:
-  // Shadow map resolution the light matrix snaps to (avoids shimmering).
+  // Shadow map resolution the light matrices snap to (avoids shimmering).
   int shadowMapSize = 2048;
+  // Cascades of the sun's shadow (1…3). Each is a sphere around its slice of
+  // the view, so its size (and texel) stays the same as the camera turns; the
+  // nearest slice ends kFirstSplit metres out, around the character.
+  int shadowCascades = 1;
+  static constexpr float kFirstSplit = 16.0f;
   // Builds `out` for `camera` drawing into width × height pixels.
   void Build(World& world, const Camera& camera, int width, int height, bool withShadows, FramePacket& out);
 
@@ -92,6 +107,7 @@ class FrameBuilder {
     int texture;
     ShaderKind kind;
     std::uint32_t instance;
+    std::uint32_t cascades = 0;  // shadow casters: a bit per cascade that sees it
   };
   std::vector<Entry> entries_;
   std::vector<Entry> shadowEntries_;

@@ -9,6 +9,7 @@
 #include "engine/platform/gl.h"
 #include "engine/platform/window.h"
 #include "engine/render/components.h"
+#include "engine/render/render_quality.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/screen.h"
 #include "engine/render/shaders.h"
@@ -146,7 +147,8 @@ struct Renderer::Impl {
   bool gles = false;
   bool software = false;  // llvmpipe and the like
   bool direct = false;    // drawing straight into the window (see Render)
-  ProgramGl surface, shadow, sky, particle, ui;
+  ProgramGl surface, shadow, sky, particle, ui, post;
+  QualityProfile profile;  // what this frame draws with (quality level and options)
   std::unordered_map<std::uint64_t, GpuMesh> meshes;
   GLuint instanceVbo = 0;
   GLuint emptyVao = 0;
@@ -157,9 +159,16 @@ struct Renderer::Impl {
   std::uint64_t atlasVersion = ~0ull;
   int atlasW = 0, atlasH = 0;
   int atlasTexH = 0;  // rows of the atlas texture (the used part of atlasH)
-  GLuint shadowFbo = 0, shadowTex = 0;
+  GLuint shadowFbo[FramePacket::kMaxCascades] = {}, shadowTex = 0;  // one layer per cascade
+  int shadowLayers = 0;
   Target scene;    // multisampled when asked
+  Target postIn;   // the scene at the render scale, read by the post pass
   Target resolve;  // single-sampled: the finished frame (UI included)
+  struct TargetKey {
+    int w = 0, h = 0, rw = 0, rh = 0, samples = -1;
+    bool post = false, direct = false;
+    bool operator==(const TargetKey&) const = default;
+  } targetKey;
   std::unordered_map<int, RenderTextureGl> renderTextures;
   FrameBuilder builder;
   FramePacket packet;
@@ -240,35 +249,63 @@ struct Renderer::Impl {
     return it->second.target.color;
   }
 
+  // The quality level's profile, with the options' fixed choices over it.
+  QualityProfile ProfileOf(RenderQuality quality) const {
+    QualityProfile q = ProfileFor(quality, software);
+    if (options.msaaSamples >= 0) {
+      q.msaaSamples = options.msaaSamples > 1 ? options.msaaSamples : 0;
+      if (q.msaaSamples) q.fxaa = false;
+    }
+    if (options.shadowMapSize >= 0) q.shadowMapSize = options.shadowMapSize;
+    if (options.renderScale > 0) q.renderScale = options.renderScale;
+    if (options.fxaa >= 0) q.fxaa = options.fxaa > 0;
+    q.renderScale = std::clamp(q.renderScale, 0.25f, 1.0f);
+    return q;
+  }
+
+  void ReleaseShadowMap() {
+    if (shadowTex) glDeleteTextures(1, &shadowTex);
+    for (GLuint& f : shadowFbo)
+      if (f) glDeleteFramebuffers(1, &f);
+    shadowTex = 0;
+    for (GLuint& f : shadowFbo) f = 0;
+    shadowLayers = 0;
+  }
+
+  // One 16-bit depth layer per cascade, compared in the texture unit.
   void EnsureShadowMap() {
-    if (shadowFbo) return;
-    int size = std::clamp(options.shadowMapSize, 256, 4096);
+    int size = std::clamp(profile.shadowMapSize, 256, 4096);
+    int layers = std::clamp(profile.shadowCascades, 1, FramePacket::kMaxCascades);
+    if (shadowTex && size == builder.shadowMapSize && layers == shadowLayers) return;
+    ReleaseShadowMap();
     glGenTextures(1, &shadowTex);
-    glBindTexture(GL_TEXTURE_2D, shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
-    GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, shadowTex);
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_DEPTH_COMPONENT16, size, size, layers, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    for (int i = 0; i < layers; ++i) {
+      glGenFramebuffers(1, &shadowFbo[i]);
+      glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo[i]);
+      glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, shadowTex, 0, i);
+      GLenum none = GL_NONE;
+      glDrawBuffers(1, &none);
+      glReadBuffer(GL_NONE);
+    }
+    shadowLayers = layers;
     builder.shadowMapSize = size;
+    builder.shadowCascades = layers;
   }
 
   void ShadowPass(const FramePacket& p) {
-    EnsureShadowMap();
     UploadInstances(p);
     int size = builder.shadowMapSize;
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, size, size);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_CULL_FACE);
@@ -276,22 +313,40 @@ struct Renderer::Impl {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(shadow.id);
-    glUniformMatrix4fv(shadow.U("uLightViewProj"), 1, GL_FALSE, &p.lightViewProjection[0][0]);
-    for (const DrawBatch& b : p.shadowCasters) {
-      GpuMesh* g = Upload(b.mesh);
-      if (!g) continue;
-      glBindVertexArray(g->vao);
-      BindInstances(b.firstInstance);
-      Draw(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.instanceCount));
+    for (int c = 0; c < std::min(p.shadowCascades, shadowLayers); ++c) {
+      glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo[c]);
+      glClear(GL_DEPTH_BUFFER_BIT);
+      glUniformMatrix4fv(shadow.U("uLightViewProj"), 1, GL_FALSE, &p.cascadeViewProjection[c][0][0]);
+      for (const DrawBatch& b : p.cascadeCasters[c]) {
+        GpuMesh* g = Upload(b.mesh);
+        if (!g) continue;
+        glBindVertexArray(g->vao);
+        BindInstances(b.firstInstance);
+        Draw(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.instanceCount));
+        ++stats->shadowDrawCalls;
+      }
     }
+    stats->shadowCascades = std::min(p.shadowCascades, shadowLayers);
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
 
   void SetSurfaceUniforms(const FramePacket& p, bool shadows) {
     glUseProgram(surface.id);
     glUniformMatrix4fv(surface.U("uViewProj"), 1, GL_FALSE, &p.viewProjection[0][0]);
-    glUniformMatrix4fv(surface.U("uLightViewProj"), 1, GL_FALSE, &p.lightViewProjection[0][0]);
-    glUniform1f(surface.U("uShadowNormalOffset"), p.shadowTexelWorld * 1.5f);
+    glUniformMatrix4fv(surface.U("uLightViewProj"), FramePacket::kMaxCascades, GL_FALSE,
+                       &p.cascadeViewProjection[0][0][0]);
+    // Bias per cascade, in its own texels: the sample point moves a texel out
+    // along the normal (no acne on walls facing away from the sun) and the
+    // depth reference sits half a texel's slope plus two depth steps nearer
+    // the light, so the character's feet still meet their shadow.
+    Vec3 normalOffset(0), depthBias(0);
+    for (int c = 0; c < FramePacket::kMaxCascades; ++c) {
+      normalOffset[c] = p.cascadeTexelWorld[c] * 1.0f;
+      depthBias[c] = 0.5f * p.cascadeTexelWorld[c] / std::max(p.cascadeDepthRange[c], 1.0f) + 2.0f / 65535.0f;
+    }
+    glUniform3fv(surface.U("uShadowNormalOffset"), 1, &normalOffset[0]);
+    glUniform3fv(surface.U("uShadowDepthBias"), 1, &depthBias[0]);
+    glUniform1i(surface.U("uCascades"), std::min(p.shadowCascades, std::max(shadowLayers, 1)));
     Vec3 sunColor = p.hasSun ? ToLinear(p.sunColor) * (p.sunIntensity * 0.9f) : Vec3(0);
     glUniform3fv(surface.U("uSunDir"), 1, &p.sunDirection[0]);
     glUniform3fv(surface.U("uSunColor"), 1, &sunColor[0]);
@@ -306,13 +361,11 @@ struct Renderer::Impl {
     glUniform3fv(surface.U("uSkyHorizon"), 1, &horizon[0]);
     glUniform1i(surface.U("uShadows"), shadows ? 1 : 0);
     glUniform1f(surface.U("uShadowStrength"), p.shadowStrength);
-    // The filter taps sit a 2048 map's texel apart whatever the size, so a
-    // smaller map keeps the same narrow penumbra (its bilinear taps still blend).
-    glUniform1f(surface.U("uShadowTexel"), 1.0f / static_cast<float>(std::max(builder.shadowMapSize, 2048)));
+    glUniform1f(surface.U("uShadowTexel"), 1.0f / static_cast<float>(builder.shadowMapSize));
     glUniform1i(surface.U("uShadowMap"), 1);
     glUniform1i(surface.U("uMainTex"), 0);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowTex);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, shadowTex);
     glActiveTexture(GL_TEXTURE0);
   }
 
@@ -436,6 +489,26 @@ struct Renderer::Impl {
       glDisable(GL_BLEND);
     }
     DrawParticles(p);
+  }
+
+  // The scene texture onto `fbo` at the window's size.
+  void PostPass(GLuint fbo, int w, int h) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, w, h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glUseProgram(post.id);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, postIn.color);
+    glUniform1i(post.U("uFrame"), 0);
+    glUniform2f(post.U("uTexel"), 1.0f / static_cast<float>(postIn.width), 1.0f / static_cast<float>(postIn.height));
+    glUniform1i(post.U("uFxaa"), profile.fxaa ? 1 : 0);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats->drawCalls;
+    glDepthMask(GL_TRUE);
   }
 
   // Only the atlas rows that hold glyphs go to the GPU (rounded up, with at
@@ -562,15 +635,15 @@ Renderer::~Renderer() {
   }
   for (auto& [id, rt] : m.renderTextures) rt.target.Release();
   m.scene.Release();
+  m.postIn.Release();
   m.resolve.Release();
   GLuint buffers[] = {m.instanceVbo, m.particleVbo, m.particleIbo, m.uiVbo, m.uiIbo};
   glDeleteBuffers(5, buffers);
   GLuint vaos[] = {m.emptyVao, m.particleVao, m.uiVao};
   glDeleteVertexArrays(3, vaos);
   if (m.atlasTex) glDeleteTextures(1, &m.atlasTex);
-  if (m.shadowTex) glDeleteTextures(1, &m.shadowTex);
-  if (m.shadowFbo) glDeleteFramebuffers(1, &m.shadowFbo);
-  for (ProgramGl* p : {&m.surface, &m.shadow, &m.sky, &m.particle, &m.ui})
+  m.ReleaseShadowMap();
+  for (ProgramGl* p : {&m.surface, &m.shadow, &m.sky, &m.particle, &m.ui, &m.post})
     if (p->id) glDeleteProgram(p->id);
 }
 
@@ -591,13 +664,11 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererOptions
   std::string rendererName = name ? reinterpret_cast<const char*>(name) : "";
   m.software = rendererName.find("llvmpipe") != std::string::npos || rendererName.find("softpipe") != std::string::npos ||
                rendererName.find("SwiftShader") != std::string::npos;
-  if (m.options.msaaSamples < 0) m.options.msaaSamples = m.software ? 0 : 4;
-  if (m.options.shadowMapSize < 0) m.options.shadowMapSize = m.software ? 1024 : 2048;
   m.gles = window.gles();
   m.stats = &r->stats_;
   if (!Link(m.surface, shaders::kSurface, m.gles, error) || !Link(m.shadow, shaders::kShadow, m.gles, error) ||
       !Link(m.sky, shaders::kSky, m.gles, error) || !Link(m.particle, shaders::kParticle, m.gles, error) ||
-      !Link(m.ui, shaders::kUi, m.gles, error))
+      !Link(m.ui, shaders::kUi, m.gles, error) || !Link(m.post, shaders::kPost, m.gles, error))
     return nullptr;
   glGenBuffers(1, &m.instanceVbo);
   glGenVertexArrays(1, &m.emptyVao);
@@ -628,6 +699,7 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererOptions
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex), reinterpret_cast<void*>(16));
   glBindVertexArray(0);
+  m.profile = m.ProfileOf(RenderQuality::Medium);
   m.EnsureShadowMap();
   return r;
 }
@@ -639,37 +711,43 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
   m.stats = &stats_;
   int w = std::max(window_.width(), 1), h = std::max(window_.height(), 1);
   Screen::SetSize(w, h);
+  RenderRegistry& reg = world.System<RenderRegistry>();
+  m.profile = m.ProfileOf(reg.environment.quality);
+  m.EnsureShadowMap();
+  int samples = m.profile.msaaSamples > 1 ? m.profile.msaaSamples : 0;
+  if (samples) {
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    samples = std::min(samples, static_cast<int>(maxSamples));
+    if (samples < 2) samples = 0;
+  }
+  // The 3D scene at the render scale; the post pass brings it to the window's
+  // size (and smooths its edges when FXAA is on). The UI is always drawn at
+  // the window's own resolution.
+  const int rw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * m.profile.renderScale)));
+  const int rh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * m.profile.renderScale)));
+  const bool post = m.profile.fxaa || rw != w || rh != h;
   // A software rasteriser drawing without multisampling into a window draws
-  // straight into the window's back buffer: no frame-sized colour and depth
-  // buffers of our own, and no copy of every frame into the window.
-  const bool direct = m.software && !window_.offscreen() && window_.hasDepth() && m.options.msaaSamples <= 1;
-  if (direct != m.direct) {
+  // its finished frame straight into the window's back buffer: no frame-sized
+  // buffers of our own (but the post pass's input) and no copy per frame.
+  const bool direct = m.software && !window_.offscreen() && window_.hasDepth() && samples == 0;
+  Impl::TargetKey key{w, h, rw, rh, samples, post, direct};
+  if (!(key == m.targetKey)) {
     m.scene.Release();
+    m.postIn.Release();
     m.resolve.Release();
-    m.direct = direct;
-  }
-  if (!direct && (m.resolve.width != w || m.resolve.height != h || !m.resolve.fbo)) {
-    int samples = m.options.msaaSamples > 1 ? m.options.msaaSamples : 0;
-    if (samples) {
-      GLint maxSamples = 0;
-      glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-      samples = std::min(samples, static_cast<int>(maxSamples));
-      if (samples < 2) samples = 0;
-    }
-    if (samples) {
-      if (!m.scene.Make(w, h, samples, true)) {
-        Log::Warning("Renderer: no multisampled framebuffer; drawing without it");
-        m.scene.Release();
-        samples = 0;
-      }
-    } else {
+    if (samples && !m.scene.Make(rw, rh, samples, true)) {
+      Log::Warning("Renderer: no multisampled framebuffer; drawing without it");
       m.scene.Release();
+      samples = 0;
     }
-    m.resolve.Make(w, h, 0, samples == 0);
+    if (post) m.postIn.Make(rw, rh, 0, samples == 0);
+    if (!direct) m.resolve.Make(w, h, 0, samples == 0 && !post);
+    m.targetKey = key;
   }
+  m.direct = direct;
   width_ = w;
   height_ = h;
-  RenderRegistry& reg = world.System<RenderRegistry>();
   double buildSeconds = 0;
 
   // Cameras drawing into render textures first, so the main view and the UI can show them.
@@ -712,13 +790,14 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
       }
 
   const GLuint frameFbo = direct ? 0 : m.resolve.fbo;  // where the finished frame (UI included) ends up
-  GLuint sceneFbo = m.scene.fbo ? m.scene.fbo : frameFbo;
+  const GLuint afterScene = post ? m.postIn.fbo : frameFbo;  // the single-sampled scene
+  GLuint sceneFbo = m.scene.fbo ? m.scene.fbo : afterScene;
   if (main) {
     auto b0 = std::chrono::steady_clock::now();
-    m.builder.Build(world, *main, w, h, true, m.packet);
+    m.builder.Build(world, *main, rw, rh, true, m.packet);
     buildSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - b0).count();
     if (m.packet.shadows) m.ShadowPass(m.packet);
-    m.DrawScene(m.packet, sceneFbo, w, h, m.packet.shadows, 0, m.packet.shadows);
+    m.DrawScene(m.packet, sceneFbo, rw, rh, m.packet.shadows, 0, m.packet.shadows);
     stats_.instances = 0;
     for (auto& b : m.packet.opaque) stats_.instances += static_cast<int>(b.instanceCount);
     for (auto& b : m.packet.transparent) stats_.instances += static_cast<int>(b.instanceCount);
@@ -726,15 +805,16 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
     stats_.particles = static_cast<int>(m.packet.particleVertices.size() / 4);
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-    glViewport(0, 0, w, h);
+    glViewport(0, 0, rw, rh);
     glClearColor(0.19f, 0.30f, 0.47f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   if (m.scene.fbo) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m.scene.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.resolve.fbo);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, afterScene);
+    glBlitFramebuffer(0, 0, rw, rh, 0, 0, rw, rh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
+  if (post) m.PostPass(frameFbo, w, h);
   if (ui) {
     glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
     m.DrawUi(*ui, atlas, w, h);
@@ -749,6 +829,11 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
   m.haveFrame = true;
   if (++m.frameCounter % 120 == 0) m.PurgeMeshes();
   stats_.buildMs = buildSeconds * 1000.0;
+}
+
+long long Renderer::shadowMapBytes() const {
+  const Impl& m = *impl_;
+  return static_cast<long long>(m.builder.shadowMapSize) * m.builder.shadowMapSize * m.shadowLayers * 2;
 }
 
 bool Renderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {

@@ -26,18 +26,22 @@ class Camera;
 class Window;
 class World;
 
+// Fixed choices over the world's graphics quality (RenderEnvironment::quality,
+// engine/render/render_quality.h), for tests and benchmarks; -1 (or 0 for the
+// scale): the quality level decides.
 struct RendererOptions {
-  // Multisampling: -1 chooses 4 on a GPU and none on a software rasteriser
-  // (llvmpipe and the like, where it doubles the frame time); 0 or 1: none.
+  // Multisampling: 0 or 1 for none (then FXAA only if `fxaa` says so).
   int msaaSamples = -1;
-  // Sun shadow map edge in texels: -1 chooses 2048 on a GPU and 1024 on a
-  // software rasteriser (a quarter of the memory and fill; the map covers
-  // only the area near the camera, so the character's shadow stays crisp).
+  // Edge of each shadow cascade's map in texels (256…4096).
   int shadowMapSize = -1;
+  int fxaa = -1;           // 0 off, 1 on
+  float renderScale = 0;   // 0.25…1
 };
 
 struct RenderStats {
   int drawCalls = 0;        // every glDraw* of the frame, all passes
+  int shadowDrawCalls = 0;  // of which the shadow cascades' (casters × cascades that reach them)
+  int shadowCascades = 0;
   int instances = 0;        // objects drawn in the main pass
   int shadowCasters = 0;
   int particles = 0;
@@ -64,6 +68,8 @@ class Renderer {
   bool SaveScreenshot(const std::string& path);
 
   const RenderStats& stats() const { return stats_; }
+  // GPU memory of the shadow maps as they stand (every cascade's layer).
+  long long shadowMapBytes() const;
   int width() const { return width_; }
   int height() const { return height_; }
 

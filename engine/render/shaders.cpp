@@ -5,7 +5,7 @@ namespace sky::shaders {
 std::string WithHeader(const char* body, bool gles, bool fragment) {
   std::string s = gles ? "#version 300 es\n" : "#version 330 core\n";
   s += "precision highp float;\nprecision highp int;\n";
-  if (fragment) s += "precision highp sampler2D;\nprecision highp sampler2DShadow;\n";
+  if (fragment) s += "precision highp sampler2D;\nprecision highp sampler2DShadow;\nprecision highp sampler2DArrayShadow;\n";
   s += body;
   return s;
 }
@@ -26,8 +26,8 @@ layout(location = 9) in vec4 iExtra;
 layout(location = 10) in vec4 iExtra2;
 
 uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
-uniform float uShadowNormalOffset;
+uniform mat4 uLightViewProj[3];   // one per shadow cascade
+uniform vec3 uShadowNormalOffset; // per cascade, metres along the normal
 
 out vec3 vWorldPos;
 out vec3 vNormal;
@@ -36,7 +36,9 @@ flat out vec4 vColor;
 flat out vec4 vEmission;
 flat out vec4 vExtra;
 flat out vec4 vExtra2;
-out vec4 vShadowPos;
+out vec4 vShadowPos0;
+out vec4 vShadowPos1;
+out vec4 vShadowPos2;
 out vec3 vFacadePos;
 flat out vec3 vFacadeSize;
 out vec3 vLocalNormal;
@@ -54,7 +56,9 @@ void main() {
   vEmission = iEmission;
   vExtra = iExtra;
   vExtra2 = iExtra2;
-  vShadowPos = uLightViewProj * vec4(world.xyz + n * uShadowNormalOffset, 1.0);
+  vShadowPos0 = uLightViewProj[0] * vec4(world.xyz + n * uShadowNormalOffset.x, 1.0);
+  vShadowPos1 = uLightViewProj[1] * vec4(world.xyz + n * uShadowNormalOffset.y, 1.0);
+  vShadowPos2 = uLightViewProj[2] * vec4(world.xyz + n * uShadowNormalOffset.z, 1.0);
   vFacadePos = (aPosition + vec3(0.5)) * scale;
   vFacadeSize = scale;
   vLocalNormal = aNormal;
@@ -70,7 +74,9 @@ flat in vec4 vColor;
 flat in vec4 vEmission;
 flat in vec4 vExtra;
 flat in vec4 vExtra2;
-in vec4 vShadowPos;
+in vec4 vShadowPos0;
+in vec4 vShadowPos1;
+in vec4 vShadowPos2;
 in vec3 vFacadePos;
 flat in vec3 vFacadeSize;
 in vec3 vLocalNormal;
@@ -86,8 +92,10 @@ uniform float uFogDensity;
 uniform vec3 uSkyHorizon;     // linear, for glass reflections
 uniform int uShadows;
 uniform float uShadowStrength;
-uniform float uShadowTexel;
-uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;      // one texel of a cascade, in its 0…1 coordinates
+uniform int uCascades;           // 1…3
+uniform vec3 uShadowDepthBias;   // per cascade, in the light's depth units
+uniform sampler2DArrayShadow uShadowMap;
 uniform int uHasTexture;
 uniform sampler2D uMainTex;
 
@@ -103,17 +111,36 @@ float hash12(vec2 p) {
   return fract((p3.x + p3.y) * p3.z);
 }
 
-float shadowFactor() {
-  vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float ref = p.z - 0.0003;
-  // four bilinear comparisons (each one a 2×2 filter in the texture unit)
-  vec2 o = vec2(0.5, -0.5) * uShadowTexel;
-  float s = texture(uShadowMap, vec3(p.xy + o.xx, ref)) + texture(uShadowMap, vec3(p.xy + o.xy, ref)) +
-            texture(uShadowMap, vec3(p.xy + o.yx, ref)) + texture(uShadowMap, vec3(p.xy + o.yy, ref));
-  s *= 0.25;
+// How far inside cascade `p` lies (0 at its edge), or -1 outside it.
+float inside(vec3 p) {
   vec2 edge = min(p.xy, vec2(1.0) - p.xy);
-  return mix(1.0, s, smoothstep(0.0, 0.06, min(edge.x, edge.y)));
+  return p.z < 1.0 ? min(edge.x, edge.y) : -1.0;
+}
+
+// Four bilinear comparisons (each one a 2×2 filter in the texture unit).
+float cascadeShadow(vec3 p, float layer, float bias) {
+  float ref = p.z - bias;
+  vec2 o = vec2(0.5, -0.5) * uShadowTexel;
+  float s = texture(uShadowMap, vec4(p.xy + o.xx, layer, ref)) + texture(uShadowMap, vec4(p.xy + o.xy, layer, ref)) +
+            texture(uShadowMap, vec4(p.xy + o.yx, layer, ref)) + texture(uShadowMap, vec4(p.xy + o.yy, layer, ref));
+  return s * 0.25;
+}
+
+// The nearest cascade that holds the point (two texels in from its edge, so
+// the filter never reads the next one); the last fades out at its border.
+float shadowFactor() {
+  float margin = 2.0 * uShadowTexel;
+  vec3 p0 = vShadowPos0.xyz / vShadowPos0.w * 0.5 + 0.5;
+  if (inside(p0) > margin) return cascadeShadow(p0, 0.0, uShadowDepthBias.x);
+  vec3 p1 = vShadowPos1.xyz / vShadowPos1.w * 0.5 + 0.5;
+  if (uCascades > 1 && inside(p1) > margin) {
+    float s = cascadeShadow(p1, 1.0, uShadowDepthBias.y);
+    return uCascades == 2 ? mix(1.0, s, smoothstep(margin, 0.06, inside(p1))) : s;
+  }
+  vec3 p2 = vShadowPos2.xyz / vShadowPos2.w * 0.5 + 0.5;
+  if (uCascades > 2 && inside(p2) > margin)
+    return mix(1.0, cascadeShadow(p2, 2.0, uShadowDepthBias.z), smoothstep(margin, 0.06, inside(p2)));
+  return 1.0;
 }
 
 vec3 applyFog(vec3 c) {
@@ -335,6 +362,56 @@ void main() {
 }
 )";
 
+// The frame's last 3D step: the scene, drawn at the render scale, onto the
+// window's pixels — plain (bilinear) or with FXAA-class edge smoothing: five
+// taps find the edge and its direction, four more blend along it; flat areas
+// leave after the first five.
+const char* kPostVS = R"(
+out vec2 vUV;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUV = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kPostFS = R"(
+in vec2 vUV;
+uniform sampler2D uFrame;
+uniform vec2 uTexel;  // one pixel of the scene texture
+uniform int uFxaa;
+layout(location = 0) out vec4 oColor;
+
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+
+void main() {
+  vec3 m = texture(uFrame, vUV).rgb;
+  if (uFxaa == 0) {
+    oColor = vec4(m, 1.0);
+    return;
+  }
+  vec3 nw = texture(uFrame, vUV + vec2(-1.0, -1.0) * uTexel).rgb;
+  vec3 ne = texture(uFrame, vUV + vec2(1.0, -1.0) * uTexel).rgb;
+  vec3 sw = texture(uFrame, vUV + vec2(-1.0, 1.0) * uTexel).rgb;
+  vec3 se = texture(uFrame, vUV + vec2(1.0, 1.0) * uTexel).rgb;
+  float lm = luma(m), lnw = luma(nw), lne = luma(ne), lsw = luma(sw), lse = luma(se);
+  float lo = min(lm, min(min(lnw, lne), min(lsw, lse)));
+  float hi = max(lm, max(max(lnw, lne), max(lsw, lse)));
+  if (hi - lo < max(0.0312, hi * 0.125)) {
+    oColor = vec4(m, 1.0);
+    return;
+  }
+  vec2 dir = vec2(-((lnw + lne) - (lsw + lse)), (lnw + lsw) - (lne + lse));
+  float reduce = max((lnw + lne + lsw + lse) * (0.25 / 8.0), 1.0 / 128.0);
+  float rcpMin = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+  dir = clamp(dir * rcpMin, vec2(-8.0), vec2(8.0)) * uTexel;
+  vec3 a = 0.5 * (texture(uFrame, vUV + dir * (1.0 / 3.0 - 0.5)).rgb + texture(uFrame, vUV + dir * (2.0 / 3.0 - 0.5)).rgb);
+  vec3 b = a * 0.5 + 0.25 * (texture(uFrame, vUV - dir * 0.5).rgb + texture(uFrame, vUV + dir * 0.5).rgb);
+  float lb = luma(b);
+  oColor = vec4((lb < lo || lb > hi) ? a : b, 1.0);
+}
+)";
+
 }  // namespace
 
 const Program kSurface{"surface", kSurfaceVS, kSurfaceFS};
@@ -342,5 +419,6 @@ const Program kShadow{"shadow", kShadowVS, kShadowFS};
 const Program kSky{"sky", kSkyVS, kSkyFS};
 const Program kParticle{"particle", kParticleVS, kParticleFS};
 const Program kUi{"ui", kUiVS, kUiFS};
+const Program kPost{"post", kPostVS, kPostFS};
 
 }  // namespace sky::shaders

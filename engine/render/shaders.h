@@ -17,6 +17,8 @@ extern const Program kShadow;
 extern const Program kSky;
 extern const Program kParticle;
 extern const Program kUi;
+// The scene onto the window: render-scale upsampling and FXAA-class smoothing.
+extern const Program kPost;
 
 // The body with the version line and default precisions in front.
 std::string WithHeader(const char* body, bool gles, bool fragment);

@@ -13,6 +13,7 @@
 #include "game/ui/hud_state_dump.h"
 #include "game/ui/panel_kit.h"
 #include "game/ui/player_ui_manager.h"
+#include "game/ui/graphics_quality.h"
 #include "game/ui/settings_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_particles.h"
@@ -149,6 +150,13 @@ void BuildSettingsCanvas(B& b, ModalCard& modal, UIManager& ui, SettingsManager&
   settings.musicVolumeSlider = &b.SliderRow(card, "MusicVolumeSlider", "Music", -230, 1);
   settings.sfxVolumeSlider = &b.SliderRow(card, "SFXVolumeSlider", "Effects", -340, 1);
   settings.sensitivitySlider = &b.SliderRow(card, "SensitivitySlider", "Look speed", -450, 0.5f);
+  auto& qualityCap = b.Node("GraphicsQualityLabel", card, {0, 1}, {0, 0.5f}, {70, -560}, {300, 60});
+  b.Text(qualityCap, "Graphics", 36, kInk, true, sky::TextAlign::MiddleLeft);
+  auto& quality = card->AddComponent<GraphicsQualityRow>();
+  const char* levels[] = {"Low", "Medium", "High"};
+  for (int i = 0; i < 3; ++i)
+    quality.buttons[i] = &b.TextButton(card, std::string("Quality") + levels[i] + "Button", levels[i], {0, 1},
+                                       {450 + 155.0f * static_cast<float>(i), -560}, {140, 70}, kTrack, 30);
 
   settings.RestartButton =
       &b.TextButton(card, "RestartButton", "Restart game", {0.5f, 0}, {0, 80}, {420, 96}, kDanger);
@@ -208,7 +216,7 @@ Hud BuildHud(sky::World& w, const HudRefs& refs) {
   auto& gameCanvas = w.CreateObject("GameCanvas");
   gameCanvas.SetTag("GameCanvas");
   ScreenCanvas(gameCanvas, ui_layers::kHud);
-  ModalCard settingsModal = BuildModalCard(w, "SettingsCanvas", "Settings", {940, 660}, ui_layers::kSettings);
+  ModalCard settingsModal = BuildModalCard(w, "SettingsCanvas", "Settings", {940, 770}, ui_layers::kSettings);
   auto& settingsCanvas = *settingsModal.root;
 
   // The UI manager is added once its scene references are in place.

@@ -20,6 +20,7 @@
 #include "game/ui/ui_manager.h"
 #include "game/world/bonus_visuals.h"
 #include "game/world/height_bonus.h"
+#include "game/world/sign_sizer.h"
 #include "game/world/jump_bonus.h"
 #include "game/world/win_controller.h"
 
@@ -236,6 +237,7 @@ WinController* RoofZone(Kit& k, GameObject& parent, GameObject& tower, int winVa
          false);
   auto& sign = k.Child("Sign", zone, {0, 4.5f, 0}, Vec3(4 + winValue * 0.15f));
   sign.SetLayer(sky::Layers::UI);
+  sign.AddComponent<SignSizer>();  // never fills the view when the character stands under it
   auto& rt = sign.AddComponent<sky::RectTransform>();
   rt.sizeDelta = {420, 200};
   auto& canvas = sign.AddComponent<sky::Canvas>();

@@ -30,6 +30,9 @@ TEST(Options, BadArgumentsAreRefusedWithAReason) {
       {{"--seed", "x1"}, "--seed"},
       {{"--input", "--headless"}, "needs a value"},
       {{"--ads", "sometimes"}, "--ads"},
+      {{"--quality", "ultra"}, "--quality expects one of low, medium, high"},
+      {{"--quality", "High"}, "--quality expects one of low, medium, high"},
+      {{"--quality"}, "--quality needs a value"},
       {{"--windowed", "--fullscreen"}, "exclude"},
   };
   for (const auto& c : cases) {
@@ -50,7 +53,7 @@ TEST(Options, EveryFlagIsRead) {
   ParseResult r = ParseOptions({"--fullscreen", "--size", "1920x1080", "--phone", "--data-dir", "d", "--seed", "42",
                                 "--headless", "--frames", "120", "--fixed-dt", "0.02", "--input", "in.txt", "--record",
                                 "rec.txt", "--dump-state", "s.json", "--screenshot", "s.png", "--log", "l.txt", "--ads",
-                                "nofill"});
+                                "nofill", "--quality", "low"});
   ASSERT_TRUE(r.ok()) << r.error;
   const Options& o = r.options;
   EXPECT_FALSE(o.windowed);
@@ -68,6 +71,7 @@ TEST(Options, EveryFlagIsRead) {
   EXPECT_EQ(o.screenshotFile, "s.png");
   EXPECT_EQ(o.logFile, "l.txt");
   EXPECT_EQ(o.adsMode, "nofill");
+  EXPECT_EQ(o.quality, "low");
 }
 
 }  // namespace

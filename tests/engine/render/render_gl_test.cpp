@@ -60,7 +60,11 @@ TEST_F(RendererTest, DemoSceneReadsWell) {
   ASSERT_GT(glm::distance(shadowSpot, litSpot), 1.5f);
   int dark = Luma(PixelAt(shadowSpot)), lit = Luma(PixelAt(litSpot));
   EXPECT_LT(dark, lit * 0.8) << "the character's shadow reads on the ledge";
-  EXPECT_LE(renderer_->stats().drawCalls, 12);
+  // Besides the shadow cascades (each draws the casters its box reaches)
+  // the scene stays a handful of calls.
+  const RenderStats& st = renderer_->stats();
+  EXPECT_LE(st.drawCalls - st.shadowDrawCalls, 12);
+  EXPECT_LE(st.shadowDrawCalls, 6 * st.shadowCascades);
   EXPECT_EQ(renderer_->stats().particles, 24);
 }
 

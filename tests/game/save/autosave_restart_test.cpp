@@ -12,6 +12,10 @@
 #include "game/save/game_auto_save.h"
 #include "game/save/game_restart_manager.h"
 #include "game/save/game_save_manager.h"
+#include "game/save/data_folder_lock.h"
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include "tests/game/save/save_fakes.h"
 #include "tests/support/game_test_context.h"
 
@@ -241,6 +245,41 @@ TEST_F(RestartTest, AFailingStepIsLoggedAndTheNextStepsStillRun) {
   EXPECT_TRUE(log().Contains(sky::LogLevel::Error,
                              "[GameRestartManager] Ошибка при остановке процессов: routine table broken"));
   EXPECT_FALSE(Exists(savePath()));
+  EXPECT_EQ(world().sceneLoadCount(), 2);
+}
+
+// The restart of a game that found another one on its data folder deletes
+// nothing: that progress is the other game's.
+TEST_F(RestartTest, AGameThatDoesNotOwnTheDataFolderDeletesNothing) {
+  ASSERT_TRUE(GameSaveManager::Instance()->SaveGame(false));
+  GameSaveManager::Instance()->FlushWrites();
+  const std::string saved = ReadFile(savePath());
+  world().Destroy(&GameSaveManager::Instance()->gameObject());
+  StepFrames(1);  // the folder's lock goes with the manager
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    auto held = game::DataFolderLock::Acquire(folder.path());
+    char one = held.lock ? 1 : 0;
+    (void)!write(ready[1], &one, 1);
+    pause();
+    _exit(0);
+  }
+  char one = 0;
+  ASSERT_EQ(read(ready[0], &one, 1), 1);
+  ASSERT_EQ(one, 1);
+  auto& save = world().CreateObject("GameSaveManager").AddComponent<GameSaveManager>();
+  ASSERT_FALSE(save.OwnsDataFolder());
+  RestartInFrame();
+  kill(other, SIGKILL);
+  waitpid(other, nullptr, 0);
+  close(ready[0]);
+  close(ready[1]);
+  EXPECT_TRUE(log().Contains(sky::LogLevel::Error, "[GameRestartManager] Ошибка при удалении файла сохранения: another game "
+                                                   "is using the data folder; its save is left as it is"));
+  EXPECT_EQ(ReadFile(savePath()), saved);
   EXPECT_EQ(world().sceneLoadCount(), 2);
 }
 
