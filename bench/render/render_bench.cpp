@@ -48,8 +48,9 @@ void BM_CityFrame(benchmark::State& state) {
 BENCHMARK(BM_CityFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // A city frame at each graphics quality (0 low, 1 medium, 2 high), 1280×720,
-// read back every frame; with the level's own shadow cascades, anti-aliasing
-// and render scale. Counters: draw calls, shadow-map MiB, frames per second.
+// with the level's own shadow cascades, anti-aliasing and render scale, timed
+// to the GPU's finish (no read-back: the game does not read its frames).
+// Counters: draw calls (of which shadow), shadow-map MiB, frames per second.
 void BM_QualityFrame(benchmark::State& state) {
   auto window = Offscreen();
   if (!window) {
@@ -68,9 +69,10 @@ void BM_QualityFrame(benchmark::State& state) {
   renderer->ReadPixels(px, w, h);
   for (auto _ : state) {
     renderer->Render(world);
-    renderer->ReadPixels(px, w, h);  // waits for the GPU
+    renderer->Finish();
   }
   state.SetLabel(RenderQualityName(quality));
+  state.counters["shadow_draw_calls"] = renderer->stats().shadowDrawCalls;
   state.counters["draw_calls"] = renderer->stats().drawCalls;
   state.counters["shadow_mb"] = static_cast<double>(renderer->shadowMapBytes()) / (1024.0 * 1024.0);
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

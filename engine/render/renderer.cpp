@@ -831,6 +831,11 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
   stats_.buildMs = buildSeconds * 1000.0;
 }
 
+void Renderer::Finish() {
+  window_.MakeCurrent();
+  glFinish();
+}
+
 long long Renderer::shadowMapBytes() const {
   const Impl& m = *impl_;
   return static_cast<long long>(m.builder.shadowMapSize) * m.builder.shadowMapSize * m.shadowLayers * 2;

@@ -62,6 +62,9 @@ class Renderer {
   // One frame: render-texture cameras, the main camera (or a plain sky when
   // the world has none), then the UI list (null: no UI).
   void Render(World& world, const UiDrawList* ui = nullptr, const UiAtlas* atlas = nullptr);
+  // Waits until the GPU has finished the frames drawn so far (benchmarks time
+  // a frame this way without reading it back).
+  void Finish();
   // The last frame drawn, RGBA8, top row first. False before the first frame.
   bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
   // Writes the last frame as PNG. False (and an error in the log) on failure.

@@ -34,40 +34,13 @@ const Color kBand[5] = {Color::Hex(0xDDEBFF), Color::Hex(0xDDF7E3), Color::Hex(0
 const Color kRarity[5] = {Color::Hex(0x8D99AE), Color::Hex(0x3FA9F5), Color::Hex(0xA55EEA), Color::Hex(0xFF9F1C),
                           Color::Hex(0xFF4D8D)};
 
-struct B {
-  sky::World& w;
+struct B : kit::PanelKit {
+  explicit B(sky::World& world) : PanelKit(world) {}
 
+  // Pets' screens place elements by anchor, position and size, pivot last.
   sky::GameObject& Node(const std::string& name, sky::GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size,
                         Vec2 pivot = {0.5f, 0.5f}) {
-    auto& go = w.CreateObject(name, parent);
-    go.SetLayer(sky::Layers::UI);
-    auto& rt = go.AddComponent<sky::RectTransform>();
-    rt.anchorMin = rt.anchorMax = anchor;
-    rt.pivot = pivot;
-    rt.anchoredPosition = pos;
-    rt.sizeDelta = size;
-    return go;
-  }
-  sky::GameObject& Fill(const std::string& name, sky::GameObject* parent, float inset = 0) {
-    auto& go = w.CreateObject(name, parent);
-    go.SetLayer(sky::Layers::UI);
-    go.AddComponent<sky::RectTransform>().Stretch(inset);
-    return go;
-  }
-  sky::Image& Img(sky::GameObject& go, Color c, sky::Sprite s, bool raycast = false) {
-    auto& img = go.AddComponent<sky::Image>();
-    img.color = c;
-    img.sprite = s;
-    img.raycastTarget = raycast;
-    return img;
-  }
-  sky::Label& Text(sky::GameObject& go, const std::string& text, float size, Color c, bool bold = true) {
-    auto& l = go.AddComponent<sky::Label>();
-    l.SetText(text);
-    l.fontSize = size;
-    l.color = c;
-    l.bold = bold;
-    return l;
+    return PanelKit::Node(name, parent, anchor, pivot, pos, size);
   }
   sky::Label& TextAt(sky::GameObject* parent, const std::string& name, const std::string& text, Vec2 anchor, Vec2 pos,
                      Vec2 size, float fontSize, Color c, bool bold = true) {

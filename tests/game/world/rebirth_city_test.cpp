@@ -8,9 +8,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/files.h"
 #include "engine/core/state_dump.h"
 #include "game/ads/cas_manager.h"
 #include "game/ads/platform/ad_network.h"
+#include "game/save/game_restart_manager.h"
+#include "game/save/game_save_manager.h"
+#include "game/save/save_setup.h"
 #include "game/ui/hud_builder.h"
 #include "game/world/climbing_shortcut.h"
 #include "game/world/portal_controller.h"
@@ -166,6 +170,62 @@ TEST(RebirthRun, FromASaveWithEnoughWinsThePlayerWalksOntoThePadAndRebirths) {
   EXPECT_EQ(save["rebirthBonus"], 60.0);
   EXPECT_EQ(save["autoMaxJumpHeightIncrement"], 60);
   fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+// The settings' restart with the save system in the city: the rebirth goes back
+// to its starting values and the next launch starts a new game.
+class RebirthRestart : public WorldTest {
+ protected:
+  std::filesystem::path dir;
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("skyhop_rebirth_restart_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    sky::Files::SetPersistentDataPath(dir.string());
+    CityOptions o;
+    AddHud(o);
+    AddSaveSystem(o);
+    AddClimbLoop(o);
+    AddRebirth(o);
+    RegisterCityScenes(world(), o);
+    world().LoadScene("TestCity");
+    StepFrames(2);
+  }
+  void TearDown() override {
+    sky::Files::SetPersistentDataPath("");
+    std::filesystem::remove_all(dir);
+  }
+};
+
+TEST_F(RebirthRestart, TheRestartPutsTheRebirthBackToItsStart) {
+  auto* station = world().FindObjectOfType<RebirthController>();
+  ASSERT_NE(station, nullptr);
+  GameManager::Instance()->Wins = 10;
+  station->ApplyRebirth();
+  ASSERT_EQ(station->rebirthCount, 1);
+  GameManager::Instance()->Wins = 15;
+  station->ApplyRebirth();
+  ASSERT_EQ(station->rebirthCount, 2);
+  ASSERT_TRUE(GameSaveManager::Instance()->SaveGame(false));
+  ASSERT_TRUE(GameSaveManager::Instance()->FlushWrites());
+  sky::Ref<RebirthController> old = station;
+  GameRestartManager::Instance()->RestartGame();
+  StepFrames(3);
+  EXPECT_FALSE(old);
+  auto* fresh = world().FindObjectOfType<RebirthController>();
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->rebirthCount, 0);
+  EXPECT_EQ(fresh->winsForRebirth, 10);
+  EXPECT_FLOAT_EQ(fresh->rebirthBonus, 50);
+  EXPECT_EQ(GameManager::Instance()->autoMaxJumpHeightIncrement, 10);
+  EXPECT_TRUE(log().Contains("[GameRestartManager] Сбрасываем RebirthController..."));
 }
 
 }  // namespace
