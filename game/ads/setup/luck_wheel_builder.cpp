@@ -8,6 +8,7 @@
 #include "game/ads/luck_spin_controller.h"
 #include "game/ads/luck_spin_manager.h"
 #include "game/ads/setup/offers_kit.h"
+#include "game/ui/panel_kit.h"
 #include "game/ui/ui_layers.h"
 
 namespace game {
@@ -46,16 +47,16 @@ GameObject& Spoke(Kit& k, GameObject& wheel, const std::string& name, float degr
 LuckWheel BuildLuckWheel(sky::World& w, const OffersData& data) {
   Kit k{w};
   LuckWheel out;
-  auto& canvas = k.Layer("LuckSpinCanvas", ui_layers::kShop);
+  // The house modal card: dimmed screen, light card, gold header, close button.
+  kit::ModalCard modal = kit::BuildModalCard(w, "LuckSpinCanvas", "LUCKY WHEEL", {980, 1030}, ui_layers::kShop,
+                                             /*withClose=*/true, kit::kGold);
+  auto& canvas = *modal.root;
+  auto& card = *modal.card;
   out.canvas = &canvas;
-  auto& dim = k.Fill("Backdrop", &canvas);
-  k.Img(dim, Color(0.02f, 0.04f, 0.1f, 0.66f), sky::Sprite::Rect(), true);
-  auto& card = k.Card("Card", canvas, {0.5f, 0.5f}, {0, 0}, {980, 1030}, offers::kGold);
-  k.Text(card, "Title", "LUCKY WHEEL", {0, 458}, {800, 80}, 62, offers::kGold, true).shadow = true;
-  k.Text(card, "Subtitle", "Spin for wins, jumps and height!", {0, 402}, {800, 44}, 30, offers::kMist, false);
+  k.Text(card, "Subtitle", "Spin for wins, jumps and height!", {0, 372}, {800, 40}, 30, kit::kInk, false);
 
   // The wheel: a static rim with lights, the turning disc, the pointer above.
-  const Vec2 centre{0, 30};
+  const Vec2 centre{0, 0};
   auto& shadow = k.Node("WheelShadow", &card, {0.5f, 0.5f}, centre + Vec2(0, -10), Vec2(kWheelSize + 70));
   k.Img(shadow, Color(0, 0, 0, 0.35f), sky::Sprite::Of(sky::Shape::SoftCircle));
   auto& rim = k.Node("WheelRim", &card, {0.5f, 0.5f}, centre, Vec2(kWheelSize + 48));
@@ -132,17 +133,16 @@ LuckWheel BuildLuckWheel(sky::World& w, const OffersData& data) {
   controller.pointer = pointer.GetComponent<sky::RectTransform>();
 
   // Spin, or the countdown in its place.
-  auto& spin = k.ButtonAt(card, "SpinButton", "SPIN", {0, -380}, {400, 120}, offers::kLeaf, Color::Hex(0x0B3A16), "AD");
+  auto& spin = k.ButtonAt(card, "SpinButton", "SPIN", {0, -395}, {400, 120}, offers::kLeaf, Color::Hex(0x0B3A16), "AD");
   manager.spinButton = &spin;
-  auto& timer = k.Node("Timer", &card, {0.5f, 0.5f}, {0, -380}, {520, 130});
+  auto& timer = k.Node("Timer", &card, {0.5f, 0.5f}, {0, -395}, {520, 130});
   k.Img(timer, offers::kPanelSoft, sky::Sprite::RoundedRect(40));
   k.Text(timer, "Caption", "Next spin in", {0, 30}, {480, 44}, 30, offers::kMist, false);
   auto& cooldown = k.Text(timer, "CooldownText", "05:00", {0, -22}, {480, 64}, 54, offers::kGold, true);
   manager.timerUI = &timer;
   manager.cooldownText = &cooldown;
-  manager.luckSpinExitButton =
-      &k.ButtonAt(card, "ExitButton", "X", {440, 465}, {96, 96}, Color::Hex(0xE8E8EE), Color::Hex(0x3A3A48));
-  auto& win = k.Text(card, "WinText", "", {0, -290}, {700, 60}, 40, offers::kGold, true);
+  manager.luckSpinExitButton = modal.closeButton;
+  auto& win = k.Text(card, "WinText", "", {0, -320}, {700, 50}, 36, kit::kInk, true);
   controller.winText = &win;
   manager.spinCanvas = &canvas;
   return out;

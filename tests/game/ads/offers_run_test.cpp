@@ -93,7 +93,7 @@ TEST(OffersRun, TheWheelSpinsPaysAndWaitsOutItsCooldown) {
                      "1.0 clickui LuckSpinCanvas/Card/SpinButton\n"
                      "2.5 dump DIR/spinning.json\n"
                      "8.0 dump DIR/stopped.json\n"
-                     "8.2 clickui LuckSpinCanvas/Card/ExitButton\n"
+                     "8.2 clickui LuckSpinCanvas/Card/CloseButton\n"
                      "70.0 dump DIR/later.json\n"
                      "70.1 quit\n",
                      4500);
