@@ -4,6 +4,8 @@
 #include "engine/physics/layers.h"
 #include "engine/render/components.h"
 
+#include "game/ui/panel_kit.h"
+
 namespace game::offers {
 
 using sky::Color;
@@ -11,41 +13,23 @@ using sky::GameObject;
 using sky::Vec2;
 using sky::Vec3;
 
+// The UI pieces come from the house panel kit; offers place them by anchor,
+// position and size, pivot last.
 GameObject& Kit::Node(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pos, Vec2 size, Vec2 pivot) {
-  auto& go = w.CreateObject(name, parent);
-  go.SetLayer(sky::Layers::UI);
-  auto& rt = go.AddComponent<sky::RectTransform>();
-  rt.anchorMin = rt.anchorMax = anchor;
-  rt.pivot = pivot;
-  rt.anchoredPosition = pos;
-  rt.sizeDelta = size;
-  return go;
+  return kit::PanelKit(w).Node(name, parent, anchor, pivot, pos, size);
 }
 
 GameObject& Kit::Fill(const std::string& name, GameObject* parent, float inset) {
-  auto& go = w.CreateObject(name, parent);
-  go.SetLayer(sky::Layers::UI);
-  go.AddComponent<sky::RectTransform>().Stretch(inset);
-  return go;
+  return kit::PanelKit(w).Fill(name, parent, inset);
 }
 
 sky::Image& Kit::Img(GameObject& go, const Color& c, sky::Sprite s, bool raycast) {
-  auto& img = go.AddComponent<sky::Image>();
-  img.color = c;
-  img.sprite = s;
-  img.raycastTarget = raycast;
-  return img;
+  return kit::PanelKit(w).Img(go, c, s, raycast);
 }
 
 sky::Label& Kit::Text(GameObject& parent, const std::string& name, const std::string& text, Vec2 pos, Vec2 size,
                       float fontSize, const Color& c, bool bold) {
-  auto& go = Node(name, &parent, {0.5f, 0.5f}, pos, size);
-  auto& l = go.AddComponent<sky::Label>();
-  l.SetText(text);
-  l.fontSize = fontSize;
-  l.color = c;
-  l.bold = bold;
-  return l;
+  return kit::PanelKit(w).Text(Node(name, &parent, {0.5f, 0.5f}, pos, size), text, fontSize, c, bold);
 }
 
 sky::Button& Kit::ButtonAt(GameObject& parent, const std::string& name, const std::string& text, Vec2 pos, Vec2 size,
