@@ -10,6 +10,7 @@
 #include "game/environment/environment_setup.h"
 #include "game/pets/pets_setup.h"
 #include "game/save/save_setup.h"
+#include "game/shop/shops_setup.h"
 #include "game/tutorial/tutorial_setup.h"
 #include "game/ui/hud_builder.h"
 #include "game/world/climb_loop.h"
@@ -33,6 +34,7 @@ game::CityOptions GameCityOptions() {
   game::AddEnvironment(city);
   game::AddTutorial(city);
   game::AddBots(city);
+  game::AddShops(city);
   return city;
 }
 

@@ -23,6 +23,11 @@ struct UiDrawBatch {
   std::uint32_t indexCount = 0;
   bool clip = false;  // scissor to the rectangle below (window pixels, origin bottom left)
   float clipX = 0, clipY = 0, clipW = 0, clipH = 0;
+  // World-space canvases: tested (not written) against the scene's depth at
+  // `depth`, the canvas plane's normalised device depth (-1 near … 1 far), so
+  // the scene in front hides them. Screen-space UI stays on top of everything.
+  bool depthTest = false;
+  float depth = 0;
 };
 
 // The atlas holding glyphs and procedural shapes: single channel, 8 bits.

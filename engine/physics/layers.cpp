@@ -8,7 +8,7 @@ struct Named {
   int layer;
   std::string_view name;
 };
-constexpr std::array<Named, 10> kNames{{{Layers::Default, "Default"},
+constexpr std::array<Named, 11> kNames{{{Layers::Default, "Default"},
                                         {Layers::TransparentFX, "TransparentFX"},
                                         {Layers::IgnoreRaycast, "Ignore Raycast"},
                                         {Layers::Water, "Water"},
@@ -17,7 +17,8 @@ constexpr std::array<Named, 10> kNames{{{Layers::Default, "Default"},
                                         {Layers::Player, "Player"},
                                         {Layers::Bot, "Bot"},
                                         {Layers::Obstacle, "Obstacle"},
-                                        {Layers::Trigger, "Trigger"}}};
+                                        {Layers::Trigger, "Trigger"},
+                                        {Layers::Prop, "Prop"}}};
 }  // namespace
 
 int Layers::NameToLayer(std::string_view name) {

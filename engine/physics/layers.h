@@ -8,11 +8,13 @@
 namespace sky {
 
 namespace Layers {
+// Prop: thin scenery (lamp posts, benches, tree trunks): solid to movers, and
+// left out of the casts that should look past it (the orbit camera's).
 constexpr int Default = 0, TransparentFX = 1, IgnoreRaycast = 2, Water = 4, UI = 5, Ground = 8, Player = 9,
-              Bot = 10, Obstacle = 11, Trigger = 12;
+              Bot = 10, Obstacle = 11, Trigger = 12, Prop = 13;
 constexpr int kCount = 32;
 // "Default", "TransparentFX", "Ignore Raycast", "Water", "UI", "Ground", "Player",
-// "Bot", "Obstacle", "Trigger"; -1 for an unknown name.
+// "Bot", "Obstacle", "Trigger", "Prop"; -1 for an unknown name.
 int NameToLayer(std::string_view name);
 // The layer's name, or "" for an unnamed or out-of-range layer.
 std::string_view LayerToName(int layer);

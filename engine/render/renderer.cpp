@@ -562,6 +562,9 @@ struct Renderer::Impl {
 
   float AtlasVScale() const { return atlasTexH > 0 ? static_cast<float>(atlasH) / static_cast<float>(atlasTexH) : 1.0f; }
 
+  // Whether the target the UI is drawn into holds the scene's depth.
+  bool depthForUi = true;
+
   void DrawUi(const UiDrawList& list, const UiAtlas* atlas, int w, int h) {
     if (list.batches.empty() || list.vertices.empty() || list.indices.empty()) return;
     // A batch pointing past the lists, or an index past the vertices, is skipped
@@ -610,6 +613,17 @@ struct Renderer::Impl {
       } else {
         glDisable(GL_SCISSOR_TEST);
       }
+      // World-space canvases are hidden by the scene in front of them; the
+      // rest of the UI is drawn over everything.
+      if (b.depthTest && depthForUi) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glUniform1f(ui.U("uDepth"), std::clamp(b.depth, -1.0f, 1.0f));
+      } else {
+        glDisable(GL_DEPTH_TEST);
+        glUniform1f(ui.U("uDepth"), 0.0f);
+      }
       glBindTexture(GL_TEXTURE_2D, tex);
       glUniform1i(ui.U("uMode"), mode);
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
@@ -619,6 +633,9 @@ struct Renderer::Impl {
     }
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
   }
 };
 
@@ -742,7 +759,10 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
       samples = 0;
     }
     if (post) m.postIn.Make(rw, rh, 0, samples == 0);
-    if (!direct) m.resolve.Make(w, h, 0, samples == 0 && !post);
+    // The frame holds the scene's depth whenever the scene is drawn at the
+    // frame's size (blitted from the multisampled scene or the post pass's
+    // input): world-space UI is tested against it.
+    if (!direct) m.resolve.Make(w, h, 0, rw == w && rh == h);
     m.targetKey = key;
   }
   m.direct = direct;
@@ -812,9 +832,26 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
   if (m.scene.fbo) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m.scene.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, afterScene);
-    glBlitFramebuffer(0, 0, rw, rh, 0, 0, rw, rh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    const GLbitfield what = post ? GLbitfield(GL_COLOR_BUFFER_BIT) : GLbitfield(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glBlitFramebuffer(0, 0, rw, rh, 0, 0, rw, rh, what, GL_NEAREST);
   }
   if (post) m.PostPass(frameFbo, w, h);
+  // The scene's depth under the UI. At another render scale there is none to
+  // copy (depth blits cannot scale everywhere): the world-space UI is then
+  // drawn over the scene.
+  const bool frameHasDepth = direct ? window_.hasDepth() : m.resolve.depth != 0;
+  bool uiDepth = !post && frameHasDepth;
+  // (Only into our own frame buffer: a window's depth format need not match.)
+  if (post && !direct && frameHasDepth && rw == w && rh == h) {
+    const GLuint depthFrom = m.scene.fbo ? (m.scene.depth ? m.scene.fbo : 0) : (m.postIn.depth ? m.postIn.fbo : 0);
+    if (depthFrom) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, depthFrom);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo);
+      glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+      uiDepth = true;
+    }
+  }
+  m.depthForUi = uiDepth;
   if (ui) {
     glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
     m.DrawUi(*ui, atlas, w, h);

@@ -115,6 +115,12 @@ class Canvas : public UiBehaviour {
   // World space: world units per canvas unit is the object's scale; this
   // extra factor keeps typical pixel-sized content small in the world.
   float worldUnitsPerCanvasUnit = 0.01f;
+  // World space, when > 0 (world units): the canvas keeps the size on screen it
+  // has at this view depth while the depth stays within [sizeMinDistanceScale,
+  // sizeMaxDistanceScale] times it, and grows or shrinks with the depth only
+  // beyond those limits: a label stays readable zoomed in and out.
+  float sizeReferenceDistance = 0;
+  float sizeMinDistanceScale = 0.4f, sizeMaxDistanceScale = 2.5f;
 
   // Canvas units to pixels for a screen of this size.
   float ScaleFactorFor(Vec2 screen) const;

@@ -22,6 +22,8 @@ struct UiSystem::DrawState {
   float alpha = 1;
   bool full = false;  // the atlas ran out of room
   Vec2 screen{0};
+  bool depthTest = false;  // the canvas being drawn is in the world
+  float depth = 0;
 };
 
 namespace {
@@ -33,7 +35,8 @@ UiDrawBatch& BatchFor(UiSystem::DrawState& st, std::uint32_t texture) {
   auto& b = st.list->batches;
   if (!b.empty()) {
     UiDrawBatch& last = b.back();
-    bool same = last.texture == texture && last.clip == st.clip &&
+    bool same = last.texture == texture && last.clip == st.clip && last.depthTest == st.depthTest &&
+                (!st.depthTest || last.depth == st.depth) &&
                 (!st.clip || (last.clipX == st.clipRect.x && last.clipY == st.clipRect.y &&
                               last.clipW == st.clipRect.width && last.clipH == st.clipRect.height));
     if (same) return last;
@@ -42,6 +45,8 @@ UiDrawBatch& BatchFor(UiSystem::DrawState& st, std::uint32_t texture) {
   nb.texture = texture;
   nb.firstIndex = static_cast<std::uint32_t>(st.list->indices.size());
   nb.clip = st.clip;
+  nb.depthTest = st.depthTest;
+  nb.depth = st.depth;
   if (st.clip) {
     nb.clipX = st.clipRect.x;
     nb.clipY = st.clipRect.y;
@@ -418,6 +423,8 @@ bool UiSystem::DrawOnce() {
   for (Canvas* c : SortedCanvases()) {
     Geom root = RootGeom(*c);
     if (!root.onScreen) continue;
+    st.depthTest = c->renderMode == Canvas::Mode::WorldSpace;
+    st.depth = st.depthTest ? CanvasDepth(*c) : 0.0f;
     DrawNode(c->gameObject(), root, st);
     if (st.full) return false;
   }

@@ -79,10 +79,20 @@ UiSystem::Geom UiSystem::RootGeom(const Canvas& canvas) const {
   }
   Vec3 s = t.lossyScale();
   float scale = ppu * std::fabs(s.x) * canvas.worldUnitsPerCanvasUnit;
+  if (canvas.sizeReferenceDistance > 0) {
+    float lo = std::max(canvas.sizeMinDistanceScale, 1e-3f), hi = std::max(canvas.sizeMaxDistanceScale, lo);
+    scale *= std::clamp(clip.w / canvas.sizeReferenceDistance, lo, hi);
+  }
   g.toScreen = Affine2::Translate(center) * Affine2::Scale(Vec2(scale));
   float ndcZ = clip.z / clip.w;
   g.onScreen = ndcZ >= -1.0f && ndcZ <= 1.0f;
   return g;
+}
+
+float UiSystem::CanvasDepth(const Canvas& canvas) const {
+  Vec4 clip = viewProj_ * Vec4(canvas.transform().position(), 1);
+  if (clip.w <= 1e-5f) return 1;
+  return std::clamp(clip.z / clip.w, -1.0f, 1.0f);
 }
 
 UiSystem::Geom UiSystem::ChildGeom(const Geom& parent, const RectTransform* rt, const Transform& t) {

@@ -82,6 +82,8 @@ class UiSystem : public WorldSystem {
     const Canvas* canvas = nullptr;
   };
   Geom GeometryOf(const GameObject& go) const;
+  // A world canvas's normalised device depth (it faces the camera: one depth).
+  float CanvasDepth(const Canvas& canvas) const;
   // Preferred size of an element for layout groups and fitters (canvas units).
   Vec2 PreferredSizeOf(const GameObject& go);
   // Children that a layout group arranges.

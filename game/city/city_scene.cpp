@@ -174,23 +174,22 @@ struct Builder {
       auto local = [&](Vec3 v) { return root.transform().TransformPoint(v); };
       auto turn = [&](GameObject& g) { g.transform().SetRotation(root.transform().rotation()); };
       if (p.kind == "tree") {
-        Box("Trunk", &root, local({0, 1.2f, 0}), {0.5f, 2.4f, 0.5f}, Color::Hex(0x7A5230), sky::Layers::Obstacle,
-            true);
+        Box("Trunk", &root, local({0, 1.2f, 0}), {0.5f, 2.4f, 0.5f}, Color::Hex(0x7A5230), sky::Layers::Prop, true);
         Shape("Crown", &root, sky::PrimitiveType::Sphere, local({0, 3.4f, 0}), {3.2f, 2.8f, 3.2f},
               Color::Hex(0x3E9B4F));
       } else if (p.kind == "bench") {
-        turn(Box("Seat", &root, local({0, 0.5f, 0}), {2.6f, 0.16f, 0.8f}, Color::Hex(0xB5651D), sky::Layers::Ground,
+        turn(Box("Seat", &root, local({0, 0.5f, 0}), {2.6f, 0.16f, 0.8f}, Color::Hex(0xB5651D), sky::Layers::Prop,
                  true));
         turn(Box("Back", &root, local({0, 0.85f, -0.36f}), {2.6f, 0.6f, 0.12f}, Color::Hex(0xB5651D),
-                 sky::Layers::Obstacle, false));
+                 sky::Layers::Prop, false));
         turn(Box("LegL", &root, local({-1.1f, 0.21f, 0}), {0.14f, 0.42f, 0.7f}, Color::Hex(0x4A4F5A),
-                 sky::Layers::Obstacle, false));
+                 sky::Layers::Prop, false));
         turn(Box("LegR", &root, local({1.1f, 0.21f, 0}), {0.14f, 0.42f, 0.7f}, Color::Hex(0x4A4F5A),
-                 sky::Layers::Obstacle, false));
+                 sky::Layers::Prop, false));
       } else if (p.kind == "lamp") {
-        Box("Pole", &root, local({0, 2.5f, 0}), {0.22f, 5, 0.22f}, Color::Hex(0x4A4F5A), sky::Layers::Obstacle, true);
-        Box("Light", &root, local({0, 5.1f, 0}), {0.7f, 0.3f, 0.7f}, Color::Hex(0xFFF2B3), sky::Layers::Obstacle,
-            false, sky::ShaderKind::Unlit);
+        Box("Pole", &root, local({0, 2.5f, 0}), {0.22f, 5, 0.22f}, Color::Hex(0x4A4F5A), sky::Layers::Prop, true);
+        Box("Light", &root, local({0, 5.1f, 0}), {0.7f, 0.3f, 0.7f}, Color::Hex(0xFFF2B3), sky::Layers::Prop, false,
+            sky::ShaderKind::Unlit);
       } else if (p.kind == "planter") {
         Box("Box", &root, local({0, 0.4f, 0}), {3, 0.8f, 3}, Color::Hex(0x9C8B7A), sky::Layers::Ground, true);
         Shape("Bush", &root, sky::PrimitiveType::Sphere, local({0, 1.3f, 0}), {2.4f, 1.4f, 2.4f},
@@ -284,7 +283,8 @@ struct Builder {
 
 }  // namespace
 
-sky::LayerMask CityGroundMask() { return sky::MaskOf(sky::Layers::Ground); }
+// A bench's seat is walkable: props count as ground (the camera looks past them).
+sky::LayerMask CityGroundMask() { return sky::MaskOf(sky::Layers::Ground) | sky::MaskOf(sky::Layers::Prop); }
 sky::LayerMask CityCameraObstacles() { return sky::MaskOf(sky::Layers::Ground) | sky::MaskOf(sky::Layers::Obstacle); }
 
 CityScene BuildCity(sky::World& world, const CityLayout& layout) {

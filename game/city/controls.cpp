@@ -75,9 +75,10 @@ PhoneControls BuildPhoneControls(sky::World& w) {
   pc.jumpButton = &jump.AddComponent<sky::Button>();
   jump.AddComponent<sky::PointerEventRelay>();  // the jump fires on the press
 
-  // Zoom slider: vertical, on the right edge above the jump button.
+  // Zoom slider: vertical, above the jump button and left of the HUD's
+  // button column on the right edge.
   auto& zoom = w.CreateObject("ZoomSlider", &canvasObj);
-  Rect(zoom, {1, 0.5f}, {0.5f, 0.5f}, {-80, 110}, {64, 440});
+  Rect(zoom, {1, 0.5f}, {0.5f, 0.5f}, {-230, 150}, {64, 440});
   Picture(zoom, sky::Sprite::RoundedRect(32), sky::Color(0, 0, 0, 0.25f));
   auto& fill = w.CreateObject("Fill", &zoom);
   auto& fillRect = fill.AddComponent<sky::RectTransform>();

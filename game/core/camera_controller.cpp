@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "engine/render/components.h"
 
 namespace game {
 
@@ -70,7 +72,7 @@ void CameraController::LateUpdate() {
   sky::Vec3 u = len > 0.00001f ? offset / len : sky::Vec3(0);
   sky::RaycastHit hit;
   if (len > 0.00001f && sky::Physics::Raycast(targetPos, u, hit, currentDistance, obstacleLayers))
-    desiredPosition = hit.point - u * obstacleOffset;
+    desiredPosition = targetPos + u * std::max(hit.distance - obstacleOffset, hit.distance * 0.5f);
   else
     desiredPosition = wanted;
   // 5. Horizontal smoothing; the height follows at once.
@@ -82,6 +84,28 @@ void CameraController::LateUpdate() {
   transform().SetPosition(p);
   // 6. Look at the target.
   if (glm::length(targetPos - p) > 1e-5f) transform().LookAt(targetPos);
+  // 7. Too close to see past the character: hide it.
+  ShowCharacter(glm::length(targetPos - p) >= hideCharacterDistance);
+}
+
+void CameraController::ShowCharacter(bool shown) {
+  if (characterHidden_ == !shown) return;
+  characterHidden_ = !shown;
+  if (shown) {
+    // Only what this camera switched off comes back.
+    for (auto& r : hiddenRenderers_)
+      if (r) r->SetEnabled(true);
+    hiddenRenderers_.clear();
+    return;
+  }
+  if (!target) return;
+  sky::Transform* root = target.get();
+  while (root->parent()) root = root->parent();
+  for (auto* r : root->gameObject().GetComponentsInChildren<sky::MeshRenderer>(true)) {
+    if (!r->enabled()) continue;
+    r->SetEnabled(false);
+    hiddenRenderers_.emplace_back(r);
+  }
 }
 
 }  // namespace game

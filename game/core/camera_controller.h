@@ -2,6 +2,15 @@
 // The third-person orbit camera: a yaw, a pitch and a distance around a target
 // point on the character, pulled in by obstacles, smoothed horizontally while
 // the height follows at once.
+//
+// Against a wall the camera stops `obstacleOffset` before it, but never nearer
+// the target than half the way to the wall, so it stays on its side of the
+// character. Closer than `hideCharacterDistance` to the target (world units)
+// the character's own renderers (everything under the target's root object)
+// are switched off, so the view is never from inside the head; they come back
+// as soon as the camera is farther again.
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/singleton.h"
 #include "engine/core/transform.h"
@@ -17,6 +26,7 @@ class CameraController : public sky::Component, public sky::Singleton<CameraCont
   float zoomLerpSpeed = 10;
   sky::LayerMask obstacleLayers = 0;
   float obstacleOffset = 0.5f;
+  float hideCharacterDistance = 0.9f;
   float minDistance = 1;
   float maxDistance = 15;
   float minPitch = -80;
@@ -45,6 +55,12 @@ class CameraController : public sky::Component, public sky::Singleton<CameraCont
 
  private:
   void RecomputeOffset() { offset = OrbitOffset(currentYaw, currentPitch, currentDistance); }
+  void ShowCharacter(bool shown);
+  bool characterHidden_ = false;
+  std::vector<sky::Ref<sky::MeshRenderer>> hiddenRenderers_;
+
+ public:
+  bool characterHidden() const { return characterHidden_; }
 };
 
 }  // namespace game

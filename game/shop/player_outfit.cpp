@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "game/core/character_animator.h"
 
 namespace game {
 namespace {
@@ -13,6 +14,10 @@ std::string Join(const std::vector<std::string>& names) {
   for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
   return out;
 }
+
+// A visible block of a piece (what the character model builder puts below an
+// item): the item's own body, not an outfit object, so it stays as it is.
+bool IsBodyBlock(const sky::GameObject& go) { return go.GetComponent<BodyPiece>() != nullptr; }
 
 // Every object below `root` at every depth, an object before its children.
 void CollectBelow(sky::GameObject& root, std::vector<sky::GameObject*>& out) {
@@ -96,7 +101,8 @@ void ShopPlayerInventory::InitializeShopModel() {
   std::vector<sky::GameObject*> below;
   CollectBelow(*partsParent, below);
   for (sky::GameObject* object : below) {
-    for (sky::Transform* child : object->transform().children()) child->gameObject().SetActive(false);
+    for (sky::Transform* child : object->transform().children())
+      if (!IsBodyBlock(child->gameObject())) child->gameObject().SetActive(false);
     const OutfitEntry* entry = FindOutfitEntry(config, object->name());
     if (!entry || entry->items.empty()) continue;
     for (sky::Transform* child : object->transform().children()) {

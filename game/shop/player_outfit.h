@@ -53,7 +53,8 @@ class ShopPlayerInventory : public sky::Component {
   // Collects and hands the configuration to `targetApplyScript` (when set).
   void CollectAndApplyInventory();
   // Leaves each category of the preview wearing only the first (in child
-  // order) of its worn items, and nothing below an item.
+  // order) of its worn items, and nothing below an item, except the item's
+  // own visible blocks (objects with a BodyPiece), which are its body.
   void InitializeShopModel();
 
   void Awake() override;

@@ -188,11 +188,11 @@ void PhoneHints(kit::PanelKit& k, GameObject& group, TutorialChooseInput& choose
   // Over the joystick (centre 250/250 from the bottom-left corner, 320 across).
   auto& stick = k.Node("Joystick", &group, {0, 0}, {0.5f, 0.5f}, {250, 250}, {420, 420});
   auto& stage = k.Node("Stage", &stick, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {420, 420});
-  auto& left = SideArrow(k, stage, "ArrowLeft", {-150, 0}, false);
-  auto& right = SideArrow(k, stage, "ArrowRight", {150, 0}, true);
+  auto& left = SideArrow(k, stage, "ArrowLeft", {-140, 0}, false);
+  auto& right = SideArrow(k, stage, "ArrowRight", {140, 0}, true);
   // The whole hand swings: its (clear) rectangle is what the swing moves.
   GameObject& hand = Hand(k, stage, {0, 30});
-  Swing(stick, right, left, k.Img(hand, Color(1, 1, 1, 0), sky::Sprite::Rect()), 70);
+  Swing(stick, right, left, k.Img(hand, Color(1, 1, 1, 0), sky::Sprite::Rect()), 45);
   auto& pill = k.Pill("CaptionPanel", &stick, {0.5f, 1}, {0.5f, 0.5f}, {0, 30}, {220, 70}, kit::kPanel, 35);
   Caption(k, pill, "Move", {0.5f, 0.5f}, {0, 0}, {200, 60}, 40);
   chooser.joystick = &stick;
@@ -251,7 +251,7 @@ TutorialPanel BuildInstructionPanel(sky::World& w) {
   kit::ScreenCanvas(canvas, ui_layers::kTutorial);
   p.canvas = &canvas;
   p.layer = &k.Fill("Layer", &canvas);
-  auto& panel = k.Node("InstructionPanel", p.layer, {0.5f, 1}, {0.5f, 1}, {-10, -168}, {760, 128});
+  auto& panel = k.Node("InstructionPanel", p.layer, {0.5f, 1}, {0.5f, 1}, {-10, -200}, {760, 128});
   p.panel = &panel;
   auto& face = k.Pill("Face", &panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {760, 128}, kit::kPanel, 40);
   auto& edge = k.Node("Edge", &face, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {760, 128});

@@ -10,7 +10,8 @@
 // the beacon's arrowColor; a dark rim under it outlines it against the light
 // plaza and a faint halo makes it glow against the façades.
 //
-// The instruction panel sits at the top centre, below the HUD counters,
+// The instruction panel sits at the top centre, below the HUD counters and
+// their growth announcement,
 // 760 × 128 units: on a phone held upright the canvas is 1080 units wide and
 // the HUD's button column takes its right edge, so it fits there too. The
 // text wraps and shrinks (26–36 units) to stay inside.

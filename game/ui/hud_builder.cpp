@@ -249,6 +249,7 @@ Hud BuildHud(sky::World& w, const HudRefs& refs) {
   auto& pc = playerCanvas.AddComponent<sky::Canvas>();
   pc.renderMode = sky::Canvas::Mode::WorldSpace;
   pc.worldUnitsPerCanvasUnit = 0.0045f;
+  pc.sizeReferenceDistance = 8;  // readable from the closest zoom to the farthest
   playerCanvas.AddComponent<sky::RectTransform>().sizeDelta = {900, 420};
   BuildPlayerLabels(b, playerCanvas, puiProto);
   puiProto.bonusSoundClip = sky::Sounds::Get("HeightBonus");

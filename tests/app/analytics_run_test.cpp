@@ -31,9 +31,9 @@ TEST(AnalyticsRun, AMinuteOfPlayLogsTheGameReadyAndTheBonusWithTheirParameters) 
     out << std::ifstream(dir / "out.txt").rdbuf();
     return std::make_pair(WEXITSTATUS(status), out.str());
   };
-  // The first launch writes the first save; the second loads it (the game is ready) and
-  // swerves through the jump bonus by the spawn.
-  auto [code1, out1] = run("", 5);
+  // The first launch chooses a character, which writes the first save; the second loads it
+  // (the game is ready) and swerves through the jump bonus by the spawn.
+  auto [code1, out1] = run("0.05 clickui StartShop/StartShopCanvas/Card/BoyButton\n", 10);
   ASSERT_EQ(code1, 0) << out1;
   auto [code2, out2] = run("0.5 axis Vertical 1\n0.5 axis Horizontal 0.6\n1.3 axis Horizontal -0.6\n"
                            "2.1 axis Horizontal 0\n2.2 axis Vertical 0\n",
@@ -41,10 +41,12 @@ TEST(AnalyticsRun, AMinuteOfPlayLogsTheGameReadyAndTheBonusWithTheirParameters) 
   ASSERT_EQ(code2, 0) << out2;
 
   const auto events = game::EventLog::Read((dir / "data" / game::EventLog::kFileName).string());
+  // The last of a name: the first launch's start shop reports its own game_ready.
   auto find = [&](const char* name) -> const sky::Json* {
+    const sky::Json* found = nullptr;
     for (const auto& e : events)
-      if (e["name"] == name) return &e;
-    return nullptr;
+      if (e["name"] == name) found = &e;
+    return found;
   };
   const sky::Json* ready = find("game_ready");
   ASSERT_TRUE(ready) << out2;

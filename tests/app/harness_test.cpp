@@ -59,7 +59,8 @@ class Harness : public ::testing::Test {
 
 TEST_F(Harness, WalkThreeJumpsAndARefusedFourth) {
   auto script = Write("walk.txt",
-                      "# walk, then jump three times and try a fourth\n"
+                      "# choose a character, walk, then jump three times and try a fourth\n"
+                      "0.1 clickui StartShop/StartShopCanvas/Card/BoyButton\n"
                       "0.2 axis Vertical 1\n"
                       "0.7 axis Vertical 0\n"
                       "1.0 press Jump\n"
@@ -84,7 +85,7 @@ TEST_F(Harness, WalkThreeJumpsAndARefusedFourth) {
 
 TEST_F(Harness, ProgressIsSavedAndTheSettingsRestartStartsAfresh) {
   // First launch: walk a little and quit; the save keeps where the character stood.
-  auto walk = Write("walk.txt", "0.2 axis Vertical 1\n0.9 axis Vertical 0\n");
+  auto walk = Write("walk.txt", "0.1 clickui StartShop/StartShopCanvas/Card/BoyButton\n0.2 axis Vertical 1\n0.9 axis Vertical 0\n");
   RunResult first = Skyhop("--seed 5 --frames 90 --input '" + walk.string() + "' --dump-state '" + (dir / "first.json").string() + "'");
   ASSERT_EQ(first.code, 0) << first.output;
   ASSERT_TRUE(fs::exists(dir / "data" / "gamesave.json"));
@@ -95,6 +96,7 @@ TEST_F(Harness, ProgressIsSavedAndTheSettingsRestartStartsAfresh) {
                                           "\n0.5 clickui GameCanvas/SettingsButton"
                                           "\n0.8 clickui SettingsCanvas/Card/RestartButton"
                                           "\n0.9 clickui RestartConfirmCanvas/Card/ConfirmRestartButton"
+                                          "\n1.2 clickui StartShop/StartShopCanvas/Card/BoyButton"  // a new game: the choice again
                                           "\n1.5 dump " + (dir / "restarted.json").string() + "\n1.6 quit\n");
   RunResult second = Skyhop("--seed 5 --frames 200 --input '" + restart.string() + "'");
   ASSERT_EQ(second.code, 0) << second.output;

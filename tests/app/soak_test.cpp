@@ -94,6 +94,15 @@ class Soak : public ::testing::Test {
   int Run(const fs::path& data, std::vector<std::string> args, const fs::path& out) {
     return Wait(Start(data, std::move(args), out));
   }
+  // A first launch on `data` that chooses a character in the start shop,
+  // which writes the first save.
+  void ChooseCharacter(const fs::path& data) {
+    const fs::path script = dir / "choose.txt";
+    std::ofstream(script) << "0.05 clickui StartShop/StartShopCanvas/Card/BoyButton\n";
+    ASSERT_EQ(Run(data, {"--frames", "20", "--input", script.string()}, dir / "choose_out.txt"), 0)
+        << ReadAll(dir / "choose_out.txt");
+    ASSERT_TRUE(fs::exists(data / "gamesave.json"));
+  }
 
   // The progress on disk as the next launch finds it (the file, else its
   // backup), read without touching the folder. Nothing when there is none.
@@ -122,6 +131,7 @@ TEST_F(Soak, KilledAtRandomMomentsTheProgressIsNeverLostNorGoesBack) {
   std::mt19937 rng(14);
   float last = 0;
   int advanced = 0, exitedFirst = 0;
+  ASSERT_NO_FATAL_FAILURE(ChooseCharacter(data));
   const auto t0 = std::chrono::steady_clock::now();
   for (int trial = 0; trial < trials; ++trial) {
     // A save every 30 frames (autosave at 30 s of game time, a second a frame).
@@ -168,11 +178,11 @@ TEST_F(Soak, KilledAtRandomMomentsTheProgressIsNeverLostNorGoesBack) {
 TEST_F(Soak, ASecondGameOnTheSameFolderRunsWithoutSaving) {
   const int pairs = Sized("SKYHOP_SOAK_PAIRS", 2);
   const fs::path data = dir / "data";
+  ASSERT_NO_FATAL_FAILURE(ChooseCharacter(data));
   for (int round = 0; round < pairs; ++round) {
     SCOPED_TRACE(round);
     pid_t first = Start(data, {"--seed", "1", "--frames", "1000000", "--fixed-dt", "0.5"}, dir / "first.txt");
-    // Wait until it holds the folder (its id in the lock file) and has saved
-    // (a first launch writes a save at once).
+    // Wait until it holds the folder (its id in the lock file); the folder has a save.
     const std::string holder = std::to_string(first) + "\n";
     for (int i = 0; i < 600 && (ReadAll(data / "skyhop.lock") != holder || !fs::exists(data / "gamesave.json")); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -228,6 +238,7 @@ TEST_F(Soak, RelaunchesOnOneFolderKeepAddingToTheProgress) {
   const int launches = Sized("SKYHOP_SOAK_RELAUNCHES", 3);
   const fs::path data = dir / "data";
   float last = 0;
+  ASSERT_NO_FATAL_FAILURE(ChooseCharacter(data));
   for (int i = 0; i < launches; ++i) {
     ASSERT_EQ(Run(data, {"--seed", std::to_string(i), "--frames", "100", "--fixed-dt", "0.5"}, dir / "out.txt"), 0)
         << ReadAll(dir / "out.txt");

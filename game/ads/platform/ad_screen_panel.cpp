@@ -26,8 +26,13 @@ sky::Image& Fill(GameObject& go, Color c, sky::Sprite sprite = sky::Sprite::Rect
   return kit::PanelKit(go.world()).Img(go, c, sprite, raycast);
 }
 
+// Texts shrink (down to half their size) rather than run past their boxes.
 sky::Label& Text(GameObject& go, const std::string& text, float size, Color c, bool bold = false) {
-  return kit::PanelKit(go.world()).Text(go, text, size, c, bold, sky::TextAlign::MiddleCenter, /*literal=*/true);
+  sky::Label& l = kit::PanelKit(go.world()).Text(go, text, size, c, bold, sky::TextAlign::MiddleCenter, /*literal=*/true);
+  l.autoSize = true;
+  l.fontSizeMax = size;
+  l.fontSizeMin = size * 0.5f;
+  return l;
 }
 
 sky::Button& MakeButton(sky::World& w, const char* name, GameObject& parent, Vec2 anchor, Vec2 position, Vec2 size,

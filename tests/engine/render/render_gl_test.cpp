@@ -68,6 +68,32 @@ TEST_F(RendererTest, DemoSceneReadsWell) {
   EXPECT_EQ(renderer_->stats().particles, 24);
 }
 
+// Every quality level draws the whole frame at the window's size, with the
+// character's shadow on the ledge; switching levels rebuilds the shadow maps.
+TEST_F(RendererTest, EveryQualityLevelKeepsTheShadowAndTheFrameSize) {
+  DemoScene scene = BuildDemoScene(world());
+  struct Case {
+    RenderQuality quality;
+    int cascades;
+  } cases[] = {{RenderQuality::Low, 2}, {RenderQuality::High, 3}, {RenderQuality::Medium, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(RenderQualityName(c.quality));
+    RenderSettings::environment(world()).quality = c.quality;
+    RenderFrame();
+    EXPECT_EQ(width_, 640);
+    EXPECT_EQ(height_, 360);
+    EXPECT_EQ(renderer_->stats().shadowCascades, c.cascades);
+    EXPECT_GE(renderer_->shadowMapBytes(), 1024ll * 1024 * 2 * c.cascades);
+    Vec3 sun = scene.sun->GetComponent<Light>()->direction();
+    Vec3 body = scene.character->transform().position();
+    Vec3 shadowSpot = body + sun * ((2.0f - body.y) / sun.y);
+    int dark = Luma(PixelAt(shadowSpot)), lit = Luma(PixelAt(Vec3(1.5f, 2.0f, 3.6f)));
+    EXPECT_LT(dark, lit * 0.8) << "the character's shadow reads on the ledge";
+    Rgb top = Pixel(400, 4);
+    EXPECT_GT(top.b, top.r) << "sky at the top";
+  }
+}
+
 TEST_F(RendererTest, SolidBackgroundAndAWorldWithoutCamera) {
   RenderFrame();  // no camera at all: a plain frame, no crash
   EXPECT_EQ(width_, 640);
@@ -239,6 +265,57 @@ TEST_F(RendererTest, TransparentAndParticlesBlendOverTheScene) {
   EXPECT_GT(mixed.b, 60) << "the wall shows through";
   EXPECT_GT(bright.r, 150) << "white particles added on blue";
   EXPECT_EQ(renderer_->stats().particles, 3);
+}
+
+// World-space UI (signs, name tags) is hidden by the scene in front of it;
+// screen-space UI is drawn over everything.
+TEST_F(RendererTest, WorldSpaceUiIsHiddenByTheSceneInFrontScreenUiIsNot) {
+  GameObject& cam = world().CreateObject("Cam");
+  cam.SetTag("MainCamera");
+  cam.transform().SetPosition({0, 0, -5});
+  auto& c = cam.AddComponent<Camera>();
+  c.clearFlags = Camera::Clear::SolidColor;
+  c.backgroundColor = Color::Black();
+  // A wall over the left half of the view, 5 units ahead.
+  GameObject& wall = world().CreateObject("Wall");
+  wall.transform().SetPosition({-5, 0, 0});
+  wall.transform().SetLocalScale({10, 20, 1});
+  wall.AddComponent<MeshRenderer>(Mesh::Primitive(PrimitiveType::Quad), Material::Create(ShaderKind::Unlit))
+      .material()
+      .SetColor("_Color", Color::Blue());
+  RenderFrame();
+  auto depthAt = [&](float z) {
+    Vec4 p = c.viewProjectionMatrix() * Vec4(0, 0, z, 1);
+    return p.z / p.w;
+  };
+  TestUiText text(24);
+  ASSERT_TRUE(text.ok());
+  UiDrawList ui;
+  ui.screenWidth = 640;
+  ui.screenHeight = 360;
+  auto batch = [&](bool depthTest, float depth) {
+    UiDrawBatch b;
+    b.firstIndex = static_cast<std::uint32_t>(ui.batches.empty() ? 0 : ui.batches.back().firstIndex + ui.batches.back().indexCount);
+    b.indexCount = static_cast<std::uint32_t>(ui.indices.size()) - b.firstIndex;
+    b.depthTest = depthTest;
+    b.depth = depth;
+    ui.batches.push_back(b);
+  };
+  text.AddRect(ui, 0, 200, 640, 160, Color::Red());  // top band: a sign behind the wall
+  batch(true, depthAt(3));
+  text.AddRect(ui, 0, 100, 640, 60, Color::Green());  // middle band: a sign before the wall
+  batch(true, depthAt(-2));
+  text.AddRect(ui, 20, 10, 600, 60, Color::White());  // bottom band: the HUD
+  batch(false, 0);
+  RenderFrame(&ui, &text.atlas());
+  // Pixel y from the top: the top band is rows 0..159.
+  EXPECT_GT(Pixel(100, 80).b, 200) << "the wall hides the sign behind it";
+  EXPECT_LT(Pixel(100, 80).r, 40);
+  EXPECT_GT(Pixel(540, 80).r, 200) << "nothing in front: the sign shows";
+  EXPECT_GT(Pixel(100, 230).g, 200) << "a sign before the wall shows over it";
+  Rgb hud = Pixel(100, 320);
+  EXPECT_GT(hud.r, 230) << "the HUD is drawn over the wall";
+  EXPECT_GT(hud.b, 230);
 }
 
 TEST_F(RendererTest, ScreenshotIsAPngOfTheLastFrame) {

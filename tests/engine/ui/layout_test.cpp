@@ -127,6 +127,55 @@ TEST_F(UiTest, WorldCanvasFollowsItsObjectAndHidesBehindTheCamera) {
   EXPECT_TRUE(ui().BuildDrawList().indices.empty());
 }
 
+TEST_F(UiTest, WorldCanvasesAreDepthTestedAtTheirPlaneScreenCanvasesAreNot) {
+  auto& hud = MakeCanvas("Hud");
+  MakeImage(hud, "Counter");
+  auto& go = world().CreateObject("Sign");
+  go.transform().SetPosition({0, 2, 10});
+  go.AddComponent<RectTransform>().sizeDelta = {200, 50};
+  auto& sign = go.AddComponent<Canvas>();
+  sign.renderMode = Canvas::Mode::WorldSpace;
+  MakeImage(sign, "Board", {200, 50});
+  Mat4 proj = glm::perspectiveLH_NO(glm::radians(60.0f), 1920.0f / 1080.0f, 0.1f, 100.0f);
+  Mat4 view = glm::lookAtLH(Vec3(0, 2, 0), Vec3(0, 2, 1), Vec3(0, 1, 0));
+  ui().SetWorldCamera(proj * view);
+  const UiDrawList& list = ui().BuildDrawList();
+  ASSERT_EQ(list.batches.size(), 2u) << "one per canvas: depth tests do not merge";
+  const UiDrawBatch& world = list.batches[0];  // world canvases are drawn first
+  const UiDrawBatch& screen = list.batches[1];
+  EXPECT_TRUE(world.depthTest);
+  Vec4 c = proj * view * Vec4(0, 2, 10, 1);
+  EXPECT_NEAR(world.depth, c.z / c.w, 1e-5f);
+  EXPECT_FALSE(screen.depthTest) << "the HUD stays on top";
+}
+
+TEST_F(UiTest, AWorldCanvasWithAReferenceDistanceKeepsItsScreenSizeWithinLimits) {
+  auto& go = world().CreateObject("NameTag");
+  go.AddComponent<RectTransform>().sizeDelta = {200, 50};
+  auto& canvas = go.AddComponent<Canvas>();
+  canvas.renderMode = Canvas::Mode::WorldSpace;
+  canvas.sizeReferenceDistance = 8;
+  canvas.sizeMinDistanceScale = 0.5f;
+  canvas.sizeMaxDistanceScale = 2;
+  auto& label = MakeRect(canvas, "Name", {200, 50});
+  Mat4 proj = glm::perspectiveLH_NO(glm::radians(60.0f), 1920.0f / 1080.0f, 0.1f, 200.0f);
+  Mat4 view = glm::lookAtLH(Vec3(0, 0, 0), Vec3(0, 0, 1), Vec3(0, 1, 0));
+  ui().SetWorldCamera(proj * view);
+  auto widthAt = [&](float d) {
+    go.transform().SetPosition({0, 0, d});
+    return label.ScreenRect().width;
+  };
+  const float reference = widthAt(8);
+  struct Case {
+    float distance, widthOverReference;
+  };
+  const Case cases[] = {{1, 4}, {2, 2}, {4, 1}, {6, 1}, {12, 1}, {16, 1}, {32, 0.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.distance);
+    EXPECT_NEAR(widthAt(c.distance) / reference, c.widthOverReference, 1e-3f);
+  }
+}
+
 TEST_F(UiTest, VerticalListAndContentSizeFitter) {
   auto& canvas = MakeCanvas();
   auto& content = MakeRect(canvas, "Content", {400, 0});

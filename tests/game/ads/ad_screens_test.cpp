@@ -72,6 +72,7 @@ TEST_F(AdScreens, TheAdvertisementCoversTheGameUntilClosed) {
   struct Seen {
     bool covered = false, closeEarly = true, skipEarly = false, closeAtEnd = false, skipAtEnd = true;
     std::string countdown, kind;
+    bool textsFit = true;  // every line inside its card
     sky::Color bannerEarly, closeAtEndPixel;
   } seen;
   net().SetPresenter([&](AdNetwork& n) {
@@ -80,6 +81,11 @@ TEST_F(AdScreens, TheAdvertisementCoversTheGameUntilClosed) {
                                                              panel->gameObject().transform());
     seen.countdown = panel->countdownText->text();
     seen.kind = panel->kindText->text();
+    for (sky::Label* l : {panel->kindText.get(), panel->titleText.get(), panel->countdownText.get()}) {
+      const sky::Rect box = ui().GeometryOf(l->gameObject()).local;
+      const sky::TextLayout& shown = l->layout();
+      seen.textsFit = seen.textsFit && shown.width <= box.width + 0.5f && shown.height <= box.height + 0.5f;
+    }
     seen.closeEarly = panel->closeButton->gameObject().activeInHierarchy();
     seen.skipEarly = panel->skipButton->gameObject().activeInHierarchy();
     Snapshot early = Look("rewarded_ad");
@@ -98,6 +104,7 @@ TEST_F(AdScreens, TheAdvertisementCoversTheGameUntilClosed) {
   Rewarded(cas, a);
   EXPECT_EQ(a.ok, 1);
   EXPECT_TRUE(seen.covered);
+  EXPECT_TRUE(seen.textsFit) << "the subtitle shrinks to its card";
   EXPECT_EQ(seen.countdown, "Reward in 3");
   EXPECT_THAT(seen.kind, ::testing::HasSubstr("Rewarded"));
   EXPECT_FALSE(seen.closeEarly);

@@ -23,6 +23,7 @@ fs::path RunGame(const std::string& name, const std::string& ads, std::string sc
                  ("skyhop_offers_" + name + "_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
   fs::remove_all(dir);
   fs::create_directories(dir);
+  script = "0.1 clickui StartShop/StartShopCanvas/Card/BoyButton\n" + script;  // a fresh folder: the first launch's choice
   for (std::size_t at = script.find("DIR"); at != std::string::npos; at = script.find("DIR", at))
     script.replace(at, 3, dir.string());
   std::ofstream(dir / "script.txt") << script;

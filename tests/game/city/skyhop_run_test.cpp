@@ -27,7 +27,8 @@ TEST(SkyhopRun, WalkThreeJumpsARefusedFourthAndTheCounters) {
   fs::create_directories(dir);
   {
     std::ofstream script(dir / "play.txt");
-    script << "# walk towards the first tower, then jump three times and once more\n"
+    script << "# choose a character, walk towards the first tower, then jump three times and once more\n"
+              "0.2 clickui StartShop/StartShopCanvas/Card/BoyButton\n"
               "0.5 axis Vertical 1\n"
               "2.0 axis Vertical 0\n"
               "2.5 press Jump\n"

@@ -62,6 +62,40 @@ TEST_F(CameraRig, AWallPullsTheCameraInFrontOfIt) {
   EXPECT_NEAR(cam.y, target.y, 1e-3);
 }
 
+TEST_F(CameraRig, AWallRightBehindTheHeadKeepsTheCameraOnItsSideAndHidesTheCharacter) {
+  auto& body = world().CreateObject("Body", s.playerObject);
+  auto& bodyRenderer = body.AddComponent<sky::MeshRenderer>();
+  bodyRenderer.mesh = sky::Mesh::Primitive(sky::PrimitiveType::Box);
+  auto& off = world().CreateObject("Unworn", s.playerObject).AddComponent<sky::MeshRenderer>();
+  off.SetEnabled(false);  // switched off by someone else: stays off
+  struct Case {
+    float wallGap;  // from the target to the wall's face, along the camera's way
+    bool hidden;
+  };
+  const Case cases[] = {{0.3f, true}, {0.8f, true}, {3.0f, false}};
+  s.camera->SetRotation(0, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wallGap);
+    auto& wall = world().CreateObject("Wall");
+    wall.SetLayer(sky::Layers::Obstacle);
+    const sky::Vec3 target = s.camera->target->position();
+    wall.transform().SetPosition(target + sky::Vec3(0, 0, c.wallGap + 0.5f));
+    wall.AddComponent<sky::BoxCollider>().size = {20, 20, 1};
+    StepSeconds(1);
+    const sky::Vec3 cam = s.camera->transform().position();
+    EXPECT_GT(cam.z, target.z) << "the camera stays on its side of the character";
+    EXPECT_LT(cam.z, target.z + c.wallGap) << "and in front of the wall";
+    EXPECT_EQ(s.camera->characterHidden(), c.hidden);
+    EXPECT_EQ(bodyRenderer.enabled(), !c.hidden);
+    EXPECT_FALSE(off.enabled());
+    world().Destroy(&wall);
+    StepSeconds(1);
+    EXPECT_FALSE(s.camera->characterHidden()) << "back in view once the wall is gone";
+    EXPECT_TRUE(bodyRenderer.enabled());
+    EXPECT_FALSE(off.enabled());
+  }
+}
+
 TEST_F(CameraRig, HeightFollowsAtOnceWhileHorizontalMotionTrails) {
   s.camera->SetRotation(0, 20);
   StepSeconds(1);

@@ -2,6 +2,7 @@
 // initialisation, and the components' messages.
 #include <gtest/gtest.h>
 
+#include "game/core/character_animator.h"
 #include "game/shop/player_outfit.h"
 #include "tests/game/shop/outfit_fixture.h"
 #include "tests/support/game_test_context.h"
@@ -98,6 +99,16 @@ TEST_F(OutfitModel, TheShopModelSwitchesOffAnythingBelowAnItem) {
   inv.InitializeShopModel();
   EXPECT_FALSE(stripe.activeSelf());
   EXPECT_TRUE(parts.FindChild("Top/T02")->activeSelf());
+}
+
+TEST_F(OutfitModel, TheShopModelKeepsTheVisibleBlocksOfTheItemItWears) {
+  auto& parts = Parts(Wearing(SmallWardrobe(), "Top", {"T02"}));
+  auto& torso = world().CreateObject("Torso", parts.FindChild("Top/T02"));
+  torso.AddComponent<BodyPiece>();
+  auto& inv = parts.AddComponent<ShopPlayerInventory>();
+  inv.partsParent = &parts;
+  inv.InitializeShopModel();
+  EXPECT_TRUE(torso.activeInHierarchy());
 }
 
 TEST_F(OutfitModel, CollectThenApplyCopiesALookBetweenTwoModels) {

@@ -16,6 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
+// A first launch's character choice (the start shop).
+constexpr const char* kChoose = "0.1 clickui StartShop/StartShopCanvas/Card/BoyButton\n";
 constexpr const char* kBalconyText = "Jump onto the first balcony: press Space, and again in the air";
 
 // To the ring on the plaza (ahead and to the left), then right through the
@@ -63,7 +65,7 @@ class TutorialRun : public ::testing::Test {
 };
 
 TEST_F(TutorialRun, AFreshGameFollowsTheFirstTwoPointsARelaunchResumesAtTheThirdAndARestartAtTheFirst) {
-  ASSERT_NO_FATAL_FAILURE(Run("first", std::string("0.2 dump @start\n") + kFirstTwoPoints +
+  ASSERT_NO_FATAL_FAILURE(Run("first", std::string(kChoose) + "0.2 dump @start\n" + kFirstTwoPoints +
                                            "1.55 dump @spot\n"
                                            "2.6 dump @bonus\n"
                                            "2.7 quit\n"));
@@ -87,6 +89,7 @@ TEST_F(TutorialRun, AFreshGameFollowsTheFirstTwoPointsARelaunchResumesAtTheThird
                               "0.7 clickui GameCanvas/SettingsButton\n"
                               "1.0 clickui SettingsCanvas/Card/RestartButton\n"
                               "1.1 clickui RestartConfirmCanvas/Card/ConfirmRestartButton\n"
+                              "1.5 clickui StartShop/StartShopCanvas/Card/BoyButton\n"  // a new game: the choice again
                               "1.8 dump @restarted\n"
                               "1.9 quit\n"));
   Json again = Dump("relaunch");
@@ -106,7 +109,7 @@ TEST_F(TutorialRun, AFreshGameFollowsTheFirstTwoPointsARelaunchResumesAtTheThird
 }
 
 TEST_F(TutorialRun, TheInstructionsLeadFromTheSpawnToTheFirstRoof) {
-  ASSERT_NO_FATAL_FAILURE(Run("climb", std::string(kFirstTwoPoints) +
+  ASSERT_NO_FATAL_FAILURE(Run("climb", std::string(kChoose) + kFirstTwoPoints +
                                            // to the first tower, two jumps onto its first balcony
                                            "2.5 axis Vertical 1\n"
                                            "5.5 press Jump\n"

@@ -34,7 +34,8 @@ TEST_P(ClimbRun, FromThePlazaToTheFirstRoofAndTheQuestion) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   // Walk towards the first tower with a swerve through the jump bonus by the spawn.
-  std::ofstream(dir / "climb.txt") << "0.5 axis Vertical 1\n"
+  std::ofstream(dir / "climb.txt") << "0.2 clickui StartShop/StartShopCanvas/Card/BoyButton\n"  // the first launch's choice
+                                      "0.5 axis Vertical 1\n"
                                       "0.5 axis Horizontal 0.6\n"
                                       "1.3 axis Horizontal -0.6\n"
                                       "2.1 axis Horizontal 0\n"
@@ -113,7 +114,8 @@ TEST(ClimbSave, ATakenSceneBonusStaysTakenAfterTheNextLaunch) {
     return out;
   };
   // First launch: swerve through the jump bonus by the spawn, wait for the autosave at 30 s.
-  auto [code1, out1] = run("0.5 axis Vertical 1\n0.5 axis Horizontal 0.6\n1.3 axis Horizontal -0.6\n"
+  auto [code1, out1] = run("0.2 clickui StartShop/StartShopCanvas/Card/BoyButton\n"
+                           "0.5 axis Vertical 1\n0.5 axis Horizontal 0.6\n1.3 axis Horizontal -0.6\n"
                            "2.1 axis Horizontal 0\n2.2 axis Vertical 0\n2.5 dump " + (dir / "first.json").string() +
                                "\n",
                            60 * 32);

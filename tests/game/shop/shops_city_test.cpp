@@ -1,0 +1,166 @@
+// The shops in the city of the tests: the start shop on a first launch and
+// never again, the first save it writes, and the outfit shop's look and name
+// surviving a relaunch.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/files.h"
+#include "engine/core/json.h"
+#include "engine/core/state_dump.h"
+#include "game/ads/ad_service_setup.h"
+#include "game/ads/platform/ad_network.h"
+#include "game/city/city_scene.h"
+#include "game/core/core_setup.h"
+#include "game/core/game_manager.h"
+#include "game/core/player_input_manager.h"
+#include "game/save/game_save_manager.h"
+#include "game/save/save_setup.h"
+#include "game/shop/shops_setup.h"
+#include "game/ui/hud_builder.h"
+#include "tests/support/game_test_context.h"
+
+namespace game::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ShopsInTheCity : public sky::testing::GameTestContext {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("skyhop_shops_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    sky::Files::SetPersistentDataPath(dir_.string());
+    sky::Files::SetConfigPath(dir_.string());
+  }
+  void TearDown() override {
+    ResetWorld();
+    sky::Files::SetPersistentDataPath("");
+    sky::Files::SetConfigPath("");
+    fs::remove_all(dir_);
+  }
+
+  // An application start on the same data folder.
+  void Launch() {
+    ResetWorld();
+    AdNetwork::Of(world()).SetMode(AdNetworkMode::Instant);
+    CityOptions city;
+    AddCore(city);
+    AddAdService(city);
+    AddHud(city);
+    AddSaveSystem(city);
+    AddShops(city);
+    RegisterCityScenes(world(), city);
+    world().LoadScene("TestCity");
+    StepFrames(3);
+  }
+
+  sky::GameObject* Find(const char* path) { return world().Find(path); }
+  sky::Button* ButtonAt(const char* path) {
+    sky::GameObject* go = Find(path);
+    return go ? go->GetComponent<sky::Button>() : nullptr;
+  }
+  sky::Json Dump() { return sky::StateDump::Collect(world()); }
+  OutfitConfig PlayerLook() {
+    return CollectOutfit(*world().FindWithTag("Player")->FindChild("Characters/Parts"));
+  }
+  sky::Json SavedFile() {
+    std::ifstream f(dir_ / GameSaveManager::kFileName);
+    std::stringstream s;
+    s << f.rdbuf();
+    sky::Json j;
+    if (!sky::ParseJson(s.str(), j)) return sky::Json();
+    return j;
+  }
+  static const OutfitConfig& Girl() { return *ShippedWardrobe().Look("girl"); }
+
+  fs::path dir_;
+};
+
+TEST_F(ShopsInTheCity, AFirstLaunchShowsTheStartShopWithTheHudAndControlsAway) {
+  Launch();
+  EXPECT_EQ(Dump()["shops"]["open"], "StartShop");
+  ASSERT_NE(Find("StartShop/StartShopCanvas/Card/GirlButton"), nullptr);
+  EXPECT_FALSE(Find("GameCanvas")) << "the HUD is hidden";
+  EXPECT_FALSE(PlayerInputManager::Instance()->controlsEnabled);
+  StepSeconds(1.2);
+  EXPECT_FALSE(Find("GameCanvas")) << "and hidden again after a second";
+}
+
+TEST_F(ShopsInTheCity, ChoosingTheGirlDressesThePlayerAndWritesTheFirstSaveAtOnce) {
+  Launch();
+  ButtonAt("StartShop/StartShopCanvas/Card/GirlButton")->Click();
+  EXPECT_EQ(PlayerLook(), Girl());
+  sky::Json saved = SavedFile();
+  ASSERT_TRUE(saved.is_object()) << "the save file is on disk right after the choice";
+  for (const OutfitEntry& e : Girl()) {
+    bool found = false;
+    for (const auto& rec : saved["playerOutfit"])
+      if (rec["categoryName"] == e.category) {
+        found = true;
+        EXPECT_EQ(rec["activeItems"].get<std::vector<std::string>>(), e.items) << e.category;
+      }
+    EXPECT_TRUE(found) << e.category;
+  }
+  EXPECT_TRUE(Find("GameCanvas"));
+  EXPECT_TRUE(PlayerInputManager::Instance()->controlsEnabled);
+  EXPECT_TRUE(world().FindObjectOfType<StartShopManager>(true)) << "the object goes at the end of the frame";
+  StepFrames(1);
+  EXPECT_FALSE(world().FindObjectOfType<StartShopManager>(true));
+  EXPECT_EQ(Dump()["shops"]["open"], "");
+  StepSeconds(1.5);
+  EXPECT_TRUE(Find("GameCanvas")) << "a choice within the first second leaves the HUD up";
+}
+
+TEST_F(ShopsInTheCity, TheNextLaunchLoadsTheChosenLookAndNeverShowsTheStartShop) {
+  Launch();
+  ButtonAt("StartShop/StartShopCanvas/Card/GirlButton")->Click();
+  StepFrames(2);
+  Launch();
+  EXPECT_FALSE(world().FindObjectOfType<StartShopManager>(true));
+  EXPECT_EQ(Dump()["shops"]["open"], "");
+  EXPECT_EQ(PlayerLook(), Girl());
+  EXPECT_TRUE(Find("GameCanvas"));
+}
+
+TEST_F(ShopsInTheCity, QuittingBeforeAChoiceShowsTheStartShopAgain) {
+  Launch();
+  StepSeconds(2);
+  Launch();  // the app went away without a choice
+  EXPECT_EQ(Dump()["shops"]["open"], "StartShop");
+  EXPECT_FALSE(fs::exists(dir_ / GameSaveManager::kFileName));
+}
+
+TEST_F(ShopsInTheCity, ALookAndANameBoughtInTheOutfitShopSurviveARelaunch) {
+  const std::string name = "a\"b\\<i>Ж</i>";  // quotes, a backslash, markup: just text
+  Launch();
+  ButtonAt("StartShop/StartShopCanvas/Card/BoyButton")->Click();
+  StepFrames(10);  // the category panels' item lists
+  ButtonAt("GameCanvas/HudButtons/OutfitButton")->Click();
+  EXPECT_EQ(Dump()["shops"]["open"], "OutfitShop");
+  EXPECT_FALSE(PlayerInputManager::Instance()->controlsEnabled);
+  ButtonAt("OutfitShopCanvas/Card/Side/Categories/Top/Plus")->Click();
+  std::vector<std::string> top = Dump()["shops"]["preview"]["Top"].get<std::vector<std::string>>();
+  ASSERT_EQ(top.size(), 1u);
+  EXPECT_NE(top, FindOutfitEntry(*ShippedWardrobe().Look("boy"), "Top")->items);
+  Find("OutfitShopCanvas/Card/Side/NameRow/NameInput")->GetComponent<sky::InputField>()->SetText(name);
+  ButtonAt("OutfitShopCanvas/Card/Side/BuyButton")->Click();
+  StepFrames(3);
+  EXPECT_EQ(Dump()["shops"]["open"], "");
+  EXPECT_EQ(Dump()["outfit"]["Top"].get<std::vector<std::string>>(), top);
+  EXPECT_EQ(GameManager::Instance()->playerName, name);
+  ASSERT_TRUE(GameSaveManager::Instance()->SaveGame(false));
+  GameSaveManager::Instance()->FlushWrites();
+
+  Launch();
+  EXPECT_EQ(Dump()["outfit"]["Top"].get<std::vector<std::string>>(), top);
+  EXPECT_EQ(GameManager::Instance()->playerName, name);
+  EXPECT_EQ(SavedFile()["playerName"], name);
+}
+
+}  // namespace
+}  // namespace game::testing

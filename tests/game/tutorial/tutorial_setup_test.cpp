@@ -1,0 +1,128 @@
+// The tutorial built into a city from its data section: where the points go,
+// what a place that cannot be found does, the GUIDE button, and a city
+// without tutorial data.
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/json.h"
+#include "engine/physics/colliders.h"
+#include "game/city/city_scene.h"
+#include "game/tutorial/tutorial_setup.h"
+#include "game/ui/hud_builder.h"
+#include "game/world/climb_loop.h"
+#include "tests/game/save/save_fakes.h"
+#include "tests/game/tutorial/tutorial_fixture.h"
+
+namespace game::testing {
+namespace {
+
+class TutorialCityTest : public TutorialTest {
+ protected:
+  // The tests' city with `tutorial` as its tutorial section (none when null).
+  void Load(const sky::Json& tutorial) {
+    std::ifstream in(CityLayoutPath("test_city.json"));
+    std::stringstream text;
+    text << in.rdbuf();
+    sky::Json layout;
+    ASSERT_TRUE(sky::ParseJson(text.str(), layout));
+    if (tutorial.is_null())
+      layout["sections"].erase("tutorial");
+    else
+      layout["sections"]["tutorial"] = tutorial;
+    const std::string path = folder.file("city.json");
+    std::ofstream(path) << sky::DumpJson(layout);
+    CityOptions city;
+    city.testLayoutPath = path;
+    AddHud(city);
+    AddClimbLoop(city);
+    AddTutorial(city);
+    RegisterCityScenes(world(), city);
+    ASSERT_TRUE(world().LoadScene("TestCity"));
+    StepFrames(3);
+  }
+  static sky::Json Section() {
+    return sky::Json::parse(R"({
+      "points": [
+        {"name": "Spot", "near": "spawn", "ahead": 6, "side": -2, "marker": true, "text": "Walk"},
+        {"name": "Bonus", "bonus": "jump", "text": "Grab"},
+        {"name": "Nowhere", "tower": 7, "balcony": 1, "text": "Lost"},
+        {"name": "Balcony", "tower": 0, "balcony": 1, "marker": true, "text": "Jump"},
+        {"name": "Roof", "tower": 0, "roof": true, "size": [4, 2, 4], "text": "Win"}
+      ],
+      "arrowSpacing": 3
+    })");
+  }
+  savetest::TempDataFolder folder;
+};
+
+TEST_F(TutorialCityTest, PointsArePlacedFromTheDataInOrder) {
+  Load(Section());
+  TutorialManager* m = TutorialManager::Instance();
+  ASSERT_NE(m, nullptr);
+  std::vector<std::string> names;
+  for (auto& p : m->tutorialPoints) names.push_back(p->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"Spot", "Bonus", "Balcony", "Roof"}));
+  EXPECT_EQ(m->instructions, (std::vector<std::string>{"Walk", "Grab", "Jump", "Win"}));
+  EXPECT_TRUE(log().Contains(sky::LogLevel::Warning, "Tutorial: no place in this city for the point"));
+  EXPECT_EQ(m->autoHidePointIndex, 4) << "it leads to the last point";
+  EXPECT_EQ(m->tutorialBeacon->arrowSpacing, 3);
+
+  // The spawn at the origin faces -z: 6 ahead, 2 to the left (+x).
+  EXPECT_LT(glm::length(m->tutorialPoints[0]->transform().position() - sky::Vec3(2, 0, -6)), 1e-3f);
+  // The jump bonus by the spawn: 9 ahead, 3 to the right, 1 up.
+  EXPECT_LT(glm::length(m->tutorialPoints[1]->transform().position() - sky::Vec3(-3, 1, -9)), 1e-3f);
+  // The first balcony's top, and the roof's.
+  EXPECT_NEAR(m->tutorialPoints[2]->transform().position().y, 8, 1e-3f);
+  EXPECT_NEAR(m->tutorialPoints[3]->transform().position().y, 25.3f, 1e-3f);
+  auto* roof = m->tutorialPoints[3]->GetComponent<sky::BoxCollider>();
+  ASSERT_NE(roof, nullptr);
+  EXPECT_TRUE(roof->isTrigger);
+  EXPECT_EQ(roof->size, sky::Vec3(4, 2, 4));
+  EXPECT_EQ(roof->center, sky::Vec3(0, 1, 0)) << "standing on the roof";
+  for (auto& p : m->tutorialPoints) EXPECT_NE(p->GetComponent<TutorialPoint>(), nullptr);
+
+  // The beacon rides on the character and leads to the first point.
+  EXPECT_EQ(m->tutorialBeacon->transform().parent(), &world().FindWithTag("Player")->transform());
+  EXPECT_EQ(m->tutorialBeacon->target.get(), m->tutorialPoints[0].get());
+  EXPECT_EQ(m->instructionText->text(), "Walk");
+  // Only the current point's ring shows.
+  EXPECT_TRUE(m->tutorialPoints[0]->FindChild("Marker")->activeSelf());
+  EXPECT_FALSE(m->tutorialPoints[2]->FindChild("Marker")->activeSelf());
+}
+
+TEST_F(TutorialCityTest, TheGuideButtonTogglesTheTutorialAndAnOfferHidesIt) {
+  Load(Section());
+  TutorialManager* m = TutorialManager::Instance();
+  ASSERT_NE(m, nullptr);
+  auto* guide = world().FindObjectOfType<sky::Button>();
+  for (auto* b : world().FindObjectsOfType<sky::Button>(true))
+    if (b->gameObject().name() == "GuideButton") guide = b;
+  ASSERT_EQ(guide->gameObject().name(), "GuideButton");
+  guide->onClick.Invoke();
+  EXPECT_FALSE(m->isTutorialVisible);
+  StepFrames(1);
+  EXPECT_FALSE(m->instructionPanel->activeInHierarchy());
+  guide->onClick.Invoke();
+  StepFrames(2);
+  EXPECT_TRUE(m->instructionPanel->activeInHierarchy());
+  // The HUD hidden (an offer has the screen): the tutorial goes with it.
+  sky::GameObject* hud = world().FindWithTag("GameCanvas");
+  ASSERT_NE(hud, nullptr);
+  hud->SetActive(false);
+  StepFrames(1);
+  EXPECT_FALSE(m->instructionPanel->activeInHierarchy());
+  EXPECT_FALSE(world().Find("TutorialHintsCanvas/Layer")) << "the hints too";
+  hud->SetActive(true);
+  StepFrames(1);
+  EXPECT_TRUE(m->instructionPanel->activeInHierarchy());
+}
+
+TEST_F(TutorialCityTest, ACityWithoutTutorialDataHasNoTutorial) {
+  Load(nullptr);
+  EXPECT_EQ(TutorialManager::Instance(), nullptr);
+  EXPECT_TRUE(log().Contains(sky::LogLevel::Info, "Tutorial: the city data has no tutorial points"));
+  EXPECT_EQ(world().Find("TutorialCanvas"), nullptr);
+}
+
+}  // namespace
+}  // namespace game::testing
