@@ -85,6 +85,13 @@ void BotBehavior::InitializeSkyscrapers() {
   if (!skyscrapersToConquer.empty()) InitializeWaypoints();
 }
 
+void BotBehavior::OnRoofWin() {
+  sky::GameObject* tower = targetSkyscraper.get();
+  if (!Present(tower)) return;
+  if (!IsConquered(tower)) conqueredSkyscrapers.emplace_back(tower);
+  if (currentState == BotState::Climbing) currentWaypointIndex = static_cast<std::int32_t>(waypoints.size());
+}
+
 bool BotBehavior::IsConquered(const sky::GameObject* building) const {
   for (const auto& c : conqueredSkyscrapers)
     if (c.get() == building) return true;

@@ -114,6 +114,9 @@ class BotBehavior : public sky::Component {
   sky::GameObject* FindRandomBonus() const;
   void RecalculateRequiredBonuses();
   bool IsConquered(const sky::GameObject* building) const;
+  // A roof win while climbing: the target tower is conquered and the climb ends
+  // (the next building is chosen as after its last waypoint).
+  void OnRoofWin();
 
   // The stuck test's own values.
   sky::Vec3 previousPosition{0};

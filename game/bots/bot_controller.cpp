@@ -1,5 +1,7 @@
 #include "game/bots/bot_controller.h"
 
+#include "game/bots/bot_behavior.h"
+
 #include <cmath>
 
 #include "engine/core/format.h"
@@ -215,6 +217,13 @@ std::vector<std::string> BotController::DefaultCoolNumbers() {
   return {"777", "999", "666", "007", "123", "321", "555", "333", "111", "000", "99",   "88",  "77",  "69",
           "13",  "00",  "01",  "02",  "03",  "04",  "05",  "1337", "420", "2014", "2011", "2016", "2002", "2010",
           "100", "500", "1",   "2",   "3",   "4",   "5",   "6",    "7",   "8",    "9",    "0"};
+}
+
+void BotController::IncreaseWins(int addWin) {
+  botWins += addWin;
+  // The roof's win zone sends the bot down before it stands on the roof's
+  // waypoint: the win is what conquers the tower.
+  if (auto* behavior = GetComponent<BotBehavior>()) behavior->OnRoofWin();
 }
 
 }  // namespace game

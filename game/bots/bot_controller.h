@@ -84,7 +84,8 @@ class BotController : public BotControllerBase {
   void SetMaxJumpHeight(float height) override;
   void IncreaseMaxJumpCount(int amount);
   void IncreaseMaxJumpHeight(float amount) override;
-  void IncreaseWins(int addWin) override { botWins += addWin; }
+  // A roof's win; it also tells the bot's behaviour that its tower is conquered.
+  void IncreaseWins(int addWin) override;
   void UpdateJumpCountUI();
   void UpdateJumpHeightUI();
   std::string GenerateRandomName() const;

@@ -269,6 +269,19 @@ TEST_F(Behaviour, AClimbedBuildingIsConqueredAndTheNextOneFollowsAfterCollecting
   EXPECT_GT(world().time().time, 4.0);
 }
 
+TEST_F(Behaviour, ARoofWinConquersTheTowerBeforeItsLastWaypoint) {
+  // The roof's win zone sends the bot down before it reaches the roof's waypoint.
+  BotBehavior& bot = Climber({0, 0, 0}, 1, 1);
+  auto& near = Tower("Near", {5, 0}, {{5, 50, 0}});
+  auto& far = Tower("Far", {-15, 0}, {{-15, 0.5f, 0}});
+  ASSERT_TRUE(StepUntil([&] { return bot.targetSkyscraper.get() == &near && bot.currentState == BotState::Climbing; }, 600));
+  BodyOf(bot).IncreaseWins(1);
+  EXPECT_EQ(BodyOf(bot).botWins, 1);
+  ASSERT_EQ(bot.conqueredSkyscrapers.size(), 1u);
+  EXPECT_EQ(bot.conqueredSkyscrapers[0].get(), &near);
+  EXPECT_TRUE(StepUntil([&] { return bot.targetSkyscraper.get() == &far; }, 1200)) << "the next tower follows";
+}
+
 TEST_F(Behaviour, ACityWithoutBuildingsLeavesTheBotIdleAfterItsFirstBonuses) {
   BotBehavior& bot = Bot({0, 0, 0});
   bot.initialBonusMin = bot.initialBonusMax = 1;
