@@ -13,6 +13,7 @@
 #include "game/core/player_input_manager.h"
 #include "game/pets/pet_controller.h"
 #include "game/pets/pet_spawn_shop.h"
+#include "game/ui/offer_screen.h"
 
 namespace game {
 namespace {
@@ -32,19 +33,8 @@ void SetCaption(sky::Button& button, const char* text) {
   if (auto* label = button.gameObject().GetComponentInChildren<sky::Label>(true)) label->SetText(text);
 }
 
-void ControlsOff() {
-  if (auto* input = PlayerInputManager::Instance()) {
-    input->DisablePlayerControls();
-    input->ResetJoystickAndCamera();
-  }
-}
-
-void ControlsOn() {
-  if (auto* input = PlayerInputManager::Instance()) {
-    input->EnablePlayerControls();
-    input->ResetJoystickAndCamera();
-  }
-}
+void ControlsOff() { kit::OfferScreen::ControlsOff(); }
+void ControlsOn() { kit::OfferScreen::ControlsOn(); }
 
 }  // namespace
 

@@ -4,25 +4,15 @@
 #include "engine/core/transform.h"
 #include "game/ads/cas_manager.h"
 #include "game/core/player_input_manager.h"
+#include "game/ui/offer_screen.h"
 
 namespace game {
 namespace {
 
 constexpr const char* kNoCanvas = "ShopManager: ShopCanvas или GameCanvas не назначены.";
 
-void ControlsOff() {
-  if (auto* input = PlayerInputManager::Instance()) {
-    input->DisablePlayerControls();
-    input->ResetJoystickAndCamera();
-  }
-}
-
-void ControlsOn() {
-  if (auto* input = PlayerInputManager::Instance()) {
-    input->EnablePlayerControls();
-    input->ResetJoystickAndCamera();
-  }
-}
+void ControlsOff() { kit::OfferScreen::ControlsOff(); }
+void ControlsOn() { kit::OfferScreen::ControlsOn(); }
 
 }  // namespace
 

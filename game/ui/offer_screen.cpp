@@ -28,4 +28,18 @@ bool OfferScreen::Release(sky::World& world, sky::GameObject* hud) {
   return canvas && in;
 }
 
+void OfferScreen::ControlsOff() {
+  if (auto* in = PlayerInputManager::Instance()) {
+    in->DisablePlayerControls();
+    in->ResetJoystickAndCamera();
+  }
+}
+
+void OfferScreen::ControlsOn() {
+  if (auto* in = PlayerInputManager::Instance()) {
+    in->EnablePlayerControls();
+    in->ResetJoystickAndCamera();
+  }
+}
+
 }  // namespace game::kit

@@ -18,6 +18,10 @@ class OfferScreen {
  public:
   static bool Take(sky::World& world, sky::GameObject* hud = nullptr);
   static bool Release(sky::World& world, sky::GameObject* hud = nullptr);
+  // The controls alone, for screens that handle the HUD themselves: off (or
+  // on) and the joystick and camera reset either way; skipped without an input manager.
+  static void ControlsOff();
+  static void ControlsOn();
 };
 
 }  // namespace game::kit
