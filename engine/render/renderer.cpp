@@ -565,7 +565,12 @@ struct Renderer::Impl {
   // Whether the target the UI is drawn into holds the scene's depth.
   bool depthForUi = true;
 
-  void DrawUi(const UiDrawList& list, const UiAtlas* atlas, int w, int h) {
+  // Which batches a UI pass draws: all of them, only the world-space ones (into
+  // the scene before the post pass, against its depth), or only the rest.
+  enum class UiPart { All, WorldSpace, ScreenSpace };
+
+  // `w`×`h` is the target's size; the list's coordinates scale to it.
+  void DrawUi(const UiDrawList& list, const UiAtlas* atlas, int w, int h, UiPart part = UiPart::All) {
     if (list.batches.empty() || list.vertices.empty() || list.indices.empty()) return;
     // A batch pointing past the lists, or an index past the vertices, is skipped
     // rather than handed to the GPU.
@@ -592,6 +597,7 @@ struct Renderer::Impl {
     glActiveTexture(GL_TEXTURE0);
     for (const UiDrawBatch& b : list.batches) {
       if (b.indexCount == 0) continue;
+      if ((part == UiPart::WorldSpace && !b.depthTest) || (part == UiPart::ScreenSpace && b.depthTest)) continue;
       std::size_t end = static_cast<std::size_t>(b.firstIndex) + b.indexCount;
       if (end > list.indices.size()) continue;
       bool bad = false;
@@ -835,6 +841,15 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
     const GLbitfield what = post ? GLbitfield(GL_COLOR_BUFFER_BIT) : GLbitfield(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glBlitFramebuffer(0, 0, rw, rh, 0, 0, rw, rh, what, GL_NEAREST);
   }
+  // With a post pass the world-space UI joins the scene before it, tested
+  // against the scene's own depth at the render scale (and smoothed with it);
+  // the rest of the UI is drawn over the finished frame.
+  const bool worldUiInScene = ui && post && m.postIn.depth != 0;
+  if (worldUiInScene) {
+    glBindFramebuffer(GL_FRAMEBUFFER, m.postIn.fbo);
+    m.depthForUi = true;
+    m.DrawUi(*ui, atlas, rw, rh, Impl::UiPart::WorldSpace);
+  }
   if (post) m.PostPass(frameFbo, w, h);
   // The scene's depth under the UI. At another render scale there is none to
   // copy (depth blits cannot scale everywhere): the world-space UI is then
@@ -854,7 +869,7 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
   m.depthForUi = uiDepth;
   if (ui) {
     glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
-    m.DrawUi(*ui, atlas, w, h);
+    m.DrawUi(*ui, atlas, w, h, worldUiInScene ? Impl::UiPart::ScreenSpace : Impl::UiPart::All);
   }
   if (!window_.offscreen() && !direct) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m.resolve.fbo);

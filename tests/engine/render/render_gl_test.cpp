@@ -307,15 +307,20 @@ TEST_F(RendererTest, WorldSpaceUiIsHiddenByTheSceneInFrontScreenUiIsNot) {
   batch(true, depthAt(-2));
   text.AddRect(ui, 20, 10, 600, 60, Color::White());  // bottom band: the HUD
   batch(false, 0);
-  RenderFrame(&ui, &text.atlas());
-  // Pixel y from the top: the top band is rows 0..159.
-  EXPECT_GT(Pixel(100, 80).b, 200) << "the wall hides the sign behind it";
-  EXPECT_LT(Pixel(100, 80).r, 40);
-  EXPECT_GT(Pixel(540, 80).r, 200) << "nothing in front: the sign shows";
-  EXPECT_GT(Pixel(100, 230).g, 200) << "a sign before the wall shows over it";
-  Rgb hud = Pixel(100, 320);
-  EXPECT_GT(hud.r, 230) << "the HUD is drawn over the wall";
-  EXPECT_GT(hud.b, 230);
+  // Every quality level: the scene at full or reduced scale, with or without the post pass.
+  for (RenderQuality q : {RenderQuality::Low, RenderQuality::Medium, RenderQuality::High}) {
+    SCOPED_TRACE(static_cast<int>(q));
+    RenderSettings::environment(world()).quality = q;
+    RenderFrame(&ui, &text.atlas());
+    // Pixel y from the top: the top band is rows 0..159.
+    EXPECT_GT(Pixel(100, 80).b, 200) << "the wall hides the sign behind it";
+    EXPECT_LT(Pixel(100, 80).r, 40);
+    EXPECT_GT(Pixel(540, 80).r, 200) << "nothing in front: the sign shows";
+    EXPECT_GT(Pixel(100, 230).g, 200) << "a sign before the wall shows over it";
+    Rgb hud = Pixel(100, 320);
+    EXPECT_GT(hud.r, 230) << "the HUD is drawn over the wall";
+    EXPECT_GT(hud.b, 230);
+  }
 }
 
 TEST_F(RendererTest, ScreenshotIsAPngOfTheLastFrame) {
