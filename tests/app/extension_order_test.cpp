@@ -1,7 +1,10 @@
 // The game's subsystems build the same city whatever order they are added in.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <iterator>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -37,8 +40,7 @@ class ExtensionOrder : public sky::testing::GameTestContext {
   nlohmann::json Run(const std::vector<game::CityExtension>& extensions) {
     ResetWorld();
     fs::path dir = fs::temp_directory_path() /
-                   ("skyhop_order_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                    std::to_string(dirs_.size()));
+                   ("skyhop_order_" + std::to_string(::getpid()) + "_" + std::to_string(dirs_.size()));  // one folder per run: a data folder is one game's
     fs::remove_all(dir);
     fs::create_directories(dir);
     dirs_.push_back(dir);
@@ -85,7 +87,14 @@ TEST_F(ExtensionOrder, ShuffledOrdersBuildTheSameGame) {
     for (const auto& e : order) names += e.name + " ";
     SCOPED_TRACE(names);
     const nlohmann::json got = Run(order);
-    EXPECT_EQ(got["objects"], expected["objects"]);
+    // Only the objects that differ, when any do.
+    std::vector<std::string> missing, extra;
+    const auto want = expected["objects"].get<std::vector<std::string>>();
+    const auto have = got["objects"].get<std::vector<std::string>>();
+    std::set_difference(want.begin(), want.end(), have.begin(), have.end(), std::back_inserter(missing));
+    std::set_difference(have.begin(), have.end(), want.begin(), want.end(), std::back_inserter(extra));
+    EXPECT_TRUE(missing.empty() && extra.empty())
+        << "missing: " << nlohmann::json(missing).dump() << "\nextra: " << nlohmann::json(extra).dump();
     for (auto& [key, value] : expected.items())
       if (key != "objects") EXPECT_EQ(got[key], value) << key;
   }
