@@ -53,7 +53,9 @@ TEST(ShippedCity, SkyscrapersAreClimbableWithTheStartingJumps) {
       EXPECT_GT(l.center.y, floor);
       // The next balcony never sits straight above the last one.
       sky::Vec2 at{l.center.x, l.center.z};
-      if (floor > 0) EXPECT_GE(glm::length(at - last), std::min(l.size.x, l.size.z));
+      if (floor > 0) {
+        EXPECT_GE(glm::length(at - last), std::min(l.size.x, l.size.z));
+      }
       floor = l.center.y;
       last = at;
     }
