@@ -93,7 +93,6 @@ Bots BuildBots(CityBuild& b) {
   tuning.jumpTriggerDistance2D = Read<float>(section, "jumpTriggerDistance2D", tuning.jumpTriggerDistance2D);
   tuning.moveSpeed = Read<float>(section, "moveSpeed", tuning.moveSpeed);
   tuning.yThreshold = Read<float>(section, "yThreshold", tuning.yThreshold);
-  bots.botTemplate = &BuildBotTemplate(w, tuning);
 
   Vec3 spawnAt = b.scene.spawnPosition + Vec3(6, 0.1f, -4);
   if (section.contains("spawnPoint") && !ReadVec3(section["spawnPoint"], spawnAt))
@@ -104,7 +103,10 @@ Bots BuildBots(CityBuild& b) {
 
   auto& spawnerObj = w.CreateObject("BotSpawnManager");
   auto& spawner = spawnerObj.AddComponent<BotSpawnManager>();
-  spawner.botTemplate = bots.botTemplate;
+  // The template (a full wardrobe body with its labels) is made at the first
+  // spawn, after the mesh is in, so the first frame does not pay for it.
+  spawner.templateBuilder = [tuning](sky::World& world) -> sky::GameObject& { return BuildBotTemplate(world, tuning); };
+  spawner.loadPetCatalogue = true;
   spawner.teleportPoint = &point;
   spawner.maxBots = Read<int>(section, "maxBots", spawner.maxBots);
   spawner.minSpawnInterval = Read<float>(section, "minSpawnInterval", spawner.minSpawnInterval);
