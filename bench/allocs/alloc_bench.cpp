@@ -122,7 +122,7 @@ std::string Symbol(void* address) {
   return text;
 }
 
-// The call stacks seen most often, first 2 frames (the hook) left out.
+// The call stacks seen most often, without the allocator's own frame.
 void PrintStacks(long long frames) {
   std::vector<int> order(static_cast<std::size_t>(gStackCount));
   for (int i = 0; i < gStackCount; ++i) order[static_cast<std::size_t>(i)] = i;
@@ -145,7 +145,7 @@ void PrintStacks(long long frames) {
     const Stack& s = gStacks[groups[g].first];
     std::fprintf(stderr, "\n#%zu: %d (%.2f per frame)\n", g + 1, groups[g].count,
                  static_cast<double>(groups[g].count) / static_cast<double>(frames));
-    for (int f = 3; f < s.depth; ++f) std::fprintf(stderr, "    %p %s\n", s.frames[f], Symbol(s.frames[f]).c_str());
+    for (int f = 1; f < s.depth; ++f) std::fprintf(stderr, "    %p %s\n", s.frames[f], Symbol(s.frames[f]).c_str());
   }
 }
 

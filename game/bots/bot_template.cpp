@@ -139,8 +139,15 @@ BoardLook LookOf(LeaderboardType type) {
   return {"TOP", "", Color::White()};
 }
 
-constexpr float kBoardWidth = 700, kBoardHeight = 790, kRowHeight = 54;
-constexpr float kBoardScale = 0.0085f;  // world units per canvas unit: 6 x 6.7 units
+constexpr float kRowHeight = 54;
+constexpr float kBoardWidth = 700, kBoardHeight = 132 + kBoardVisibleRows * (kRowHeight + 4) + 22;
+// World units per canvas unit: 4.3 x 3.5 units, the face from 0.45 units up,
+// so from the spawn's camera it stands below the HUD's counters.
+constexpr float kBoardScale = 0.0062f;
+constexpr float kFaceBottom = 0.45f;
+constexpr float kFaceHeight = kBoardHeight * kBoardScale;
+constexpr float kPostX = kBoardWidth * kBoardScale / 2 + 0.3f;
+constexpr float kPostHeight = kFaceBottom + kFaceHeight + 0.25f;
 
 LeaderboardRow& RowTemplate(sky::World& w, const std::string& name) {
   auto& row = w.CreateTemplate(name);
@@ -170,19 +177,20 @@ LeaderboardController& BuildLeaderboard(sky::World& w, GameObject* parent, Leade
 
   // The stand: two posts, a beam in the board's colour and a foot plate.
   auto post = Paint(Color::Hex(0x3A4154)), beam = Paint(look.accent);
-  for (float x : {-3.3f, 3.3f}) {
-    auto& p = Block(w, root, x < 0 ? "PostL" : "PostR", sky::PrimitiveType::Box, {x, 3.9f, 0}, {0.3f, 7.8f, 0.3f},
-                    post, sky::Layers::Obstacle);
+  for (float x : {-kPostX, kPostX}) {
+    auto& p = Block(w, root, x < 0 ? "PostL" : "PostR", sky::PrimitiveType::Box, {x, kPostHeight / 2, 0},
+                    {0.26f, kPostHeight, 0.26f}, post, sky::Layers::Obstacle);
     p.AddComponent<sky::BoxCollider>();
     Block(w, root, x < 0 ? "FootL" : "FootR", sky::PrimitiveType::Box, {x, 0.08f, 0}, {0.9f, 0.16f, 0.9f}, post,
           sky::Layers::Obstacle);
   }
-  Block(w, root, "Beam", sky::PrimitiveType::Box, {0, 7.9f, 0}, {7.2f, 0.45f, 0.45f}, beam, sky::Layers::Obstacle);
+  Block(w, root, "Beam", sky::PrimitiveType::Box, {0, kPostHeight + 0.1f, 0}, {2 * kPostX + 0.5f, 0.32f, 0.32f}, beam,
+        sky::Layers::Obstacle);
 
   // The face: a camera-facing canvas between the posts.
   auto& face = w.CreateObject("Board", &root);
   face.SetLayer(sky::Layers::UI);
-  face.transform().SetLocalPosition({0, 4.15f, 0});
+  face.transform().SetLocalPosition({0, kFaceBottom + kFaceHeight / 2, 0});
   auto& canvas = face.AddComponent<sky::Canvas>();
   canvas.renderMode = sky::Canvas::Mode::WorldSpace;
   canvas.worldUnitsPerCanvasUnit = kBoardScale;

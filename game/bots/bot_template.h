@@ -30,7 +30,7 @@ struct BotTuning {
 
 sky::GameObject& BuildBotTemplate(sky::World& world, const BotTuning& tuning);
 
-constexpr int kBoardVisibleRows = 11;
+constexpr int kBoardVisibleRows = 7;
 
 // A board standing at `at` (ground), facing `yaw` degrees.
 LeaderboardController& BuildLeaderboard(sky::World& world, sky::GameObject* parent, LeaderboardType type,
