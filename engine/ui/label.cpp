@@ -48,10 +48,21 @@ Label::Label(const Label& o)
       shadowColor(o.shadowColor),
       shadowOffset(o.shadowOffset),
       text_(o.text_),
+      textVersion_(o.textVersion_),
       shared_(o.shared_),
       own_(o.own_) {}
 
-void Label::SetText(std::string utf8) { text_ = std::move(utf8); }
+void Label::SetText(std::string&& utf8) {
+  if (utf8 == text_) return;
+  text_ = std::move(utf8);
+  ++textVersion_;
+}
+
+void Label::SetText(std::string_view utf8) {
+  if (utf8 == text_) return;
+  text_.assign(utf8);  // reuses the label's buffer
+  ++textVersion_;
+}
 
 void Label::SetFontSharedMaterial(std::shared_ptr<FontMaterial> m) {
   shared_ = m ? std::move(m) : FontMaterial::Default();
@@ -72,10 +83,10 @@ const TextLayout& Label::LayoutFor(float width, float height) const {
   if (o.width == width && o.height == height && o.fontSize == fontSize && o.lineSpacing == lineSpacing &&
       o.rich == richText && o.wrap == wrap && o.bold == bold && o.align == alignment && o.color == color &&
       o.autoSize == autoSize && (!autoSize || (o.minSize == fontSizeMin && o.maxSize == fontSizeMax)) &&
-      o.text == text_)
+      o.text == textVersion_)
     return layout_;
   Key k;
-  k.text = text_;
+  k.text = textVersion_;
   k.fontSize = fontSize;
   k.width = width;
   k.height = height;
@@ -90,8 +101,9 @@ const TextLayout& Label::LayoutFor(float width, float height) const {
     k.minSize = fontSizeMin;
     k.maxSize = fontSizeMax;
   }
-  key_ = std::move(k);
+  key_ = k;
   TextLayoutParams p;
+  p.kerning = &UiSystem::Of(world()).kerning();
   p.width = width;
   p.height = height;
   p.wrap = wrap;
@@ -130,7 +142,7 @@ const TextLayout& Label::layout() const {
 
 float Label::preferredWidth() const {
   Key k;
-  k.text = text_;
+  k.text = textVersion_;
   k.fontSize = fontSize;
   k.rich = richText;
   k.bold = bold;
@@ -141,6 +153,7 @@ float Label::preferredWidth() const {
     std::vector<TextRun> runs = richText ? ParseRichText(text_, base) : std::vector<TextRun>{TextRun{text_, base}};
     if (runs.empty()) runs.push_back({std::string(), base});
     TextLayoutParams p;
+    p.kerning = &UiSystem::Of(world()).kerning();
     p.lineSpacing = lineSpacing;
     TextLayout l;
     LayoutText(runs, p, l);

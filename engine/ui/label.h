@@ -35,8 +35,13 @@ class Label : public UiBehaviour {
   Label() : UiBehaviour(Kind::Label) {}
   Label(const Label& o);
 
-  void SetText(std::string utf8);
+  // Text equal to the shown one changes nothing (no new layout).
+  void SetText(std::string&& utf8);
+  void SetText(std::string_view utf8);
+  void SetText(const char* utf8) { SetText(std::string_view(utf8)); }
   const std::string& text() const { return text_; }
+  // Grows whenever the text changes.
+  std::uint64_t textVersion() const { return textVersion_; }
 
   float fontSize = 36;
   Color color = Color::White();
@@ -81,7 +86,7 @@ class Label : public UiBehaviour {
   friend class UiSystem;
 
   struct Key {
-    std::string text;
+    std::uint64_t text = 0;  // textVersion_
     float fontSize = 0, width = -1, height = -1, lineSpacing = 0, minSize = 0, maxSize = 0;
     bool rich = false, wrap = false, bold = false, autoSize = false;
     TextAlign align = TextAlign::MiddleCenter;
@@ -89,6 +94,7 @@ class Label : public UiBehaviour {
     bool operator==(const Key&) const = default;
   };
   std::string text_;
+  std::uint64_t textVersion_ = 1;
   std::shared_ptr<FontMaterial> shared_ = FontMaterial::Default();
   std::optional<FontMaterial> own_;
   mutable Key key_;

@@ -7,8 +7,6 @@
 
 namespace sky {
 
-using ui_detail::DecodeOne;
-
 namespace {
 struct Ch {
   char32_t cp;
@@ -22,6 +20,9 @@ void LayoutText(const std::vector<TextRun>& runs, const TextLayoutParams& params
   out.glyphs.clear();
   out.lines.clear();
   out.width = out.height = 0;
+  auto kern = [&](const Font& f, char32_t a, char32_t b) {
+    return params.kerning ? params.kerning->Kern(f, a, b) : f.Kern(a, b);
+  };
   thread_local std::vector<Ch> chars;
   chars.clear();
   std::vector<const Font*> runFont(runs.size());
@@ -29,7 +30,7 @@ void LayoutText(const std::vector<TextRun>& runs, const TextLayoutParams& params
     runFont[r] = &Font::Get(runs[r].style.bold ? FontFace::Bold : FontFace::Regular);
     const std::string& s = runs[r].text;
     for (std::size_t i = 0; i < s.size();) {
-      char32_t cp = DecodeOne(s, i);
+      char32_t cp = NextCodePoint(s, i);
       if (cp == '\r') continue;
       if (cp == '\t') cp = ' ';
       chars.push_back({cp, static_cast<std::uint32_t>(r), 0, 0});
@@ -42,7 +43,7 @@ void LayoutText(const std::vector<TextRun>& runs, const TextLayoutParams& params
     const Font& f = *runFont[c.run];
     float size = runs[c.run].style.size;
     c.adv = f.Advance(c.cp) * size;
-    if (i > 0 && chars[i - 1].cp != '\n' && chars[i - 1].run == c.run) c.adv += f.Kern(chars[i - 1].cp, c.cp) * size;
+    if (i > 0 && chars[i - 1].cp != '\n' && chars[i - 1].run == c.run) c.adv += kern(f, chars[i - 1].cp, c.cp) * size;
   }
 
   // Break into lines: [begin, end) ranges of chars, without the breaking character.
@@ -105,7 +106,7 @@ void LayoutText(const std::vector<TextRun>& runs, const TextLayoutParams& params
       float adv = chars[k].adv;
       if (k == rg.b && k > 0 && chars[k - 1].cp != '\n' && chars[k - 1].run == chars[k].run) {
         const Font& f = *runFont[chars[k].run];
-        adv -= f.Kern(chars[k - 1].cp, chars[k].cp) * runs[chars[k].run].style.size;
+        adv -= kern(f, chars[k - 1].cp, chars[k].cp) * runs[chars[k].run].style.size;
         chars[k].adv = adv;
       }
       px += adv;

@@ -23,6 +23,8 @@ struct TextLayoutParams {
   bool wrap = false;  // wrap at word boundaries to the width (breaks long words too)
   TextAlign align = TextAlign::MiddleCenter;
   float lineSpacing = 0;  // extra space between lines, in em of the line's size
+  // Kerning pairs kept between layouts (the UI system's); null: read from the font.
+  KerningCache* kerning = nullptr;
   bool operator==(const TextLayoutParams&) const = default;
 };
 

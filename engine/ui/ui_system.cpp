@@ -16,7 +16,13 @@ UiSystem::~UiSystem() = default;
 
 void UiSystem::SetScreenSize(int w, int h) { screen_ = {static_cast<float>(std::max(1, w)), static_cast<float>(std::max(1, h))}; }
 void UiSystem::SetWorldCamera(const Mat4& vp) { viewProj_ = vp; }
-const UiAtlas& UiSystem::atlas() const { return AtlasCache::Get().atlas(); }
+const UiAtlas& UiSystem::atlas() const { return atlasCache().atlas(); }
+
+ui_detail::AtlasCache& UiSystem::atlasCache() const {
+  // Made on first use: a world that draws no UI never pays for its 4 MB.
+  if (!atlas_) atlas_ = std::make_unique<AtlasCache>();
+  return *atlas_;
+}
 
 void UiSystem::Register(Canvas* c) {
   if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
