@@ -483,8 +483,15 @@ void World::SortSystems() {
 }
 
 void World::RunPhase(FramePhase phase) {
-  auto order = systemOrder_;  // a system may create another
+  // A system may create another: the phase runs over the list as it was. The
+  // copy keeps its buffer from frame to frame (no allocation per phase); a
+  // phase run from inside a phase gets its own.
+  std::vector<WorldSystem*> nested;
+  std::vector<WorldSystem*>& order = phaseDepth_ == 0 ? phaseOrder_ : nested;
+  order.assign(systemOrder_.begin(), systemOrder_.end());
+  ++phaseDepth_;
   for (WorldSystem* s : order) s->OnPhase(phase);
+  --phaseDepth_;
 }
 
 // The frame -----------------------------------------------------------------------------------

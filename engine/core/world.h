@@ -201,6 +201,8 @@ class World {
   int sceneLoads_ = 0;
   std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> systems_;
   std::vector<WorldSystem*> systemOrder_;
+  std::vector<WorldSystem*> phaseOrder_;  // RunPhase's copy of systemOrder_
+  int phaseDepth_ = 0;
   int deferActivation_ = 0;
   bool inFrame_ = false;
   bool dying_ = false;
