@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/tween.h"
 
@@ -10,14 +12,33 @@ namespace sky {
 
 // Tween handle -------------------------------------------------------------------
 
-void Tween::Register(const std::shared_ptr<detail::TweenCore>& c) {
-  World* w = World::Current();
+namespace {
+// The world an object lives in; null for one that is not in a world yet.
+World* WorldOf(const Object& o) {
+  if (const auto* g = dynamic_cast<const GameObject*>(&o)) return &g->world();
+  if (const auto* t = dynamic_cast<const Transform*>(&o)) return &t->gameObject().world();
+  if (const auto* c = dynamic_cast<const Component*>(&o)) return c->attached() ? &c->world() : nullptr;
+  return nullptr;
+}
+}  // namespace
+
+void Tween::Register(const std::shared_ptr<detail::TweenCore>& c, const Object* owner) {
+  World* w = owner ? WorldOf(*owner) : nullptr;
+  if (!w) w = World::Current();
   if (!w) {
     Log::Warning("Tween: no world exists; the tween will not run.");
     c->killed = true;
     return;
   }
   w->System<TweenSystem>().Add(c);
+}
+
+void Tween::JoinWorldOf(const std::shared_ptr<detail::TweenCore>& c, const Object& owner) {
+  if (c->started || c->killed || c->nested) return;
+  World* w = WorldOf(owner);
+  if (!w) return;
+  TweenSystem& s = w->System<TweenSystem>();
+  if (c->system != &s) s.Adopt(c);  // the previous system drops it in its next pass
 }
 
 Tween Tween::Float(const Object& owner, float from, float to, float duration, std::function<void(float)> onValue) {
@@ -31,7 +52,7 @@ Tween Tween::DelayedCall(const Object& owner, float delay, std::function<void()>
   c->onComplete = std::move(callback);
   c->target = TweenTargetKey(&owner);
   c->link = owner.life();
-  Register(c);
+  Register(c, &owner);
   return Tween(c);
 }
 
@@ -95,13 +116,13 @@ Tween MakeRotation(Transform& t, const Vec3& endEuler, float duration, RotateMod
 
 Tween Tween::Rotate(Transform& t, const Vec3& endEuler, float duration, RotateMode mode) {
   Tween h = MakeRotation(t, endEuler, duration, mode, false);
-  Register(h.core_);
+  Register(h.core_, &t);
   return h;
 }
 
 Tween Tween::LocalRotate(Transform& t, const Vec3& endEuler, float duration, RotateMode mode) {
   Tween h = MakeRotation(t, endEuler, duration, mode, true);
-  Register(h.core_);
+  Register(h.core_, &t);
   return h;
 }
 
@@ -131,10 +152,13 @@ Tween& Tween::SetEase(const Curve& curve) {
 }
 
 Tween& Tween::SetLoops(int loops, LoopType type) {
-  if (core_ && !core_->started) {
-    core_->loops = loops < 0 ? -1 : std::max(1, loops);
-    core_->loopType = type;
+  if (!core_) return *this;
+  if (core_->started) {
+    Log::Warning(kSetLoopsAfterStart);
+    return *this;
   }
+  core_->loops = loops < 0 ? -1 : std::max(1, loops);
+  core_->loopType = type;
   return *this;
 }
 
@@ -159,7 +183,9 @@ Tween& Tween::SetTime(TweenTime time) {
 }
 
 Tween& Tween::SetLink(const Object& owner) {
-  if (core_) core_->link = owner.life();
+  if (!core_) return *this;
+  core_->link = owner.life();
+  JoinWorldOf(core_, owner);
   return *this;
 }
 

@@ -21,7 +21,7 @@ bool TweenCore::Active() const {
 float TweenCore::Eased(float t) const {
   if (customEase) return customEase(t);
   Ease e = ease;
-  if (e == Ease::Unset) e = isSequence ? Ease::Linear : Tweens::defaultEase;
+  if (e == Ease::Unset) e = isSequence ? Ease::Linear : system ? system->defaultEase : Ease::OutQuad;
   return EaseValue(e, t, easeParam);
 }
 

@@ -142,7 +142,8 @@ void SequenceCore::RenderChild(const Item& item, double from, double to, bool fo
   c.loops = savedLoops;
   c.renderedOnce = true;
   c.position = ct;
-  if (c.onUpdate) c.onUpdate();
+  Call(c.onUpdate);
+  if (Gone(c) || Gone(*this)) return;
   if (forward && ct >= full && (cf < full || firstTime)) Call(c.onComplete);
 }
 
@@ -155,7 +156,7 @@ Sequence Sequence::Create() {
   c->isSequence = true;
   Sequence s;
   s.core_ = c;
-  Register(s.core_);
+  Register(s.core_, nullptr);
   return s;
 }
 
@@ -171,7 +172,11 @@ bool Sequence::Adopt(const Tween& t) {
   }
   c->nested = true;
   c->parent = core_;
-  if (!s->link && c->link) s->link = c->link;
+  if (!s->link && c->link) {
+    // Its first owner: the sequence runs where that tween would have.
+    s->link = c->link;
+    if (c->system && c->system != s->system) c->system->Adopt(core_);
+  }
   return true;
 }
 

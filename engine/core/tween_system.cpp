@@ -7,6 +7,7 @@
 
 namespace sky {
 
+using detail::Call;
 using detail::kTimeEpsilon;
 
 // The system --------------------------------------------------------------------
@@ -14,8 +15,10 @@ using detail::kTimeEpsilon;
 TweenSystem::~TweenSystem() {
   // The world is going away with its objects: end every tween without callbacks.
   for (auto& c : roots_) {
+    if (c->system != this) continue;  // moved to another world
     c->killed = true;
     c->Release();
+    c->system = nullptr;
   }
 }
 
@@ -23,10 +26,17 @@ void TweenSystem::OnPhase(FramePhase phase) {
   if (phase == FramePhase::AfterUpdate) Update(world_.time().deltaTime, world_.time().unscaledDeltaTime);
 }
 
-void TweenSystem::Add(const std::shared_ptr<detail::TweenCore>& core) { roots_.push_back(core); }
+void TweenSystem::Add(const std::shared_ptr<detail::TweenCore>& core) {
+  core->system = this;
+  roots_.push_back(core);
+}
+
+void TweenSystem::Adopt(const std::shared_ptr<detail::TweenCore>& core) {
+  core->system = this;
+  if (std::find(roots_.begin(), roots_.end(), core) == roots_.end()) roots_.push_back(core);
+}
 
 void TweenSystem::Update(float gameDelta, float realDelta) {
-  using detail::Call;
   const std::size_t n = roots_.size();  // tweens made during this pass start next time
   for (std::size_t i = 0; i < n; ++i) {
     // The owners' life flags live apart from the tweens: fetch a few ahead.
@@ -34,7 +44,7 @@ void TweenSystem::Update(float gameDelta, float realDelta) {
       if (const auto& l = roots_[i + 4]->link) __builtin_prefetch(l.get());
     }
     detail::TweenCore& c = *roots_[i];
-    if (c.killed || c.completed || c.nested) continue;
+    if (c.killed || c.completed || c.nested || c.system != this) continue;
     if (!c.Linked()) {
       c.killed = true;
       continue;
@@ -72,10 +82,8 @@ void TweenSystem::Update(float gameDelta, float realDelta) {
       gone = detail::Gone(c);
     }
     if (gone) continue;
-    if (c.onUpdate) {
-      c.onUpdate();
-      if (detail::Gone(c)) continue;
-    }
+    Call(c.onUpdate);
+    if (detail::Gone(c)) continue;
     if (next >= full) {
       c.completed = true;
       Call(c.onComplete);
@@ -85,8 +93,9 @@ void TweenSystem::Update(float gameDelta, float realDelta) {
       }
     }
   }
-  std::erase_if(roots_, [](const std::shared_ptr<detail::TweenCore>& c) {
-    if (c->nested) return true;  // its sequence drives it now
+  std::erase_if(roots_, [this](const std::shared_ptr<detail::TweenCore>& c) {
+    if (c->nested) return true;       // its sequence drives it now
+    if (c->system != this) return true;  // another world runs it now
     if (!c->killed && !c->completed) return false;
     c->Release();
     return true;
@@ -96,7 +105,7 @@ void TweenSystem::Update(float gameDelta, float realDelta) {
 int TweenSystem::Kill(const void* target, bool complete) {
   std::vector<std::shared_ptr<detail::TweenCore>> hit;
   for (auto& c : roots_)
-    if (!c->nested && c->Active() && c->HasTarget(target)) hit.push_back(c);
+    if (!c->nested && c->system == this && c->Active() && c->HasTarget(target)) hit.push_back(c);
   for (auto& c : hit) detail::KillCore(*c, complete);
   return static_cast<int>(hit.size());
 }
@@ -104,21 +113,21 @@ int TweenSystem::Kill(const void* target, bool complete) {
 int TweenSystem::KillAll(bool complete) {
   std::vector<std::shared_ptr<detail::TweenCore>> hit;
   for (auto& c : roots_)
-    if (!c->nested && c->Active()) hit.push_back(c);
+    if (!c->nested && c->system == this && c->Active()) hit.push_back(c);
   for (auto& c : hit) detail::KillCore(*c, complete);
   return static_cast<int>(hit.size());
 }
 
 bool TweenSystem::IsTweening(const void* target, bool alsoCheckPlaying) const {
   for (auto& c : roots_)
-    if (!c->nested && c->Active() && (!alsoCheckPlaying || !c->paused) && c->HasTarget(target)) return true;
+    if (!c->nested && c->system == this && c->Active() && (!alsoCheckPlaying || !c->paused) && c->HasTarget(target)) return true;
   return false;
 }
 
 int TweenSystem::ActiveCount() const {
   int n = 0;
   for (auto& c : roots_)
-    if (!c->nested && c->Active()) ++n;
+    if (!c->nested && c->system == this && c->Active()) ++n;
   return n;
 }
 
@@ -133,14 +142,21 @@ TweenSystem* CurrentSystem() {
 }
 }  // namespace
 
+// A target lives in one world: its tweens are found in whichever world runs them.
 int Tweens::KillKey(const void* key, bool complete) {
-  TweenSystem* s = CurrentSystem();
-  return s && key ? s->Kill(key, complete) : 0;
+  if (!key) return 0;
+  int n = 0;
+  const std::vector<World*> worlds = World::Live();  // a callback may make or end a world
+  for (World* w : worlds)
+    if (TweenSystem* s = w->FindSystem<TweenSystem>()) n += s->Kill(key, complete);
+  return n;
 }
 
 bool Tweens::IsTweeningKey(const void* key, bool alsoCheckPlaying) {
-  TweenSystem* s = CurrentSystem();
-  return s && key && s->IsTweening(key, alsoCheckPlaying);
+  if (!key) return false;
+  for (World* w : World::Live())
+    if (TweenSystem* s = w->FindSystem<TweenSystem>(); s && s->IsTweening(key, alsoCheckPlaying)) return true;
+  return false;
 }
 
 int Tweens::KillAll(bool complete) {
@@ -151,6 +167,15 @@ int Tweens::KillAll(bool complete) {
 int Tweens::ActiveCount() {
   TweenSystem* s = CurrentSystem();
   return s ? s->ActiveCount() : 0;
+}
+
+Ease Tweens::DefaultEase() {
+  TweenSystem* s = CurrentSystem();
+  return s ? s->defaultEase : Ease::OutQuad;
+}
+
+void Tweens::SetDefaultEase(Ease ease) {
+  if (World* w = World::Current()) w->System<TweenSystem>().defaultEase = ease;
 }
 
 }  // namespace sky
