@@ -128,19 +128,28 @@ float cascadeShadow(vec3 p, float layer, float bias) {
 
 // The nearest cascade that holds the point (two texels in from its edge, so
 // the filter never reads the next one); the last fades out at its border.
+// The cascade is chosen first and sampled at one place in the code: a
+// software rasteriser compiles every texture() call site into its own long
+// filtering code, so one site instead of three keeps the first start short.
 float shadowFactor() {
   float margin = 2.0 * uShadowTexel;
   vec3 p0 = vShadowPos0.xyz / vShadowPos0.w * 0.5 + 0.5;
-  if (inside(p0) > margin) return cascadeShadow(p0, 0.0, uShadowDepthBias.x);
   vec3 p1 = vShadowPos1.xyz / vShadowPos1.w * 0.5 + 0.5;
-  if (uCascades > 1 && inside(p1) > margin) {
-    float s = cascadeShadow(p1, 1.0, uShadowDepthBias.y);
-    return uCascades == 2 ? mix(1.0, s, smoothstep(margin, 0.06, inside(p1))) : s;
-  }
   vec3 p2 = vShadowPos2.xyz / vShadowPos2.w * 0.5 + 0.5;
-  if (uCascades > 2 && inside(p2) > margin)
-    return mix(1.0, cascadeShadow(p2, 2.0, uShadowDepthBias.z), smoothstep(margin, 0.06, inside(p2)));
-  return 1.0;
+  vec3 p;
+  float layer, bias, fade;  // fade < 0: the shadow as sampled
+  if (inside(p0) > margin) {
+    p = p0; layer = 0.0; bias = uShadowDepthBias.x; fade = -1.0;
+  } else if (uCascades > 1 && inside(p1) > margin) {
+    p = p1; layer = 1.0; bias = uShadowDepthBias.y;
+    fade = uCascades == 2 ? smoothstep(margin, 0.06, inside(p1)) : -1.0;
+  } else if (uCascades > 2 && inside(p2) > margin) {
+    p = p2; layer = 2.0; bias = uShadowDepthBias.z; fade = smoothstep(margin, 0.06, inside(p2));
+  } else {
+    return 1.0;
+  }
+  float s = cascadeShadow(p, layer, bias);
+  return fade < 0.0 ? s : mix(1.0, s, fade);
 }
 
 vec3 applyFog(vec3 c) {
@@ -354,12 +363,11 @@ uniform sampler2D uTexture;
 uniform int uMode;  // 0: coverage atlas, 1: colour texture drawn by a camera (rows bottom up)
 uniform float uAtlasVScale;  // the atlas texture holds only its used top rows
 layout(location = 0) out vec4 oColor;
+// One texture() call site for both kinds (see shadowFactor in the surface shader).
 void main() {
-  if (uMode == 0) {
-    oColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vec2(vUV.x, vUV.y * uAtlasVScale)).r);
-  } else {
-    oColor = texture(uTexture, vec2(vUV.x, 1.0 - vUV.y)) * vColor;
-  }
+  vec2 uv = uMode == 0 ? vec2(vUV.x, vUV.y * uAtlasVScale) : vec2(vUV.x, 1.0 - vUV.y);
+  vec4 t = texture(uTexture, uv);
+  oColor = uMode == 0 ? vec4(vColor.rgb, vColor.a * t.r) : t * vColor;
 }
 )";
 

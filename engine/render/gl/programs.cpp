@@ -1,5 +1,7 @@
 #include "engine/render/gl/programs.h"
 
+#include "engine/core/log.h"
+
 namespace sky::gl {
 namespace {
 
@@ -113,9 +115,20 @@ bool PostProgram::Link(bool gles, std::string* error) {
   return true;
 }
 
-bool Programs::LinkAll(bool gles, std::string* error) {
-  return surface.Link(gles, error) && shadow.Link(gles, error) && sky.Link(gles, error) &&
-         particle.Link(gles, error) && ui.Link(gles, error) && post.Link(gles, error);
+bool Programs::LinkFirst(bool gles, std::string* error) {
+  return surface.Link(gles, error) && shadow.Link(gles, error) && sky.Link(gles, error) && ui.Link(gles, error) &&
+         post.Link(gles, error);
+}
+
+void Programs::LinkRest(bool gles) { EnsureParticle(gles); }
+
+bool Programs::EnsureParticle(bool gles) {
+  if (!particleTried_) {
+    particleTried_ = true;
+    std::string error;
+    if (!particle.Link(gles, &error)) Log::Error("Renderer: " + error + "; particles are not drawn");
+  }
+  return static_cast<bool>(particle.program);
 }
 
 }  // namespace sky::gl

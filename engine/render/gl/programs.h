@@ -62,8 +62,17 @@ struct Programs {
   ParticleProgram particle;
   UiProgram ui;
   PostProgram post;
-  // All of them; false with the first failure's reason.
-  bool LinkAll(bool gles, std::string* error);
+  // What a first frame draws (all but the particles); false with the first
+  // failure's reason.
+  bool LinkFirst(bool gles, std::string* error);
+  // The rest, once the first frame is on screen; a failure is logged and
+  // leaves that program unlinked (its pass is then skipped).
+  void LinkRest(bool gles);
+  // The particle program, linked now if it is not yet; false when it cannot be.
+  bool EnsureParticle(bool gles);
+
+ private:
+  bool particleTried_ = false;
 };
 
 }  // namespace sky::gl

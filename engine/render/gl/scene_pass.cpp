@@ -11,8 +11,10 @@ Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
 }  // namespace
 
-ScenePass::ScenePass(Programs& programs, MeshCache& meshes, RenderTextureCache& renderTextures, ShadowMap& shadowMap)
-    : programs_(programs), meshes_(meshes), renderTextures_(renderTextures), shadowMap_(shadowMap) {
+ScenePass::ScenePass(Programs& programs, bool gles, MeshCache& meshes, RenderTextureCache& renderTextures,
+                     ShadowMap& shadowMap)
+    : programs_(programs),
+      gles_(gles), meshes_(meshes), renderTextures_(renderTextures), shadowMap_(shadowMap) {
   particleVao_ = NewVertexArray();
   particleVbo_ = NewBuffer();
   particleIbo_ = NewBuffer();
@@ -147,7 +149,7 @@ void ScenePass::DrawSky(const FramePacket& p) {
 
 void ScenePass::DrawParticles(const FramePacket& p) {
   std::size_t quads = p.particleVertices.size() / 4;
-  if (!quads) return;
+  if (!quads || !programs_.EnsureParticle(gles_)) return;
   glBindVertexArray(particleVao_.get());
   if (quads > particleIndexQuads_) {
     std::vector<std::uint32_t> idx;

@@ -13,7 +13,7 @@ namespace sky::gl {
 
 class ScenePass {
  public:
-  ScenePass(Programs& programs, MeshCache& meshes, RenderTextureCache& renderTextures, ShadowMap& shadowMap);
+  ScenePass(Programs& programs, bool gles, MeshCache& meshes, RenderTextureCache& renderTextures, ShadowMap& shadowMap);
 
   void SetStats(RenderStats* stats) { stats_ = stats; }
   // Every cascade of the packet into the shadow map (uploads the instances).
@@ -32,6 +32,7 @@ class ScenePass {
   void DrawParticles(const FramePacket& p);
 
   Programs& programs_;
+  bool gles_;
   MeshCache& meshes_;
   RenderTextureCache& renderTextures_;
   ShadowMap& shadowMap_;

@@ -176,6 +176,31 @@ TEST_F(RendererTest, RenderTextureInUiAndClipping) {
   RenderFrame(&ui, &text.atlas());  // a released texture is no longer drawn
 }
 
+// The first frame draws only the render textures it shows; the others (a
+// shop's or a list's pictures) start once that frame is on screen, so a first
+// start does not wait for their shader pipelines.
+TEST_F(RendererTest, ATextureTheFirstFrameDoesNotShowIsDrawnFromTheSecondFrame) {
+  GameObject& model = world().CreateObject("Model");
+  model.transform().SetPosition({100, 0, 0});
+  model.AddComponent<MeshRenderer>(Mesh::Primitive(PrimitiveType::Sphere), Material::Create(ShaderKind::Unlit));
+  int rt = RenderTexture::Create(64, 64);
+  GameObject& pictureCam = world().CreateObject("Picture");
+  pictureCam.transform().SetPosition({100, 0, -3});
+  auto& pc = pictureCam.AddComponent<Camera>();
+  pc.clearFlags = Camera::Clear::SolidColor;
+  pc.targetTexture = rt;
+  GameObject& mainCam = world().CreateObject("Main");
+  mainCam.SetTag("MainCamera");
+  auto& mc = mainCam.AddComponent<Camera>();
+  mc.clearFlags = Camera::Clear::SolidColor;  // looking away from the model: nothing to draw
+
+  RenderFrame();
+  const int firstFrame = renderer_->stats().drawCalls;  // the picture waits
+  RenderFrame();
+  EXPECT_EQ(renderer_->stats().drawCalls, firstFrame + 1) << "the picture's sphere joins the second frame";
+  RenderTexture::Release(rt);
+}
+
 // Only the atlas rows holding glyphs go to the GPU: glyphs added later further
 // down (past that first upload) must still show, and empty rows stay empty.
 TEST_F(RendererTest, AtlasGlyphsAddedFurtherDownStillShow) {
