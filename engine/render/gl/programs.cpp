@@ -47,8 +47,14 @@ bool LinkProgram(Program& out, const shaders::Program& p, bool gles, std::string
   return true;
 }
 
-bool SurfaceProgram::Link(bool gles, std::string* error) {
-  if (!LinkProgram(program, shaders::kSurface, gles, error)) return false;
+bool SurfaceProgram::Link(bool gles, std::string* error, const SurfaceVariant* variant) {
+  if (variant) {
+    const std::string fragment = shaders::SurfaceFragmentWithDetail(variant->detailGlsl);
+    const std::string name = "surface/" + variant->name;
+    if (!LinkProgram(program, {name.c_str(), shaders::kSurface.vertex, fragment.c_str()}, gles, error)) return false;
+  } else if (!LinkProgram(program, shaders::kSurface, gles, error)) {
+    return false;
+  }
   viewProj = U(program, "uViewProj");
   lightViewProj = U(program, "uLightViewProj");
   shadowNormalOffset = U(program, "uShadowNormalOffset");
@@ -70,6 +76,18 @@ bool SurfaceProgram::Link(bool gles, std::string* error) {
   mode = U(program, "uMode");
   hasTexture = U(program, "uHasTexture");
   return true;
+}
+
+const SurfaceProgram* VariantPrograms::Get(const std::shared_ptr<const SurfaceVariant>& variant, bool gles) {
+  for (const auto& slot : slots_)
+    if (slot->variant == variant) return slot->ok ? &slot->program : nullptr;
+  auto slot = std::make_unique<Slot>();
+  slot->variant = variant;
+  std::string error;
+  slot->ok = slot->program.Link(gles, &error, variant.get());
+  if (!slot->ok) Log::Error("Renderer: " + error + "; drawn plain lit");
+  slots_.push_back(std::move(slot));
+  return slots_.back()->ok ? &slots_.back()->program : nullptr;
 }
 
 bool ShadowProgram::Link(bool gles, std::string* error) {

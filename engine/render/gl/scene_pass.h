@@ -26,8 +26,10 @@ class ScenePass {
 
  private:
   void Draw(GLsizei count, GLsizei instances);
-  void SetSurfaceUniforms(const FramePacket& p, bool shadows);
-  void DrawSurfaces(const std::vector<DrawBatch>& batches, GLuint ownTexture);
+  void SetSurfaceUniforms(const SurfaceProgram& s, const FramePacket& p, bool shadows);
+  // Each batch with its program (the plain surface one or its variant's),
+  // whose frame uniforms are set when the pass first uses it.
+  void DrawSurfaces(const FramePacket& p, const std::vector<DrawBatch>& batches, bool shadows, GLuint ownTexture);
   void DrawSky(const FramePacket& p);
   void DrawParticles(const FramePacket& p);
 
