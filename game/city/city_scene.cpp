@@ -4,9 +4,11 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "engine/core/log.h"
 #include "game/city/character.h"
+#include "game/city/contact_shadow.h"
 #include "game/city/controls.h"
 #include "game/core/engine_api.h"
 #include "engine/core/state_dump.h"
@@ -110,16 +112,20 @@ struct Builder {
       Color roof = LerpColor(b.color, Color::Hex(0xFFFFFF), 0.5f);
       Box("Roof", &root, {b.position.x, b.height + 0.15f, b.position.y}, {b.size.x + 0.4f, 0.3f, b.size.y + 0.4f},
           roof, sky::Layers::Ground, true);
-      const Color ledgeColor = Color::Hex(0xFFF1D0), rimColor = Color::Hex(0xE07A3F);
       int n = 0, waypoint = 0;
       for (const LedgeDef& l : LedgesOf(b, layout.plazaCenter)) {
         ++n;
         std::string id = (n < 10 ? "0" : "") + std::to_string(n);
-        Box("Ledge" + id, &root, l.center - Vec3(0, l.size.y * 0.5f, 0), l.size, ledgeColor, sky::Layers::Ground,
+        Box("Ledge" + id, &root, l.center - Vec3(0, l.size.y * 0.5f, 0), l.size, b.ledgeColor, sky::Layers::Ground,
             true);
-        // A bright rim under the slab so balconies read from the street.
-        Box("Rim" + id, &root, l.center - Vec3(0, l.size.y + 0.15f, 0), l.size * Vec3(1, 0, 1) + Vec3(0, 0.3f, 0),
-            rimColor, sky::Layers::Ground, false);
+        // A rim in the tower's trim colour under the slab, a little wider, so
+        // balconies read from the street...
+        Box("Rim" + id, &root, l.center - Vec3(0, l.size.y + 0.15f, 0),
+            l.size * Vec3(1, 0, 1) + Vec3(0.3f, 0.3f, 0.3f), b.trimColor, sky::Layers::Ground, false);
+        // ...and a band of it on the wall behind, from the slab up, so the
+        // next balcony stands out against the windows from far below.
+        if (const auto band = BandBehind(b, l)) Box("Band" + id, &root, band->first, band->second, b.trimColor,
+                                                    sky::Layers::Ground, false, sky::ShaderKind::Lit, false);
         if (b.skyscraper) {
           auto& wp = w.CreateObject("Waypoint" + id, &root);
           wp.SetTag("Waypoint");
@@ -149,6 +155,25 @@ struct Builder {
         if (g.name == "Ground") scene.groundPlanes.push_back(&plane);
       }
     }
+  }
+
+  // The trim band on the wall a balcony stands against: centre and size, or
+  // nothing for a slab that touches no wall of its building.
+  static std::optional<std::pair<Vec3, Vec3>> BandBehind(const BuildingDef& b, const LedgeDef& l) {
+    const float hx = b.size.x * 0.5f, hz = b.size.y * 0.5f, bandHeight = 2.4f, proud = 0.08f;
+    const Vec3 c = l.center;
+    const float dx = c.x - b.position.x, dz = c.z - b.position.y;
+    Vec3 centre{c.x, c.y + bandHeight * 0.5f, c.z}, size{l.size.x + 1, bandHeight, l.size.z + 1};
+    if (std::fabs(std::fabs(dx) - hx - l.size.x * 0.5f) < 0.05f) {
+      centre.x = b.position.x + (dx > 0 ? 1.0f : -1.0f) * (hx + proud * 0.5f);
+      size.x = proud;
+    } else if (std::fabs(std::fabs(dz) - hz - l.size.z * 0.5f) < 0.05f) {
+      centre.z = b.position.y + (dz > 0 ? 1.0f : -1.0f) * (hz + proud * 0.5f);
+      size.z = proud;
+    } else {
+      return std::nullopt;
+    }
+    return std::make_pair(centre, size);
   }
 
   // A bonus area: a flat trigger box whose bounds the spawners read; its
@@ -235,6 +260,7 @@ struct Builder {
     scene.pets = cp.pets;
     scene.playerController = cp.root->GetComponent<PlayerController>();
     scene.playerController->groundMask = CityGroundMask();
+    BuildContactShadow(w, *cp.root, CityGroundMask());
     auto* pr = cp.root->GetComponent<PlayerRestore>();
     pr->teleportPoint = &restore.transform();
     pr->minY = layout.minY;
