@@ -113,11 +113,24 @@ struct Builder {
       Box("Roof", &root, {b.position.x, b.height + 0.15f, b.position.y}, {b.size.x + 0.4f, 0.3f, b.size.y + 0.4f},
           roof, sky::Layers::Ground, true);
       int n = 0, waypoint = 0;
-      for (const LedgeDef& l : LedgesOf(b, layout.plazaCenter)) {
+      const std::vector<LedgeDef> ledges = LedgesOf(b, layout.plazaCenter);
+      const std::size_t generated = ledges.size() - b.extraLedges.size();
+      float below = 0;  // the top of the balcony before (the street for the first)
+      for (const LedgeDef& l : ledges) {
         ++n;
         std::string id = (n < 10 ? "0" : "") + std::to_string(n);
         Box("Ledge" + id, &root, l.center - Vec3(0, l.size.y * 0.5f, 0), l.size, b.ledgeColor, sky::Layers::Ground,
             true);
+        // A pier fills the space under each generated balcony down to the
+        // level of the one before: nobody walks in under a balcony and reaches
+        // its waypoint from below, and the climb reads as a staircase of blocks.
+        if (static_cast<std::size_t>(n) <= generated) {
+          const float bottom = below, top = l.center.y - l.size.y;
+          if (top - bottom > 0.5f)
+            Box("Pier" + id, &root, {l.center.x, (bottom + top) * 0.5f, l.center.z}, {l.size.x, top - bottom, l.size.z},
+                LerpColor(b.color, b.ledgeColor, 0.35f), sky::Layers::Obstacle, true, sky::ShaderKind::Facade);
+          below = l.center.y;
+        }
         // A rim in the tower's trim colour under the slab, a little wider, so
         // balconies read from the street...
         Box("Rim" + id, &root, l.center - Vec3(0, l.size.y + 0.15f, 0),

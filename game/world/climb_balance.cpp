@@ -299,7 +299,8 @@ class Climber {
     Sample();
   }
   void NoteReset() {
-    run_.backOnFirstBalcony.push_back(-1);
+    // A second reset before the climber is back (a rebirth straight after a win) counts once, from the latest.
+    if (run_.backOnFirstBalcony.empty() || run_.backOnFirstBalcony.back() >= 0) run_.backOnFirstBalcony.push_back(-1);
     resetAt_ = wall_;
     CheckBack();
   }
@@ -444,7 +445,6 @@ class Climber {
   bool Collect() {
     float bestScore = 0;
     std::size_t best = bonuses_.size();
-    float bestCost = 0;
     for (std::size_t i = 0; i < bonuses_.size(); ++i) {
       const Bonus& b = bonuses_[i];
       const int pl = b.plane;
@@ -466,7 +466,6 @@ class Climber {
       if (score > bestScore) {
         bestScore = score;
         best = i;
-        bestCost = cost;
       }
     }
     if (best == bonuses_.size()) return false;
@@ -481,10 +480,9 @@ class Climber {
         TakeOnLedge(q.tower, r);
       }
       Advance(FallSeconds(q.surface.y));
-      pos_ = Foot(q.tower) + Vec3(0, 0, 0);
+      pos_ = Foot(q.tower);
       return true;
     }
-    (void)bestCost;
     WalkTo(b.p);
     for (std::size_t i = 0; i < bonuses_.size(); ++i)
       if (glm::distance(bonuses_[i].p, b.p) < 1e-3f) {

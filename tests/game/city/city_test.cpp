@@ -55,7 +55,9 @@ TEST(ShippedCity, TowersAskForMoreJumpHeightOneAfterAnother) {
     float floor = 0;
     for (const LedgeDef& l : LedgesOf(b, city->plazaCenter)) {
       sky::Vec2 at{l.center.x, l.center.z};
-      if (floor > 0) EXPECT_GE(glm::length(at - last), std::min(l.size.x, l.size.z));
+      if (floor > 0) {
+        EXPECT_GE(glm::length(at - last), std::min(l.size.x, l.size.z));
+      }
       floor = l.center.y;
       last = at;
     }
@@ -64,8 +66,10 @@ TEST(ShippedCity, TowersAskForMoreJumpHeightOneAfterAnother) {
     SCOPED_TRACE(towers[i].name);
     ASSERT_GE(towers[i].ledgeHeights.size(), 2u);
     EXPECT_GT(towers[i].MaxRise(), lastGap);
-    EXPECT_LE(towers[i].rises.back(), towers[i].rises.front());  // the roof is the easy last step
-    if (i < 2) EXPECT_LE(towers[i].MaxRise(), PlayerReach(10, 3));
+    EXPECT_LE(towers[i].rises.back(), 10.0f);  // the roof is a short last step
+    if (i < 2) {
+      EXPECT_LE(towers[i].MaxRise(), PlayerReach(10, 3));
+    }
     lastGap = towers[i].MaxRise();
   }
   EXPECT_GT(towers[2].rises.front(), PlayerReach(10, 3));

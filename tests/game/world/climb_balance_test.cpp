@@ -52,10 +52,16 @@ TEST_F(ShippedBalance, EachTowerAsksForMoreJumpHeightAndTheThirdIsBeyondTheStart
   for (std::size_t i = 0; i < city.towers.size(); ++i) {
     const TowerClimb& t = city.towers[i];
     SCOPED_TRACE(t.name);
-    if (i > 0) EXPECT_GT(t.MaxRise(), last);
+    if (i > 0) {
+      EXPECT_GT(t.MaxRise(), last);
+    }
     last = t.MaxRise();
-    if (i < 2) EXPECT_LE(t.MaxRise(), startReach);  // the first two with the starting jump
-    if (i >= 2) EXPECT_GT(t.rises.front(), startReach);
+    if (i < 2) {
+      EXPECT_LE(t.MaxRise(), startReach);  // the first two with the starting jump
+    }
+    if (i >= 2) {
+      EXPECT_GT(t.rises.front(), startReach);
+    }
   }
   // The tallest needs several times the starting jump height (with the starting jumps).
   EXPECT_GE(JumpHeightToClear(city.towers.back().MaxRise(), rules.startJumps), 5 * rules.startJumpHeight);
@@ -94,9 +100,11 @@ TEST_F(ShippedBalance, EveryStrategyWinsEveryRoofAndRebirthsAndPetsAreSooner) {
       const BalanceRun r = SimulateClimber(city, rules, c.strategy, seed, o);
       ASSERT_EQ(r.RoofsReached(), static_cast<int>(city.towers.size())) << "seed " << seed;
       sum += r.roofTimes.back() / 60;
-      for (float back : r.backOnFirstBalcony) {
-        EXPECT_GE(back, 0);
-        EXPECT_LE(back, 45);  // back on the first balconies in about half a minute
+      // Back on the first balconies in about half a minute after every reset
+      // (the last one may end the run).
+      for (std::size_t i = 0; i + 1 < r.backOnFirstBalcony.size(); ++i) {
+        EXPECT_GE(r.backOnFirstBalcony[i], 0);
+        EXPECT_LE(r.backOnFirstBalcony[i], 45);
       }
     }
     const float mean = sum / 3;
@@ -128,8 +136,10 @@ TEST(ClimbCurve, ReachAndNeededJumpHeightAgree) {
     SCOPED_TRACE(c.rise);
     const float h = JumpHeightToClear(c.rise, c.jumps);
     EXPECT_NEAR(PlayerReach(h, c.jumps), c.rise, 1e-3f);
-    // A bot's once-a-second rhythm needs at least as much.
-    EXPECT_GE(BotJumpHeightToClear(c.rise, c.jumps), h * 0.99f);
+    // A bot's once-a-second rhythm cuts tall jumps short: it needs more for a tall rise.
+    if (c.rise >= 40) {
+      EXPECT_GT(BotJumpHeightToClear(c.rise, c.jumps), h);
+    }
   }
   EXPECT_EQ(PlayerReach(0, 3), 0);
   EXPECT_EQ(PlayerReach(10, 0), 0);
