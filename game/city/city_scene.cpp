@@ -78,6 +78,11 @@ struct Builder {
     auto& g = Box("Ground", nullptr, {0, -0.5f, 0}, {layout.groundSize.x, 1, layout.groundSize.y},
                   layout.groundColor, sky::Layers::Ground, true, sky::ShaderKind::Lit, false);
     (void)g;
+    // Fields beyond the ground's edge, drawn only, so the city's edge never
+    // shows from a tall roof (the haze takes them).
+    Box("Outskirts", nullptr, {0, -0.9f, 0}, {layout.groundSize.x * 5, 1, layout.groundSize.y * 5},
+        LerpColor(layout.groundColor, Color::Hex(0x9FB89A), 0.3f), sky::Layers::Ground, false, sky::ShaderKind::Lit,
+        false);
     auto& streets = w.CreateObject("Streets");
     int i = 0;
     for (const StreetDef& s : layout.streets) {
@@ -128,7 +133,7 @@ struct Builder {
           const float bottom = below, top = l.center.y - l.size.y;
           if (top - bottom > 0.5f)
             Box("Pier" + id, &root, {l.center.x, (bottom + top) * 0.5f, l.center.z}, {l.size.x, top - bottom, l.size.z},
-                LerpColor(b.color, b.ledgeColor, 0.35f), sky::Layers::Obstacle, true, sky::ShaderKind::Facade);
+                LerpColor(b.color, b.ledgeColor, 0.45f), sky::Layers::Obstacle, true);
           below = l.center.y;
         }
         // A rim in the tower's trim colour under the slab, a little wider, so
