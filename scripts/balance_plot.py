@@ -91,8 +91,11 @@ def main(runs_path, png_path, md_path):
     lines.append("")
     summary = []
     for s, rs in by.items():
-        backs = [b for r in rs for b in r.get("backOnFirstBalcony", []) if b >= 0]
-        never = sum(1 for r in rs for b in r.get("backOnFirstBalcony", []) if b < 0)
+        # The last reset may end a run (the last roof's win): not counted as never.
+        resets = [r.get("backOnFirstBalcony", []) for r in rs]
+        resets = [x[:-1] if x and x[-1] < 0 else x for x in resets]
+        backs = [b for x in resets for b in x if b >= 0]
+        never = sum(1 for x in resets for b in x if b < 0)
         hb = statistics.mean(r["heightBonuses"] for r in rs)
         ads = statistics.mean(r["ads"] for r in rs)
         reb = statistics.mean(r["rebirths"] for r in rs)
