@@ -188,7 +188,13 @@ class InputSystem : public WorldSystem {
     bool south = false, lookHeld = false;
   };
 
+  // Recording (input_recording.cpp): Record queues one line, RecordFrame
+  // writes the frame's lines (and what the gamepads drove) stamped with its start.
   void Record(const ScriptEvent& e);
+  void RecordFrame(double frameStartTime);
+  // Gamepads (input_gamepads.cpp).
+  bool HandlePadEvent(const SDL_Event& e);
+  void ClosePads();
   void MouseButton(int b, bool down, std::uint32_t source);
   void TouchBegin(int id, Vec2 pos, std::int64_t sdlFinger);
   void TouchMove(int id, Vec2 pos);
