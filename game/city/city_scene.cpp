@@ -10,6 +10,7 @@
 #include "game/city/character.h"
 #include "game/city/contact_shadow.h"
 #include "game/city/controls.h"
+#include "game/city/facade_shader.h"
 #include "game/core/engine_api.h"
 #include "engine/core/state_dump.h"
 
@@ -28,19 +29,27 @@ class Palette {
     if (!m) {
       m = sky::Material::Create(kind);
       m->SetColor("_Color", c);
-      if (kind == sky::ShaderKind::Facade) {
-        m->SetColor("_WindowColor", Color::Hex(0x35506E));
-        m->SetColor("_LitWindowColor", Color::Hex(0xFFE9A8));
-        m->SetFloat("_WindowWidth", 2.5f);
-        m->SetFloat("_FloorHeight", 3.2f);
-        m->SetFloat("_LitFraction", 0.15f);
-      }
+    }
+    return m;
+  }
+  // A building wall of colour `c` (game/city/facade_shader.h).
+  std::shared_ptr<sky::Material> Facade(const Color& c) {
+    auto& m = facades_[c.PackedRGBA()];
+    if (!m) {
+      m = NewFacadeMaterial();
+      m->SetColor("_Color", c);
+      m->SetColor("_WindowColor", Color::Hex(0x35506E));
+      m->SetColor("_LitWindowColor", Color::Hex(0xFFE9A8));
+      m->SetFloat("_WindowWidth", 2.5f);
+      m->SetFloat("_FloorHeight", 3.2f);
+      m->SetFloat("_LitFraction", 0.15f);
     }
     return m;
   }
 
  private:
   std::map<std::pair<std::uint32_t, int>, std::shared_ptr<sky::Material>> cache_;
+  std::map<std::uint32_t, std::shared_ptr<sky::Material>> facades_;
 };
 
 struct Builder {
@@ -112,8 +121,9 @@ struct Builder {
       root.transform().SetPosition({b.position.x, 0, b.position.y});
       root.SetLayer(sky::Layers::Obstacle);
       if (b.skyscraper) root.SetTag("Skyscraper");
-      Box("Body", &root, {b.position.x, b.height * 0.5f, b.position.y}, {b.size.x, b.height, b.size.y}, b.color,
-          sky::Layers::Obstacle, true, sky::ShaderKind::Facade);
+      auto& body = Box("Body", &root, {b.position.x, b.height * 0.5f, b.position.y}, {b.size.x, b.height, b.size.y},
+                       b.color, sky::Layers::Obstacle, true);
+      body.GetComponent<sky::MeshRenderer>()->sharedMaterial = paint.Facade(b.color);
       Color roof = LerpColor(b.color, Color::Hex(0xFFFFFF), 0.5f);
       Box("Roof", &root, {b.position.x, b.height + 0.15f, b.position.y}, {b.size.x + 0.4f, 0.3f, b.size.y + 0.4f},
           roof, sky::Layers::Ground, true);
