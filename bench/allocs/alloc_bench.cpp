@@ -184,7 +184,8 @@ struct Game {
   }
 };
 
-// Walking in a slow circle (the axes turn every frame) and a jump every 1.5 s.
+// Walking in a circle of about 4 units round the spawn (the axes turn every
+// frame; clear of the shops' and offers' zones) and a jump every 1.5 s.
 struct Walker {
   sky::ScriptEvent h = sky::ScriptEvent::Axis(0, "Horizontal", 0);
   sky::ScriptEvent v = sky::ScriptEvent::Axis(0, "Vertical", 0);
@@ -193,7 +194,7 @@ struct Walker {
 
   void Frame(sky::World& world) {
     sky::InputSystem& input = world.System<sky::InputSystem>();
-    const float a = static_cast<float>(frame) * 0.01f;
+    const float a = static_cast<float>(frame) * 0.02f;
     h.value = std::sin(a);
     v.value = std::cos(a);
     input.Apply(h);

@@ -1,11 +1,16 @@
 // Layout and text measurement of a 200-element HUD: counters, buttons with
-// labels, panels and a leaderboard list, as the game shows them.
+// labels, panels and a leaderboard list, as the game shows them; frames of a
+// world with that HUD and a second, untouched canvas; the atlas rows a glyph
+// sends to the GPU.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/ui/ui.h"
+#include "engine/ui/ui_atlas.h"
 
 namespace sky {
 namespace {
@@ -74,14 +79,116 @@ struct Hud {
   }
 };
 
+// A second canvas that nothing touches (a shop panel behind the HUD).
+void AddStillPanel(Hud& hud) {
+  auto& root = hud.world.CreateObject("ShopCanvas");
+  root.AddComponent<RectTransform>();
+  root.AddComponent<Canvas>().sortingOrder = -1;
+  auto& list = hud.Add(root, "Cards", {1200, 800}, {0, 0});
+  list.gameObject().AddComponent<GridLayoutGroup>().cellSize = {280, 360};
+  for (int i = 0; i < 12; ++i) {
+    auto& card = hud.Add(list.gameObject(), "Card" + std::to_string(i), {280, 360}, {0, 0});
+    card.gameObject().AddComponent<Image>().sprite = Sprite::RoundedRect(24);
+    hud.AddLabel(card.gameObject(), "Price", std::to_string(100 + i * 25) + " WINS");
+  }
+}
+
 void BM_HudLayoutUnchanged(benchmark::State& state) {
   Hud hud;
   hud.ui.UpdateLayout();
   for (auto _ : state) hud.ui.UpdateLayout();
   state.counters["elements"] = hud.elements;
   state.counters["labels"] = static_cast<double>(hud.labels.size());
+  state.SetLabel("target <= 200 us");
 }
 BENCHMARK(BM_HudLayoutUnchanged)->Unit(benchmark::kMicrosecond);
+
+// Whole frames as the game runs them (layout after LateUpdate, then the draw
+// list): the altimeter and the jump counter change every frame, the rest of
+// the HUD and the shop canvas stay as they are.
+void BM_FrameWithHudCounters(benchmark::State& state) {
+  Hud hud;
+  AddStillPanel(hud);
+  hud.world.Frame(1.0f / 60);
+  hud.ui.BuildDrawList();
+  int frame = 0;
+  for (auto _ : state) {
+    ++frame;
+    hud.labels[0]->SetText(std::to_string(frame / 3) + " m");
+    hud.labels[1]->SetText(std::to_string(frame % 7));
+    hud.world.Frame(1.0f / 60);
+    benchmark::DoNotOptimize(hud.ui.BuildDrawList().indices.size());
+  }
+  state.SetLabel("target <= 300 us");
+}
+BENCHMARK(BM_FrameWithHudCounters)->Unit(benchmark::kMicrosecond);
+
+// The same frames with nothing changing at all.
+void BM_FrameWithStillHud(benchmark::State& state) {
+  Hud hud;
+  AddStillPanel(hud);
+  hud.world.Frame(1.0f / 60);
+  hud.ui.BuildDrawList();
+  for (auto _ : state) {
+    hud.world.Frame(1.0f / 60);
+    benchmark::DoNotOptimize(hud.ui.BuildDrawList().indices.size());
+  }
+  state.SetLabel("target <= 250 us");
+}
+BENCHMARK(BM_FrameWithStillHud)->Unit(benchmark::kMicrosecond);
+
+// Layout passes per frame with the counters changing: the HUD canvas once
+// (twice when a size changes), the shop canvas never (before: every canvas
+// twice per frame).
+void BM_LayoutPassesPerFrame(benchmark::State& state) {
+  Hud hud;
+  AddStillPanel(hud);
+  hud.world.Frame(1.0f / 60);
+  hud.ui.BuildDrawList();
+  int frame = 0;
+  std::uint64_t before = hud.ui.layoutPasses();
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    ++frame;
+    hud.labels[0]->SetText(std::to_string(frame / 3) + " m");
+    hud.world.Frame(1.0f / 60);
+    hud.ui.BuildDrawList();
+    ++frames;
+  }
+  state.counters["passes_per_frame"] =
+      static_cast<double>(hud.ui.layoutPasses() - before) / static_cast<double>(std::max<std::int64_t>(1, frames));
+  state.SetLabel("target <= 2 passes (one canvas); before: 4 (2 canvases x 2)");
+}
+BENCHMARK(BM_LayoutPassesPerFrame)->Unit(benchmark::kMicrosecond);
+
+// Texels a renderer sends when one new glyph lands in a busy atlas: only the
+// rows it changed (before: every used row, about 2.3 M texels for the city's
+// text).
+void BM_AtlasTexelsPerNewGlyph(benchmark::State& state) {
+  ui_detail::AtlasCache atlas;
+  // Fill about as much of the atlas as the city's text and panels do.
+  char32_t cp = 0x20;
+  for (int size = 12; atlas.atlas().usedRows < 1100 && size < 120; size += 2)
+    for (char32_t c = 0x21; c < 0x7F; ++c) atlas.Glyph(FontFace::Regular, c, size);
+  for (char32_t c = 0x410; c < 0x450; ++c) atlas.Glyph(FontFace::Bold, c, 40);
+  double texels = 0;
+  std::int64_t glyphs = 0;
+  int size = 13;
+  for (auto _ : state) {
+    std::uint64_t since = atlas.atlas().version;
+    if (++cp > 0x4FF) cp = 0x410, size += 2;
+    atlas.Glyph(FontFace::Regular, cp, size);
+    int first = 0, end = 0;
+    atlas.atlas().ChangedRows(since, first, end);
+    texels += static_cast<double>(end - first) * atlas.atlas().width;
+    ++glyphs;
+  }
+  state.counters["texels_per_glyph"] = texels / static_cast<double>(std::max<std::int64_t>(1, glyphs));
+  state.counters["used_rows"] = atlas.atlas().usedRows;
+  state.counters["whole_used_part"] = static_cast<double>(atlas.atlas().usedRows) * atlas.atlas().width;
+  state.SetLabel("target <= 100 k texels (before: the whole used part)");
+}
+BENCHMARK(BM_AtlasTexelsPerNewGlyph)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 void BM_HudLayoutEveryLabelChanged(benchmark::State& state) {
   Hud hud;
@@ -92,6 +199,7 @@ void BM_HudLayoutEveryLabelChanged(benchmark::State& state) {
     hud.ui.UpdateLayout();
   }
   state.counters["elements"] = hud.elements;
+  state.SetLabel("target <= 1 ms");
 }
 BENCHMARK(BM_HudLayoutEveryLabelChanged)->Unit(benchmark::kMicrosecond);
 
@@ -100,6 +208,7 @@ void BM_HudDrawList(benchmark::State& state) {
   hud.ui.BuildDrawList();
   for (auto _ : state) benchmark::DoNotOptimize(hud.ui.BuildDrawList().indices.size());
   state.counters["quads"] = static_cast<double>(hud.ui.drawList().indices.size() / 6);
+  state.SetLabel("target <= 500 us");
 }
 BENCHMARK(BM_HudDrawList)->Unit(benchmark::kMicrosecond);
 
@@ -111,6 +220,7 @@ void BM_HudPointerMove(benchmark::State& state) {
     x = x > 1900 ? 0 : x + 7;
     hud.ui.PointerMove(-1, {x, 540});
   }
+  state.SetLabel("target <= 100 us");
 }
 BENCHMARK(BM_HudPointerMove)->Unit(benchmark::kMicrosecond);
 

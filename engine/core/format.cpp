@@ -301,8 +301,13 @@ bool FormatArg::AppendTo(std::string& out, std::string_view spec) const {
 }
 
 std::string FormatArgs(std::string_view pattern, const std::vector<FormatArg>& args) {
+  return FormatArgs(pattern, args.data(), args.size());
+}
+
+std::string FormatArgs(std::string_view pattern, const FormatArg* args, std::size_t count) {
   std::string out;
-  out.reserve(pattern.size() + 16);
+  // A short pattern's text stays in the string's own small buffer.
+  if (pattern.size() > out.capacity()) out.reserve(pattern.size() + 16);
   std::size_t i = 0;
   while (i < pattern.size()) {
     char c = pattern[i];
@@ -333,7 +338,7 @@ std::string FormatArgs(std::string_view pattern, const std::vector<FormatArg>& a
     auto r = std::from_chars(indexText.data(), indexText.data() + indexText.size(), index);
     bool done = false;
     if (r.ec == std::errc() && r.ptr == indexText.data() + indexText.size() && index >= 0 &&
-        static_cast<std::size_t>(index) < args.size()) {
+        static_cast<std::size_t>(index) < count) {
       std::string piece;
       if (args[static_cast<std::size_t>(index)].AppendTo(piece, spec)) {
         out += piece;

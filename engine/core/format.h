@@ -18,6 +18,8 @@
 // from zero. A result that rounds to zero prints without a minus sign ("-0.04"
 // with "0.0" gives "0.0", -0.0 gives "0"). An index without an argument
 // or an unknown format leaves the placeholder text as written.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -74,10 +76,14 @@ class FormatArg {
 };
 
 std::string FormatArgs(std::string_view pattern, const std::vector<FormatArg>& args);
+std::string FormatArgs(std::string_view pattern, const FormatArg* args, std::size_t count);
 
+// The arguments stay on the stack: the only allocation is the result's (none
+// when it fits the string's own small buffer).
 template <class... A>
 std::string Format(std::string_view pattern, const A&... args) {
-  return FormatArgs(pattern, std::vector<FormatArg>{FormatArg(args)...});
+  const std::array<FormatArg, sizeof...(A)> list{FormatArg(args)...};
+  return FormatArgs(pattern, list.data(), list.size());
 }
 
 }  // namespace sky

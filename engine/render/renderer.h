@@ -46,6 +46,7 @@ struct RenderStats {
   int shadowCasters = 0;
   int particles = 0;
   int uiBatches = 0;
+  long long atlasTexels = 0;  // UI atlas texels sent to the GPU this frame (only changed rows)
   double buildMs = 0;       // CPU time building the frame's draw lists
 };
 

@@ -56,7 +56,7 @@ void Button::OnPointerClick(const PointerEventData& e) {
   if (e.button != PointerButton::Left) return;
   Click();
 }
-void Button::OnDisable() {
+void Button::OnUiDisable() {
   pressed_ = hovered_ = false;
   ApplyTint(true);
 }

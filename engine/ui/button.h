@@ -31,7 +31,9 @@ class Button : public UiBehaviour {
   void OnPointerEnter(const PointerEventData& e) override;
   void OnPointerExit(const PointerEventData& e) override;
   void OnPointerClick(const PointerEventData& e) override;
-  void OnDisable() override;
+
+ protected:
+  void OnUiDisable() override;
 
  private:
   Image* Target() const;

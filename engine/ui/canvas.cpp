@@ -20,8 +20,8 @@ float Canvas::ScaleFactorFor(Vec2 screen) const {
   return std::exp2(lw + (lh - lw) * m);
 }
 
-void Canvas::OnEnable() { UiSystem::Of(world()).Register(this); }
-void Canvas::OnDisable() {
+void Canvas::OnUiEnable() { UiSystem::Of(world()).Register(this); }
+void Canvas::OnUiDisable() {
   if (auto* ui = world().FindSystem<UiSystem>()) ui->Unregister(this);
 }
 

@@ -34,8 +34,9 @@ class Canvas : public UiBehaviour {
   // Canvas units to pixels for a screen of this size.
   float ScaleFactorFor(Vec2 screen) const;
 
-  void OnEnable() override;
-  void OnDisable() override;
+ protected:
+  void OnUiEnable() override;
+  void OnUiDisable() override;
 };
 
 // Fades a subtree and switches its input off.

@@ -180,7 +180,7 @@ void InputField::OnDrag(const PointerEventData& e) {
   SetSelection(anchor_, IndexAtScreen(e.position));
 }
 
-void InputField::OnDisable() { DeactivateInputField(); }
+void InputField::OnUiDisable() { DeactivateInputField(); }
 
 void InputField::LateUpdate() {
   // Keep the shown text in step with the field (a label edited elsewhere, a placeholder shown).

@@ -59,7 +59,11 @@ class InputField : public UiBehaviour {
 
   void OnPointerDown(const PointerEventData& e) override;
   void OnDrag(const PointerEventData& e) override;
-  void OnDisable() override;
+
+ protected:
+  void OnUiDisable() override;
+
+ public:
   void LateUpdate() override;
 
  private:

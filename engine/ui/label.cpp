@@ -77,6 +77,27 @@ FontMaterial& Label::fontMaterial() {
   return *own_;
 }
 
+namespace {
+// The runs of a label's text, into vectors kept between layouts, so a label
+// whose text changes every frame allocates nothing once they have grown.
+std::vector<TextRun>& RunsOf(const std::string& text, bool rich, const TextStyle& base) {
+  thread_local std::vector<TextRun> runs;
+  if (rich) {
+    ParseRichText(text, base, runs);
+  } else {
+    runs.resize(1);
+    runs[0].text.assign(text);
+    runs[0].style = base;
+  }
+  if (runs.empty()) {
+    runs.resize(1);
+    runs[0].text.clear();
+    runs[0].style = base;
+  }
+  return runs;
+}
+}  // namespace
+
 const TextLayout& Label::LayoutFor(float width, float height) const {
   // Unchanged (the common case): compare in place, copy nothing.
   const Key& o = key_;
@@ -110,10 +131,7 @@ const TextLayout& Label::LayoutFor(float width, float height) const {
   p.align = alignment;
   p.lineSpacing = lineSpacing;
   auto layoutAt = [&](float size) {
-    TextStyle base{size, color, bold};
-    std::vector<TextRun> runs = richText ? ParseRichText(text_, base) : std::vector<TextRun>{TextRun{text_, base}};
-    if (runs.empty()) runs.push_back({std::string(), base});
-    LayoutText(runs, p, layout_);
+    LayoutText(RunsOf(text_, richText, TextStyle{size, color, bold}), p, layout_);
     shownSize_ = size;
     return layout_.width <= width + 1e-3f && layout_.height <= height + 1e-3f;
   };
@@ -149,13 +167,11 @@ float Label::preferredWidth() const {
   k.lineSpacing = lineSpacing;
   if (!(k == measureKey_)) {
     measureKey_ = k;
-    TextStyle base{fontSize, color, bold};
-    std::vector<TextRun> runs = richText ? ParseRichText(text_, base) : std::vector<TextRun>{TextRun{text_, base}};
-    if (runs.empty()) runs.push_back({std::string(), base});
+    const std::vector<TextRun>& runs = RunsOf(text_, richText, TextStyle{fontSize, color, bold});
     TextLayoutParams p;
     p.kerning = &UiSystem::Of(world()).kerning();
     p.lineSpacing = lineSpacing;
-    TextLayout l;
+    thread_local TextLayout l;
     LayoutText(runs, p, l);
     measured_ = {l.width, l.height};
   }

@@ -10,6 +10,25 @@
 
 namespace sky {
 
+void LayoutGroup::HashInputs(LayoutInputHash& h) const {
+  h.Add(padding.left, padding.right, padding.top, padding.bottom);
+  h.Add(static_cast<std::uint64_t>(childAlignment));
+}
+
+void VerticalLayoutGroup::HashInputs(LayoutInputHash& h) const {
+  LayoutGroup::HashInputs(h);
+  h.Add(spacing);
+  h.Add(static_cast<std::uint64_t>((horizontal_ ? 1u : 0u) | (childControlWidth ? 2u : 0u) |
+                                   (childControlHeight ? 4u : 0u) | (childForceExpandWidth ? 8u : 0u) |
+                                   (childForceExpandHeight ? 16u : 0u)));
+}
+
+void GridLayoutGroup::HashInputs(LayoutInputHash& h) const {
+  LayoutGroup::HashInputs(h);
+  h.Add(cellSize.x, cellSize.y, spacing.x, spacing.y);
+  h.Add((static_cast<std::uint64_t>(constraint) << 32) | static_cast<std::uint32_t>(constraintCount));
+}
+
 namespace {
 float Col(TextAlign a) { return (static_cast<int>(a) % 3) * 0.5f; }
 float Row(TextAlign a) { return (static_cast<int>(a) / 3) * 0.5f; }
@@ -26,8 +45,8 @@ void Place(RectTransform& c, float left, float top, Vec2 size) {
 }  // namespace
 
 Vec2 VerticalLayoutGroup::PreferredSize(UiSystem& ui) const {
-  std::vector<RectTransform*> kids;
-  UiSystem::LayoutChildren(gameObject(), kids);
+  std::vector<RectTransform*>& kids = kids_.value;
+  ui.LayoutChildren(gameObject(), kids);
   int ax = horizontal_ ? 0 : 1;  // main axis
   bool controlMain = horizontal_ ? childControlWidth : childControlHeight;
   bool controlCross = horizontal_ ? childControlHeight : childControlWidth;
@@ -48,8 +67,8 @@ Vec2 VerticalLayoutGroup::PreferredSize(UiSystem& ui) const {
 }
 
 void VerticalLayoutGroup::Arrange(UiSystem& ui, const Rect& own) const {
-  std::vector<RectTransform*> kids;
-  UiSystem::LayoutChildren(gameObject(), kids);
+  std::vector<RectTransform*>& kids = kids_.value;
+  ui.LayoutChildren(gameObject(), kids);
   if (kids.empty()) return;
   Vec2 inner{own.width - padding.left - padding.right, own.height - padding.top - padding.bottom};
   int ax = horizontal_ ? 0 : 1;
@@ -57,7 +76,8 @@ void VerticalLayoutGroup::Arrange(UiSystem& ui, const Rect& own) const {
   bool controlCross = horizontal_ ? childControlHeight : childControlWidth;
   bool expandMain = horizontal_ ? childForceExpandWidth : childForceExpandHeight;
   bool expandCross = horizontal_ ? childForceExpandHeight : childForceExpandWidth;
-  std::vector<Vec2> sizes(kids.size());
+  std::vector<Vec2>& sizes = sizes_.value;
+  sizes.assign(kids.size(), Vec2(0));
   float total = 0;
   for (std::size_t i = 0; i < kids.size(); ++i) {
     Vec2 pref = ui.PreferredSizeOf(kids[i]->gameObject());
@@ -109,8 +129,8 @@ int GridLayoutGroup::ColumnsFor(float width, int count) const {
 }
 
 Vec2 GridLayoutGroup::PreferredSize(UiSystem& ui) const {
-  std::vector<RectTransform*> kids;
-  UiSystem::LayoutChildren(gameObject(), kids);
+  std::vector<RectTransform*>& kids = kids_.value;
+  ui.LayoutChildren(gameObject(), kids);
   int n = static_cast<int>(kids.size());
   float width = ui.GeometryOf(gameObject()).local.width;
   int cols = ColumnsFor(width, n);
@@ -121,9 +141,9 @@ Vec2 GridLayoutGroup::PreferredSize(UiSystem& ui) const {
   return {w + padding.left + padding.right, h + padding.top + padding.bottom};
 }
 
-void GridLayoutGroup::Arrange(UiSystem&, const Rect& own) const {
-  std::vector<RectTransform*> kids;
-  UiSystem::LayoutChildren(gameObject(), kids);
+void GridLayoutGroup::Arrange(UiSystem& ui, const Rect& own) const {
+  std::vector<RectTransform*>& kids = kids_.value;
+  ui.LayoutChildren(gameObject(), kids);
   int n = static_cast<int>(kids.size());
   if (n == 0) return;
   int cols = ColumnsFor(own.width, n);

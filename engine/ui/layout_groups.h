@@ -1,11 +1,36 @@
 #pragma once
 // Layout: elements' overrides, lists, rows, grids and size fitters.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
 #include "engine/ui/geometry.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text_layout.h"
 #include "engine/ui/ui_behaviour.h"
 
 namespace sky {
+
+// What a layout pass reads from a canvas, folded into one number: equal
+// numbers, nothing to lay out again.
+struct LayoutInputHash {
+  std::uint64_t value = 0x9E3779B97F4A7C15ull;
+  void Add(std::uint64_t v) {
+    value = ((value << 5) | (value >> 59)) ^ v;
+    value *= 0x100000001B3ull;
+  }
+  void Add(float f) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    Add(static_cast<std::uint64_t>(bits));
+  }
+  void Add(const void* p) { Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p))); }
+  template <class... F>
+  void Add(float a, float b, F... more) {
+    Add(a);
+    Add(b, more...);
+  }
+};
 
 // Overrides what layout groups read from an element.
 class LayoutElement : public UiBehaviour {
@@ -30,6 +55,12 @@ class LayoutGroup : public UiBehaviour {
   TextAlign childAlignment = TextAlign::UpperLeft;
   virtual Vec2 PreferredSize(UiSystem& ui) const = 0;
   virtual void Arrange(UiSystem& ui, const Rect& own) const = 0;
+  // Adds every setting that Arrange and PreferredSize read.
+  virtual void HashInputs(LayoutInputHash& h) const;
+
+ protected:
+  // Reused by every pass (never copied with the component).
+  mutable Transient<std::vector<RectTransform*>> kids_;
 };
 
 // A vertical list (leaderboard rows) or, with `horizontal`, a row.
@@ -40,9 +71,11 @@ class VerticalLayoutGroup : public LayoutGroup {
   bool childForceExpandWidth = true, childForceExpandHeight = false;
   Vec2 PreferredSize(UiSystem& ui) const override;
   void Arrange(UiSystem& ui, const Rect& own) const override;
+  void HashInputs(LayoutInputHash& h) const override;
 
  protected:
   bool horizontal_ = false;
+  mutable Transient<std::vector<Vec2>> sizes_;
 };
 class HorizontalLayoutGroup : public VerticalLayoutGroup {
  public:
@@ -65,6 +98,7 @@ class GridLayoutGroup : public LayoutGroup {
   int constraintCount = 2;
   Vec2 PreferredSize(UiSystem& ui) const override;
   void Arrange(UiSystem& ui, const Rect& own) const override;
+  void HashInputs(LayoutInputHash& h) const override;
   // Columns used for a given width.
   int ColumnsFor(float width, int childCount) const;
 };

@@ -75,8 +75,16 @@ bool ParseMarkupColor(std::string_view value, Color& out) {
 
 std::vector<TextRun> ParseRichText(std::string_view text, const TextStyle& base) {
   std::vector<TextRun> runs;
-  std::vector<float> sizes;
-  std::vector<Color> colors;
+  ParseRichText(text, base, runs);
+  return runs;
+}
+
+void ParseRichText(std::string_view text, const TextStyle& base, std::vector<TextRun>& runs) {
+  std::size_t used = 0;  // runs filled so far (the others' strings are reused)
+  thread_local std::vector<float> sizes;
+  thread_local std::vector<Color> colors;
+  sizes.clear();
+  colors.clear();
   int boldDepth = 0;
   auto current = [&] {
     TextStyle s = base;
@@ -88,10 +96,13 @@ std::vector<TextRun> ParseRichText(std::string_view text, const TextStyle& base)
   auto emit = [&](std::string_view piece) {
     if (piece.empty()) return;
     TextStyle s = current();
-    if (!runs.empty() && runs.back().style == s) {
-      runs.back().text.append(piece);
+    if (used > 0 && runs[used - 1].style == s) {
+      runs[used - 1].text.append(piece);
     } else {
-      runs.push_back({std::string(piece), s});
+      if (used == runs.size()) runs.emplace_back();
+      runs[used].text.assign(piece);
+      runs[used].style = s;
+      ++used;
     }
   };
   // Applies a tag body (between < and >); false when it is not a known tag.
@@ -165,20 +176,11 @@ std::vector<TextRun> ParseRichText(std::string_view text, const TextStyle& base)
       if (close != std::string_view::npos && (nextOpen == std::string_view::npos || nextOpen > close) &&
           close - i <= 128) {
         std::string_view body = text.substr(i + 1, close - i - 1);
-        // Emit the literal text so far with the style in force before the tag.
-        std::string_view lit = text.substr(litStart, i - litStart);
-        std::vector<float> sizesCopy = sizes;
-        std::vector<Color> colorsCopy = colors;
-        int boldCopy = boldDepth;
+        // The literal text so far goes out with the style in force before the
+        // tag (a tag that is not one stays text: the next piece joins this run).
+        emit(text.substr(litStart, i - litStart));
+        litStart = i;
         if (apply(body)) {
-          // Restore the pre-tag state to emit the text before it, then re-apply.
-          std::swap(sizes, sizesCopy);
-          std::swap(colors, colorsCopy);
-          std::swap(boldDepth, boldCopy);
-          emit(lit);
-          std::swap(sizes, sizesCopy);
-          std::swap(colors, colorsCopy);
-          std::swap(boldDepth, boldCopy);
           i = close + 1;
           litStart = i;
           continue;
@@ -188,7 +190,7 @@ std::vector<TextRun> ParseRichText(std::string_view text, const TextStyle& base)
     ++i;
   }
   emit(text.substr(litStart));
-  return runs;
+  runs.resize(used);
 }
 
 }  // namespace sky

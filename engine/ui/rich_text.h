@@ -25,6 +25,8 @@ struct TextRun {
 // <color=#RRGGBBAA>, <color=#RGB>, <color=name> (quoted or not), <b> and their
 // closing tags. Anything that is not one of these tags stays literal text.
 std::vector<TextRun> ParseRichText(std::string_view text, const TextStyle& base);
+// The same into `runs`, reusing its strings (no allocation once they have grown).
+void ParseRichText(std::string_view text, const TextStyle& base, std::vector<TextRun>& runs);
 // A named or #hex colour as the markup understands it.
 bool ParseMarkupColor(std::string_view value, Color& out);
 

@@ -31,10 +31,12 @@ class Slider : public UiBehaviour {
   // Moves the fill and the handle to the value (done every layout pass too).
   void UpdateVisuals();
 
-  void OnEnable() override { UpdateVisuals(); }
   void OnPointerDown(const PointerEventData& e) override;
   void OnDrag(const PointerEventData& e) override;
   void OnPointerUp(const PointerEventData& e) override;
+
+ protected:
+  void OnUiEnable() override { UpdateVisuals(); }
 
  private:
   float Clamped(float v) const;

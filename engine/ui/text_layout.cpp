@@ -25,7 +25,8 @@ void LayoutText(const std::vector<TextRun>& runs, const TextLayoutParams& params
   };
   thread_local std::vector<Ch> chars;
   chars.clear();
-  std::vector<const Font*> runFont(runs.size());
+  thread_local std::vector<const Font*> runFont;
+  runFont.assign(runs.size(), nullptr);
   for (std::size_t r = 0; r < runs.size(); ++r) {
     runFont[r] = &Font::Get(runs[r].style.bold ? FontFace::Bold : FontFace::Regular);
     const std::string& s = runs[r].text;
@@ -51,7 +52,8 @@ void LayoutText(const std::vector<TextRun>& runs, const TextLayoutParams& params
     std::size_t b, e;
     std::size_t styleAt;  // char whose style sizes an empty line
   };
-  std::vector<Range> ranges;
+  thread_local std::vector<Range> ranges;
+  ranges.clear();
   {
     std::size_t start = 0;
     float x = 0;

@@ -25,7 +25,9 @@ struct Transient {
 };
 
 // Base of every component of this module; lets the UI system tell its own
-// components apart quickly while walking a canvas.
+// components apart quickly while walking a canvas. Enabling, disabling or
+// destroying one tells the world's UI system, which keeps each object's UI
+// components found until then (subclasses hook OnUiEnable / OnUiDisable).
 class UiBehaviour : public Component {
  public:
   enum class Kind : std::uint8_t {
@@ -38,7 +40,16 @@ class UiBehaviour : public Component {
   // Visual and layout components never take pointer events themselves.
   bool passive() const { return kind_ < Kind::Button; }
 
+  void OnEnable() final;
+  void OnDisable() final;
+  void OnDestroy(bool sceneUnloading) final;
+
+ protected:
+  virtual void OnUiEnable() {}
+  virtual void OnUiDisable() {}
+
  private:
+  void TellUi();
   Kind kind_;
 };
 

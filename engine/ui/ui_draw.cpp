@@ -131,14 +131,15 @@ void RadialFill(UiSystem::DrawState& st, const Affine2& m, std::uint32_t tex, co
   };
   float end = fill * 2 * kPi;
   float corner = std::atan2(hw, hh);
-  std::vector<float> angles{0};
+  float angles[6] = {0};
+  std::size_t count = 1;
   for (float a : {corner, kPi - corner, kPi + corner, 2 * kPi - corner})
-    if (a < end) angles.push_back(a);
-  angles.push_back(end);
+    if (a < end) angles[count++] = a;
+  angles[count++] = end;
   auto uvAt = [&](Vec2 p) {
     return Vec2(uv.u0 + (uv.u1 - uv.u0) * (p.x - R.x) / R.width, uv.v1 + (uv.v0 - uv.v1) * (p.y - R.y) / R.height);
   };
-  for (std::size_t i = 0; i + 1 < angles.size(); ++i) {
+  for (std::size_t i = 0; i + 1 < count; ++i) {
     Vec2 a = pointAt(angles[i]), b = pointAt(angles[i + 1]);
     Vec2 p[3] = {m.Apply(c), m.Apply(a), m.Apply(b)};
     Vec2 t[3] = {uvAt(c), uvAt(a), uvAt(b)};
@@ -345,7 +346,7 @@ void DrawLabel(UiSystem::DrawState& st, const Label& label, const UiSystem::Geom
 
 void UiSystem::DrawNode(const GameObject& go, const Geom& parent, DrawState& st) {
   if (!go.activeInHierarchy()) return;
-  NodeParts p = ui_detail::Scan(go);
+  const NodeParts p = PartsOf(go);
   float savedAlpha = st.alpha;
   bool savedClip = st.clip;
   Rect savedRect = st.clipRect;
@@ -358,7 +359,7 @@ void UiSystem::DrawNode(const GameObject& go, const Geom& parent, DrawState& st)
       bool clips = p.mask || (p.scroll && p.rt && p.scroll->viewRect() == p.rt);
       if (!clips && p.rt)
         if (Transform* pt = go.transform().parent())
-          if (auto* sr = pt->gameObject().GetComponent<ScrollRect>(); sr && sr->isActiveAndEnabled() && sr->viewport.get() == p.rt)
+          if (const ScrollRect* sr = PartsOf(pt->gameObject()).scroll; sr && sr->viewport.get() == p.rt)
             clips = true;
       if (clips) {
         Vec2 c[4] = {g.toScreen.Apply(g.local.min()), g.toScreen.Apply(g.local.max()),
@@ -378,7 +379,7 @@ void UiSystem::DrawNode(const GameObject& go, const Geom& parent, DrawState& st)
           if (InputField* f = focused_.get(); f && f->textComponent.get() == p.label) field = f;
           if (!field)
             if (Transform* pt = go.transform().parent())
-              if (auto* f = pt->gameObject().GetComponent<InputField>(); f && f->textComponent.get() == p.label) field = f;
+              if (InputField* f = PartsOf(pt->gameObject()).field; f && f->textComponent.get() == p.label) field = f;
           if (field) {
             bool c = st.clip;
             Rect cr = st.clipRect;
@@ -420,7 +421,8 @@ bool UiSystem::DrawOnce() {
   st.list = &list_;
   st.atlas = &atlasCache();
   st.screen = screen_;
-  for (Canvas* c : SortedCanvases()) {
+  SortedCanvases(drawOrder_);
+  for (Canvas* c : drawOrder_) {
     Geom root = RootGeom(*c);
     if (!root.onScreen) continue;
     st.depthTest = c->renderMode == Canvas::Mode::WorldSpace;

@@ -9,14 +9,13 @@
 namespace sky {
 
 using ui_detail::NodeParts;
-using ui_detail::Scan;
 
 // Raycasts -------------------------------------------------------------------------
 
 bool UiSystem::RaycastNode(const GameObject& go, const Geom& parent, Vec2 pos, bool hasClip, const Rect& clip,
                            Hit& hit) const {
   if (!go.activeInHierarchy()) return false;
-  NodeParts p = Scan(go);
+  const NodeParts p = PartsOf(go);
   if (p.group && !p.group->blocksRaycasts) return false;
   Geom g = p.canvas == parent.canvas ? parent : ChildGeom(parent, p.rt, go.transform());
   if (!g.onScreen) return false;
@@ -31,7 +30,7 @@ bool UiSystem::RaycastNode(const GameObject& go, const Geom& parent, Vec2 pos, b
   if (!clipsSelf && p.rt) {
     // A scroll view's viewport child clips too.
     if (Transform* pt = go.transform().parent())
-      if (auto* sr = pt->gameObject().GetComponent<ScrollRect>(); sr && sr->isActiveAndEnabled() && sr->viewport.get() == p.rt)
+      if (const ScrollRect* sr = PartsOf(pt->gameObject()).scroll; sr && sr->viewport.get() == p.rt)
         clipsSelf = true;
   }
   if (clipsSelf) {
@@ -54,7 +53,8 @@ bool UiSystem::RaycastNode(const GameObject& go, const Geom& parent, Vec2 pos, b
 
 void UiSystem::Raycast(Vec2 pos, Hit& hit) const {
   hit = {};
-  std::vector<Canvas*> cs = SortedCanvases();
+  std::vector<Canvas*>& cs = hitOrder_;
+  SortedCanvases(cs);
   for (std::size_t i = cs.size(); i-- > 0;) {
     Geom root = RootGeom(*cs[i]);
     if (!root.onScreen) continue;
@@ -70,7 +70,7 @@ GameObject* UiSystem::RaycastAt(Vec2 pos) const {
 
 GameObject* UiSystem::HandlerFor(GameObject* hit) const {
   for (GameObject* o = hit; o;) {
-    if (Scan(*o).handler) return o;
+    if (ui_detail::HasHandler(*o)) return o;
     Transform* p = o->transform().parent();
     o = p ? &p->gameObject() : nullptr;
   }
@@ -79,13 +79,7 @@ GameObject* UiSystem::HandlerFor(GameObject* hit) const {
 
 GameObject* UiSystem::DragHandlerFor(GameObject* hit) const {
   for (GameObject* o = hit; o;) {
-    for (const auto& c : o->components())
-      if (auto* ub = dynamic_cast<UiBehaviour*>(c.get()); ub && ub->isActiveAndEnabled()) {
-        auto k = ub->uiKind();
-        if (k == UiBehaviour::Kind::ScrollRect || k == UiBehaviour::Kind::Slider || k == UiBehaviour::Kind::Joystick ||
-            k == UiBehaviour::Kind::InputField)
-          return o;
-      }
+    if (o->activeInHierarchy() && PartsOf(*o).drag) return o;
     Transform* p = o->transform().parent();
     o = p ? &p->gameObject() : nullptr;
   }
@@ -94,7 +88,7 @@ GameObject* UiSystem::DragHandlerFor(GameObject* hit) const {
 
 GameObject* UiSystem::ScrollHandlerFor(GameObject* hit) const {
   for (GameObject* o = hit; o;) {
-    if (auto* s = o->GetComponent<ScrollRect>(); s && s->isActiveAndEnabled()) return o;
+    if (o->activeInHierarchy() && PartsOf(*o).scroll) return o;
     Transform* p = o->transform().parent();
     o = p ? &p->gameObject() : nullptr;
   }

@@ -23,7 +23,7 @@ UiSystem::Geom UiSystem::RootGeom(const Canvas& canvas) const {
     return g;
   }
   const Transform& t = canvas.transform();
-  const RectTransform* rt = RectOf(canvas.gameObject());
+  const RectTransform* rt = PartsOf(canvas.gameObject()).rt;
   Vec2 size = rt ? rt->sizeDelta : Vec2(100);
   Vec2 pivot = rt ? rt->pivot : Vec2(0.5f);
   g.local = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
@@ -98,6 +98,14 @@ UiSystem::Geom UiSystem::GeometryOf(const GameObject& go) const {
   for (const Transform* t = &go.transform(); t; t = t->parent()) {
     const GameObject& o = t->gameObject();
     chain.push_back(&o);
+    if (o.activeInHierarchy()) {
+      if (const Canvas* cv = PartsOf(o).canvas) {
+        root = cv;
+        rootIndex = chain.size() - 1;
+      }
+      continue;
+    }
+    // Hidden elements (rare: game code measuring one) are read as they are.
     for (const auto& c : o.components())
       if (auto* cv = dynamic_cast<const Canvas*>(c.get()); cv && cv->enabled()) {
         root = cv;
@@ -114,7 +122,10 @@ UiSystem::Geom UiSystem::GeometryOf(const GameObject& go) const {
     g.local = {-screen_.x * 0.5f, -screen_.y * 0.5f, screen_.x, screen_.y};
     start = chain.size();
   }
-  for (std::size_t i = start; i-- > 0;) g = ChildGeom(g, RectOf(*chain[i]), chain[i]->transform());
+  for (std::size_t i = start; i-- > 0;) {
+    const GameObject& o = *chain[i];
+    g = ChildGeom(g, o.activeInHierarchy() ? PartsOf(o).rt : RectOf(o), o.transform());
+  }
   return g;
 }
 

@@ -25,9 +25,29 @@ ui_detail::AtlasCache& UiSystem::atlasCache() const {
 }
 
 void UiSystem::Register(Canvas* c) {
-  if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
+  for (const CanvasEntry& e : canvases_)
+    if (e.canvas == c) return;
+  canvases_.push_back({c});
 }
-void UiSystem::Unregister(Canvas* c) { std::erase(canvases_, c); }
+void UiSystem::Unregister(Canvas* c) {
+  std::erase_if(canvases_, [c](const CanvasEntry& e) { return e.canvas == c; });
+}
+
+std::uint64_t UiSystem::layoutPassesOf(const Canvas& canvas) const {
+  for (const CanvasEntry& e : canvases_)
+    if (e.canvas == &canvas) return e.passes;
+  return 0;
+}
+
+const ui_detail::NodeParts& UiSystem::PartsOf(const GameObject& go) const {
+  if (partsVersion_ != componentsVersion_) {
+    parts_.clear();
+    partsVersion_ = componentsVersion_;
+  }
+  auto it = parts_.find(&go);
+  if (it == parts_.end()) it = parts_.emplace(&go, ui_detail::Scan(go)).first;
+  return it->second;
+}
 
 void UiSystem::OnSceneUnloaded() {
   pointers_.clear();
@@ -38,37 +58,38 @@ void UiSystem::OnPhase(FramePhase phase) {
   if (phase == FramePhase::AfterLateUpdate) UpdateLayout();
 }
 
-std::vector<Canvas*> UiSystem::SortedCanvases() const {
-  struct Entry {
-    Canvas* c;
-    bool world;
-    float depth;
-    int order;
-    std::size_t index;
-  };
-  std::vector<Entry> e;
+// Only root canvases start a walk; nested ones are part of their parent's.
+bool UiSystem::IsNested(const Canvas& c) const {
+  for (Transform* t = c.transform().parent(); t; t = t->parent())
+    if (const Canvas* pc = PartsOf(t->gameObject()).canvas; pc && pc->isActiveAndEnabled()) return true;
+  return false;
+}
+
+void UiSystem::SortedCanvases(std::vector<Canvas*>& out) const {
+  auto& e = sortScratch_;
+  e.clear();
   for (std::size_t i = 0; i < canvases_.size(); ++i) {
-    Canvas* c = canvases_[i];
-    if (!c->isActiveAndEnabled()) continue;
-    bool nested = false;
-    for (Transform* t = c->transform().parent(); t && !nested; t = t->parent())
-      if (auto* pc = t->gameObject().GetComponent<Canvas>(); pc && pc->isActiveAndEnabled()) nested = true;
-    if (nested) continue;
+    Canvas* c = canvases_[i].canvas;
+    if (!c->isActiveAndEnabled() || IsNested(*c)) continue;
     bool world = c->renderMode == Canvas::Mode::WorldSpace;
     float depth = 0;
     if (world) depth = (viewProj_ * Vec4(c->transform().position(), 1)).w;
-    e.push_back({c, world, depth, c->sortingOrder, static_cast<std::size_t>(c->gameObject().instanceId())});
+    e.push_back({c, world, depth, c->sortingOrder, i});
   }
-  std::stable_sort(e.begin(), e.end(), [](const Entry& a, const Entry& b) {
+  // A total order (ties in registration order), so no stable sort and its buffer.
+  std::sort(e.begin(), e.end(), [](const SortEntry& a, const SortEntry& b) {
     if (a.world != b.world) return a.world;  // world canvases first (below)
-    if (a.world) return a.depth > b.depth;   // far first
-    if (a.order != b.order) return a.order < b.order;
-    return a.index < b.index;  // equal orders: in creation order
+    if (a.world) {
+      if (a.depth != b.depth) return a.depth > b.depth;  // far first
+    } else {
+      if (a.order != b.order) return a.order < b.order;
+      std::uint64_t ia = a.c->gameObject().instanceId(), ib = b.c->gameObject().instanceId();
+      if (ia != ib) return ia < ib;  // equal orders: in creation order
+    }
+    return a.index < b.index;
   });
-  std::vector<Canvas*> out;
-  out.reserve(e.size());
+  out.clear();
   for (auto& x : e) out.push_back(x.c);
-  return out;
 }
 
 }  // namespace sky

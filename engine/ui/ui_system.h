@@ -22,11 +22,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/ui_draw.h"
 #include "engine/core/world.h"
 #include "engine/ui/components.h"
+#include "engine/ui/ui_internal.h"
 #include "engine/ui/widgets.h"
 
 namespace sky {
@@ -73,8 +75,19 @@ class UiSystem : public WorldSystem {
 
   // Layout and drawing ---------------------------------------------------------
   // Runs layout groups, size fitters and slider visuals, and lays out text that
-  // changed. Run every frame after LateUpdate; also by BuildDrawList.
+  // changed, for the root canvases whose layout inputs changed since they were
+  // last laid out (anything that places or sizes an element of theirs: rect
+  // placements, texts and their settings, layout settings, slider values,
+  // scroll content, objects and components shown or hidden, the screen size).
+  // A canvas is laid out again at once while its own layout still moves
+  // something (at most kLayoutPasses times), so one run leaves it settled.
+  // Runs every frame after LateUpdate; BuildDrawList and pointer events call it
+  // too, and it finds nothing to do unless something changed in between.
   void UpdateLayout();
+  static constexpr int kLayoutPasses = 3;
+  // Layout passes run so far, in all canvases and in one root canvas.
+  std::uint64_t layoutPasses() const { return layoutPasses_; }
+  std::uint64_t layoutPassesOf(const Canvas& canvas) const;
   const UiDrawList& BuildDrawList();
   const UiDrawList& drawList() const { return list_; }
   // This world's atlas (single-channel, 2048², version bumped on change).
@@ -96,7 +109,11 @@ class UiSystem : public WorldSystem {
   // Preferred size of an element for layout groups and fitters (canvas units).
   Vec2 PreferredSizeOf(const GameObject& go);
   // Children that a layout group arranges.
-  static void LayoutChildren(const GameObject& go, std::vector<RectTransform*>& out);
+  void LayoutChildren(const GameObject& go, std::vector<RectTransform*>& out) const;
+  // The UI components of an object, kept until a UI component of this world is
+  // enabled, disabled or destroyed (UiBehaviour tells MarkComponentsChanged).
+  const ui_detail::NodeParts& PartsOf(const GameObject& go) const;
+  void MarkComponentsChanged() { ++componentsVersion_; }
 
   struct DrawState;  // internal to drawing
 
@@ -121,7 +138,11 @@ class UiSystem : public WorldSystem {
 
   Geom RootGeom(const Canvas& canvas) const;
   static Geom ChildGeom(const Geom& parent, const RectTransform* rt, const Transform& t);
-  std::vector<Canvas*> SortedCanvases() const;
+  void SortedCanvases(std::vector<Canvas*>& out) const;
+  bool IsNested(const Canvas& c) const;
+  std::uint64_t LayoutInputs(const Canvas& c) const;
+  void HashNode(const GameObject& go, std::uint64_t& h, int depth) const;
+  void LayoutCanvas(Canvas& c);
   void Raycast(Vec2 pos, Hit& hit) const;
   bool RaycastNode(const GameObject& go, const Geom& parent, Vec2 pos, bool hasClip, const Rect& clip,
                    Hit& hit) const;
@@ -140,14 +161,34 @@ class UiSystem : public WorldSystem {
   World& world_;
   Vec2 screen_{1920, 1080};
   Mat4 viewProj_{1};
-  std::vector<Canvas*> canvases_;
+  struct CanvasEntry {
+    Canvas* canvas = nullptr;
+    bool laidOut = false;
+    std::uint64_t inputs = 0;  // hash of the layout inputs after its last layout
+    std::uint64_t passes = 0;
+  };
+  std::vector<CanvasEntry> canvases_;
+  std::uint64_t layoutPasses_ = 0;
+  bool inLayout_ = false;
+  std::uint64_t componentsVersion_ = 1;
+  mutable std::uint64_t partsVersion_ = 0;
+  mutable std::unordered_map<const GameObject*, ui_detail::NodeParts> parts_;
+  // Scratch kept between frames, so a steady frame allocates nothing.
+  std::vector<Ref<Canvas>> layoutScratch_;
+  mutable std::vector<Canvas*> drawOrder_, hitOrder_;
+  struct SortEntry {
+    Canvas* c;
+    bool world;
+    float depth;
+    int order;
+    std::size_t index;
+  };
+  mutable std::vector<SortEntry> sortScratch_;
   std::map<int, PointerState> pointers_;
   Ref<InputField> focused_;
   UiDrawList list_;
   mutable std::unique_ptr<ui_detail::AtlasCache> atlas_;
   KerningCache kerning_;
-  std::int64_t layoutFrame_ = -1;
-  std::vector<RectTransform*> scratch_;
   friend class InputField;
 };
 

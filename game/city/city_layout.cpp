@@ -40,6 +40,8 @@ BuildingDef ReadBuilding(const Json& j) {
   Opt(j, "size", [&](const Json& v) { b.size = V2(v); });
   Opt(j, "height", [&](const Json& v) { b.height = v.get<float>(); });
   Opt(j, "color", [&](const Json& v) { b.color = Col(v); });
+  Opt(j, "ledgeColor", [&](const Json& v) { b.ledgeColor = Col(v); });
+  Opt(j, "trimColor", [&](const Json& v) { b.trimColor = Col(v); });
   Opt(j, "skyscraper", [&](const Json& v) { b.skyscraper = v.get<bool>(); });
   Opt(j, "ledgeEvery", [&](const Json& v) { b.ledgeEvery = v.get<float>(); });
   Opt(j, "ledgeWidth", [&](const Json& v) { b.ledgeWidth = v.get<float>(); });
@@ -159,7 +161,7 @@ std::optional<CityLayout> LoadCityLayout(const std::string& path, std::string* e
     return std::nullopt;
   }
   std::string why;
-  auto layout = ParseCityLayout(r.text, &why);
+  auto layout = ParseCityLayout(r.value, &why);
   if (!layout && error) *error = path + ": " + why;
   return layout;
 }

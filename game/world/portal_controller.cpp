@@ -40,7 +40,7 @@ void PortalController::UpdatePortalStatusText() {
     portalStatusText->SetText("The portal status is unavailable.");
     return;
   }
-  portalStatusText->SetText(kComingSoon);
+  if (portalStatusText->text() != kComingSoon) portalStatusText->SetText(kComingSoon);  // called every frame
 }
 
 void PortalController::Update() {

@@ -78,21 +78,39 @@ class StationBoard : public sky::Component {
     if (!station) return;
     auto* gm = GameManager::Instance();
     const float step = gm ? static_cast<float>(gm->autoMaxJumpHeightIncrement) : 0.0f;
-    if (growth)
-      growth->SetText(sky::Format("GROWTH  +{0}  >  <color=#7CFF9B>+{1}</color> m/s", step / 100,
-                                  (step + station->rebirthBonus) / 100));
-    if (counts)
-      counts->SetText(sky::Format("REBIRTHS {0}     PRICE <color=#FFC93C>{1} WINS</color>", station->rebirthCount,
-                                  station->winsForRebirth));
+    // The texts are made again only when what they show changes (not every frame).
+    Shown now{step, station->rebirthBonus, station->rebirthCount, station->winsForRebirth, -1};
     if (free) {
       double r = station->nextFreeRebirthTime - sky::Time::time();
-      if (station->FreeRebirthAvailable() || r <= 0)
+      if (!station->FreeRebirthAvailable() && r > 0) now.freeSeconds = static_cast<std::int64_t>(r);
+    }
+    const bool first = !shownOnce_;
+    shownOnce_ = true;
+    if (growth && (first || now.step != shown_.step || now.bonus != shown_.bonus))
+      growth->SetText(sky::Format("GROWTH  +{0}  >  <color=#7CFF9B>+{1}</color> m/s", step / 100,
+                                  (step + station->rebirthBonus) / 100));
+    if (counts && (first || now.count != shown_.count || now.price != shown_.price))
+      counts->SetText(sky::Format("REBIRTHS {0}     PRICE <color=#FFC93C>{1} WINS</color>", station->rebirthCount,
+                                  station->winsForRebirth));
+    if (free && (first || now.freeSeconds != shown_.freeSeconds)) {
+      double r = station->nextFreeRebirthTime - sky::Time::time();
+      if (now.freeSeconds < 0)
         free->SetText("FREE REBIRTH: watch an ad");
       else
         free->SetText(sky::Format("FREE REBIRTH in {0:00}:{1:00}", static_cast<std::int64_t>(r / 60),
                                   static_cast<std::int64_t>(std::fmod(r, 60.0))));
     }
+    shown_ = now;
   }
+
+ private:
+  struct Shown {
+    float step, bonus;
+    std::int32_t count, price;
+    std::int64_t freeSeconds;  // whole seconds left, -1 when the free rebirth is there
+  };
+  Shown shown_{};
+  bool shownOnce_ = false;
 };
 
 }  // namespace

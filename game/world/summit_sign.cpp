@@ -20,11 +20,10 @@ void SignController::Update() {
 
 void SignController::UpdateSignText() {
   if (!signText) return;
-  if (winCupIcon) {
-    signText->SetText(winAwaitMessage);
-    return;
-  }
-  signText->SetText(skyscraperConqueredMessage);
+  // Called every frame: the text is copied in only when it changes.
+  const std::string& text = winCupIcon ? winAwaitMessage : skyscraperConqueredMessage;
+  if (signText->text() != text) signText->SetText(text);
+  if (winCupIcon) return;
   if (animatedObject && !isAnimatedObjectDeleted) {
     world().Destroy(animatedObject.get());
     isAnimatedObjectDeleted = true;

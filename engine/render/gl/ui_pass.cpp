@@ -8,8 +8,12 @@ namespace {
 
 // Only the atlas rows that hold glyphs go to the GPU (rounded up, with at
 // least one empty row below them for the filter): a big atlas is mostly
-// empty, and the shader scales v by the atlas's v scale to match.
+// empty, and the shader scales v by the atlas's v scale to match. An atlas
+// that keeps per-row versions says how far it is used; others are scanned.
+bool HasRowVersions(const UiAtlas& a) { return a.rowVersions.size() == static_cast<std::size_t>(a.height); }
+
 int UsedAtlasRows(const UiAtlas& a) {
+  if (HasRowVersions(a)) return std::clamp(a.usedRows, 0, a.height);
   const std::size_t w = static_cast<std::size_t>(a.width);
   for (int y = a.height - 1; y >= 0; --y) {
     const std::uint8_t* row = a.pixels.data() + static_cast<std::size_t>(y) * w;
@@ -56,19 +60,33 @@ void UiPass::UploadAtlas(const UiAtlas* atlas) {
       glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &white);
       atlasW_ = atlasH_ = atlasTexH_ = 1;
       atlasVersion_ = ~0ull;
+      atlasSeen_ = nullptr;
     }
     return;
   }
-  if (atlas->version == atlasVersion_ && atlas->width == atlasW_ && atlas->height == atlasH_) return;
-  if (atlas->width != atlasW_ || atlas->height != atlasH_) atlasTexH_ = 0;  // a new atlas: start again
+  const bool same = atlas == atlasSeen_ && atlas->width == atlasW_ && atlas->height == atlasH_;
+  if (same && atlas->version == atlasVersion_) return;
+  if (!same) atlasTexH_ = 0;  // another atlas: start again
   const int kStep = 128;
   int rows = std::min(atlas->height, (UsedAtlasRows(*atlas) + 1 + kStep - 1) / kStep * kStep);
+  long long sent = 0;
   if (rows > atlasTexH_) {
     atlasTexH_ = rows;
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas->width, atlasTexH_, 0, GL_RED, GL_UNSIGNED_BYTE, atlas->pixels.data());
+    sent = static_cast<long long>(atlas->width) * atlasTexH_;
   } else {
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, atlas->width, atlasTexH_, GL_RED, GL_UNSIGNED_BYTE, atlas->pixels.data());
+    // The same atlas, grown no further: only the rows changed since the copy we hold.
+    int first = 0, end = atlasTexH_;
+    if (HasRowVersions(*atlas)) atlas->ChangedRows(atlasVersion_, first, end);
+    end = std::min(end, atlasTexH_);
+    if (end > first) {
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, atlas->width, end - first, GL_RED, GL_UNSIGNED_BYTE,
+                      atlas->pixels.data() + static_cast<std::size_t>(first) * static_cast<std::size_t>(atlas->width));
+      sent = static_cast<long long>(atlas->width) * (end - first);
+    }
   }
+  if (stats_) stats_->atlasTexels += sent;
+  atlasSeen_ = atlas;
   atlasW_ = atlas->width;
   atlasH_ = atlas->height;
   atlasVersion_ = atlas->version;

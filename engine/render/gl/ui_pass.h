@@ -1,6 +1,7 @@
 #pragma once
 // The UI pass: the UI's draw list over (or, for world-space canvases, into)
-// the frame, with the glyph atlas uploaded as far down as it holds glyphs.
+// the frame, with the glyph atlas uploaded as far down as it holds glyphs,
+// and after that only the rows that changed.
 // Internal to the renderer: needs a current GL context.
 #include <cstdint>
 
@@ -34,6 +35,7 @@ class UiPass {
   VertexArray vao_;
   Buffer vbo_, ibo_;
   Texture atlasTex_;
+  const UiAtlas* atlasSeen_ = nullptr;  // the atlas the texture holds, as of atlasVersion_
   std::uint64_t atlasVersion_ = ~0ull;
   int atlasW_ = 0, atlasH_ = 0;
   int atlasTexH_ = 0;  // rows of the atlas texture (the used part of atlasH_)
