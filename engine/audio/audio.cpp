@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <map>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <mutex>
+#include <thread>
 
 #include "engine/audio/audio_internal.h"
 #include "engine/audio/audio_source.h"
@@ -36,6 +39,10 @@ struct Engine {
   AudioOutput output = AudioOutput::Silent;
   int rate = AudioClip::kSampleRate;
   double silentCarry = 0;  // fraction of an output frame left from the last Advance
+  int fadeTotal = 0;       // frames of the closing fade; 0 while not fading
+  int fadeLeft = 0;
+  std::atomic<bool> fadedOut{false};
+  std::atomic<float> peakBeforeLimiter{0};
 
   ~Engine() {
     if (device) SDL_CloseAudioDevice(device);
@@ -70,7 +77,7 @@ double Step(const Voice& v, int rate) {
 // Moves a voice on by `frames` output frames without producing sound; false once it has ended.
 bool AdvanceVoice(Voice& v, double frames, int rate) {
   if (Paused(v)) return true;
-  double n = static_cast<double>(v.clip->sampleCount());
+  double n = static_cast<double>(v.clip->frameCount());
   if (n <= 0) return false;
   v.pos += Step(v, rate) * frames;
   if (v.pos < n) return true;
@@ -92,11 +99,12 @@ void MixLocked(Engine& e, float* out, int frames) {
   for (Voice& v : e.voices) {
     if (Paused(v)) continue;
     const std::vector<float>& s = v.clip->samples();
-    const std::size_t n = s.size();
+    const std::size_t n = static_cast<std::size_t>(v.clip->frameCount());
     if (n == 0) {
       v.pos = 1;  // ends below
       continue;
     }
+    const bool stereo = v.clip->channels() == 2;
     MixerGroup group = static_cast<MixerGroup>(v.link ? v.link->group.load(std::memory_order_relaxed) : 1);
     float target = v.scale * (v.link ? v.link->volume.load(std::memory_order_relaxed) : 1.0f) * mixer.GroupGain(group);
     target = std::max(0.0f, target);
@@ -111,12 +119,21 @@ void MixLocked(Engine& e, float* out, int frames) {
         pos = std::fmod(pos, static_cast<double>(n));
       }
       std::size_t i0 = static_cast<std::size_t>(pos);
+      std::size_t i1 = i0 + 1 < n ? i0 + 1 : (loops ? 0 : n);  // n: silence after the end
       float frac = static_cast<float>(pos - static_cast<double>(i0));
-      float a = s[i0];
-      float b = i0 + 1 < n ? s[i0 + 1] : (loops ? s[0] : 0.0f);
-      float x = (a + (b - a) * frac) * (g0 + dg * static_cast<float>(i));
-      out[2 * i] += x;
-      out[2 * i + 1] += x;
+      float g = g0 + dg * static_cast<float>(i);
+      if (stereo) {
+        float la = s[2 * i0], ra = s[2 * i0 + 1];
+        float lb = i1 < n ? s[2 * i1] : 0.0f, rb = i1 < n ? s[2 * i1 + 1] : 0.0f;
+        out[2 * i] += (la + (lb - la) * frac) * g;
+        out[2 * i + 1] += (ra + (rb - ra) * frac) * g;
+      } else {
+        float a = s[i0];
+        float b = i1 < n ? s[i1] : 0.0f;
+        float x = (a + (b - a) * frac) * g;
+        out[2 * i] += x;
+        out[2 * i + 1] += x;
+      }
       pos += step;
     }
     v.pos = pos;
@@ -124,11 +141,26 @@ void MixLocked(Engine& e, float* out, int frames) {
   }
   e.voices.erase(std::remove_if(e.voices.begin(), e.voices.end(),
                                 [](const Voice& v) {
-                                  return v.clip->sampleCount() == 0 ||
-                                         (v.pos >= static_cast<double>(v.clip->sampleCount()) && !Loops(v));
+                                  return v.clip->frameCount() == 0 ||
+                                         (v.pos >= static_cast<double>(v.clip->frameCount()) && !Loops(v));
                                 }),
                  e.voices.end());
-  for (int i = 0; i < 2 * frames; ++i) out[i] = SoftLimit(out[i]);
+  // The closing fade: the master falls linearly to silence and stays there.
+  if (e.fadeTotal > 0) {
+    for (int i = 0; i < frames; ++i) {
+      float k = static_cast<float>(e.fadeLeft) / static_cast<float>(e.fadeTotal);
+      out[2 * i] *= k;
+      out[2 * i + 1] *= k;
+      if (e.fadeLeft > 0) --e.fadeLeft;
+    }
+    if (e.fadeLeft == 0) e.fadedOut.store(true);
+  }
+  float peak = e.peakBeforeLimiter.load(std::memory_order_relaxed);
+  for (int i = 0; i < 2 * frames; ++i) {
+    peak = std::max(peak, std::fabs(out[i]));
+    out[i] = SoftLimit(out[i]);
+  }
+  e.peakBeforeLimiter.store(peak, std::memory_order_relaxed);
 }
 
 void SDLCALL Callback(void*, Uint8* stream, int len) {
@@ -137,12 +169,29 @@ void SDLCALL Callback(void*, Uint8* stream, int len) {
   MixLocked(e, reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)));
 }
 
-SDL_AudioDeviceID OpenDevice(const Audio::Options& o, std::string& error) {
+const char* FormatName(SDL_AudioFormat f) {
+  switch (f) {
+    case AUDIO_F32LSB: return "32-bit float little-endian";
+    case AUDIO_F32MSB: return "32-bit float big-endian";
+    case AUDIO_S32LSB: return "32-bit integer little-endian";
+    case AUDIO_S32MSB: return "32-bit integer big-endian";
+    case AUDIO_S16LSB: return "16-bit integer little-endian";
+    case AUDIO_S16MSB: return "16-bit integer big-endian";
+    case AUDIO_U16LSB: return "16-bit unsigned little-endian";
+    case AUDIO_U16MSB: return "16-bit unsigned big-endian";
+    case AUDIO_S8: return "8-bit integer";
+    case AUDIO_U8: return "8-bit unsigned";
+    default: return "unknown format";
+  }
+}
+
+SDL_AudioDeviceID OpenDevice(const Audio::Options& o, SDL_AudioSpec& got, std::string& error) {
   if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = SDL_GetError();
     return 0;
   }
-  SDL_AudioSpec want{}, got{};
+  SDL_AudioSpec want{};
+  got = {};
   want.freq = o.sampleRate;
   want.format = AUDIO_F32SYS;
   want.channels = 2;
@@ -166,13 +215,14 @@ AudioOutput Audio::Open(const Options& o) {
     return e.output = AudioOutput::Silent;
   }
   std::string error;
-  SDL_AudioDeviceID dev = OpenDevice(o, error);
+  SDL_AudioSpec got{};
+  SDL_AudioDeviceID dev = OpenDevice(o, got, error);
   AudioOutput out = AudioOutput::Device;
   if (!dev) {
     Log::Warning("Audio: cannot open the sound device (" + error + "); trying the dummy driver");
     if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    dev = OpenDevice(o, error);
+    dev = OpenDevice(o, got, error);
     out = AudioOutput::Dummy;
   } else if (const char* driver = SDL_GetCurrentAudioDriver(); driver && std::string_view(driver) == "dummy") {
     out = AudioOutput::Dummy;
@@ -181,28 +231,59 @@ AudioOutput Audio::Open(const Options& o) {
     Log::Warning("Audio: no audio driver works (" + error + "); running silent");
     return e.output = AudioOutput::Silent;
   }
+  // Sounds started while silent may hold deferred clips: make them here, not on the device's thread.
+  std::vector<std::shared_ptr<const AudioClip>> clips;
+  {
+    std::lock_guard<std::mutex> lock(e.mu);
+    for (const Voice& v : e.voices) clips.push_back(v.clip);
+  }
+  for (const auto& c : clips) c->Prepare();
   {
     std::lock_guard<std::mutex> lock(e.mu);
     e.device = dev;
     e.output = out;
+    e.fadeTotal = e.fadeLeft = 0;
+    e.fadedOut = false;
   }
   const char* driver = SDL_GetCurrentAudioDriver();
-  Log::Info(std::string("Audio: ") + (driver ? driver : "?") + " driver, " + std::to_string(e.rate) + " Hz stereo");
+  Log::Info(std::string("Audio: ") + (driver ? driver : "?") + " driver, " + std::to_string(got.freq) + " Hz, " +
+            std::to_string(static_cast<int>(got.channels)) + " channels, " + FormatName(got.format) + ", " +
+            std::to_string(static_cast<int>(got.samples)) + "-frame buffers");
   SDL_PauseAudioDevice(dev, 0);
   return out;
 }
 
+void Audio::FadeOut() {
+  Engine& e = E();
+  std::lock_guard<std::mutex> lock(e.mu);
+  if (e.fadeTotal > 0) return;
+  e.fadeTotal = e.fadeLeft = std::max(1, static_cast<int>(std::lround(kFadeOutSeconds * e.rate)));
+  e.fadedOut = false;
+}
+
 void Audio::Close() {
   Engine& e = E();
+  if (e.device) {
+    // Let the device play the fade before it closes (a running sound cut dead clicks).
+    FadeOut();
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    while (!e.fadedOut.load() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
   SDL_AudioDeviceID dev = 0;
   {
     std::lock_guard<std::mutex> lock(e.mu);
     dev = e.device;
     e.device = 0;
     e.output = AudioOutput::Silent;
+    e.fadeTotal = e.fadeLeft = 0;
+    e.fadedOut = false;
   }
   if (dev) SDL_CloseAudioDevice(dev);  // waits for a running callback
 }
+
+float Audio::PeakBeforeLimiter() { return E().peakBeforeLimiter.load(); }
+void Audio::ResetPeakBeforeLimiter() { E().peakBeforeLimiter.store(0); }
 
 AudioOutput Audio::output() { return E().output; }
 
@@ -276,6 +357,8 @@ std::uint64_t StartVoice(VoiceStart s) {
   Engine& e = E();
   Voice v;
   v.clip = std::move(s.clip);
+  // The device thread must never be the one that makes a deferred clip.
+  if (e.output != AudioOutput::Silent) v.clip->Prepare();
   v.link = std::move(s.link);
   v.scale = s.scale;
   v.oneShot = s.oneShot;

@@ -34,7 +34,13 @@ class Audio {
   // Returns what it got. Opening again first closes the device.
   static AudioOutput Open(const Options& options);
   static AudioOutput Open() { return Open(Options{}); }
+  // Fades the master out (FadeOut), waits for the device to play the fade, then
+  // closes it. Silent audio just stays silent.
   static void Close();
+  // The master falls linearly to silence over kFadeOutSeconds and stays silent
+  // until the next Open; the sounds themselves go on.
+  static constexpr double kFadeOutSeconds = 0.04;
+  static void FadeOut();
   static AudioOutput output();
   static const char* OutputName(AudioOutput o);  // "silent", "dummy", "device"
   // Pauses or resumes the device (a minimised window); silent audio ignores it.
@@ -46,6 +52,10 @@ class Audio {
   // would, moving the sounds on. For tests and tools; silent mode only.
   static void MixForTesting(float* out, int frames);
   static int activeVoices();
+  // The largest absolute sample of the mixed sum before the soft limiter, since
+  // the last reset (the headroom the game's loudest moments leave).
+  static float PeakBeforeLimiter();
+  static void ResetPeakBeforeLimiter();
   // Stops every sound.
   static void StopAll();
 
