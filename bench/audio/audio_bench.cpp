@@ -28,19 +28,20 @@ BENCHMARK(BM_GenerateMusic)->Unit(benchmark::kMillisecond);
 // One device buffer (1024 stereo frames, about 21 ms of sound) with 16 sounds
 // playing, the stereo music among them (target: under 1 % of the buffer).
 void BM_Mix16Voices(benchmark::State& state) {
-  sky::Audio::StopAll();
+  sky::World world;
+  sky::detail::WorldVoices& voices = *world.System<sky::AudioSystem>().voices();
   auto clip = game::GameSound("Music");
   auto jump = game::GameSound("Jump");
   auto link = std::make_shared<sky::detail::AudioSourceLink>();
   link->loop = true;
   link->pitch = 1.1f;
-  for (int i = 0; i < 16; ++i) sky::detail::StartVoice({i % 2 ? clip : jump, link, 0.05f, false});
+  for (int i = 0; i < 16; ++i) voices.Start({i % 2 ? clip : jump, link, 0.05f, false});
   std::vector<float> out(2 * 1024);
   for (auto _ : state) {
     sky::Audio::MixForTesting(out.data(), 1024);
     benchmark::DoNotOptimize(out.data());
   }
-  sky::Audio::StopAll();
+  voices.StopAll();
 }
 BENCHMARK(BM_Mix16Voices)->Unit(benchmark::kMicrosecond);
 

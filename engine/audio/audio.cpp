@@ -3,10 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <map>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -18,29 +18,21 @@
 namespace sky {
 namespace {
 
-constexpr std::size_t kMaxVoices = 64;
 constexpr std::size_t kLogLimit = 4096;
 
-struct Voice {
-  std::uint64_t id = 0;
-  std::shared_ptr<const AudioClip> clip;
-  std::shared_ptr<detail::AudioSourceLink> link;
-  double pos = 0;  // in clip samples
-  float scale = 1;
-  float lastGain = -1;  // gain at the end of the last buffer; -1 before the first
-  bool oneShot = false;
-};
-
+// The device and the worlds it mixes. The registry's mutex is taken by the
+// device once per buffer and by the frame loop only when a world's audio
+// system comes or goes; starting, stopping and polling sounds never take it.
 struct Engine {
-  std::mutex mu;
-  std::vector<Voice> voices;
-  std::uint64_t nextId = 1;
+  std::mutex registryMu;
+  std::vector<detail::WorldVoices*> worlds;
   SDL_AudioDeviceID device = 0;
-  AudioOutput output = AudioOutput::Silent;
+  std::atomic<AudioOutput> output{AudioOutput::Silent};
   int rate = AudioClip::kSampleRate;
-  double silentCarry = 0;  // fraction of an output frame left from the last Advance
-  int fadeTotal = 0;       // frames of the closing fade; 0 while not fading
+  // The mixing side's.
+  int fadeTotal = 0;  // frames of the closing fade; 0 while not fading
   int fadeLeft = 0;
+  std::atomic<bool> fadeRequested{false};
   std::atomic<bool> fadedOut{false};
   std::atomic<float> peakBeforeLimiter{0};
 
@@ -64,28 +56,6 @@ LogState& L() {
   return s;
 }
 
-bool Paused(const Voice& v) { return v.link && v.link->paused.load(std::memory_order_relaxed); }
-bool Loops(const Voice& v) { return !v.oneShot && v.link && v.link->loop.load(std::memory_order_relaxed); }
-
-double Step(const Voice& v, int rate) {
-  float pitch = v.link ? v.link->pitch.load(std::memory_order_relaxed) : 1.0f;
-  if (!(pitch > 0)) pitch = 0;
-  pitch = std::min(pitch, 4.0f);
-  return static_cast<double>(pitch) * v.clip->frequency() / rate;
-}
-
-// Moves a voice on by `frames` output frames without producing sound; false once it has ended.
-bool AdvanceVoice(Voice& v, double frames, int rate) {
-  if (Paused(v)) return true;
-  double n = static_cast<double>(v.clip->frameCount());
-  if (n <= 0) return false;
-  v.pos += Step(v, rate) * frames;
-  if (v.pos < n) return true;
-  if (!Loops(v)) return false;
-  v.pos = std::fmod(v.pos, n);
-  return true;
-}
-
 // Above 0.8 the signal bends smoothly towards 1 instead of clipping.
 float SoftLimit(float x) {
   float a = std::fabs(x);
@@ -93,59 +63,13 @@ float SoftLimit(float x) {
   return std::copysign(0.8f + 0.2f * std::tanh((a - 0.8f) / 0.2f), x);
 }
 
+// Runs on the mixing side with the registry locked.
 void MixLocked(Engine& e, float* out, int frames) {
   std::fill(out, out + 2 * static_cast<std::size_t>(frames), 0.0f);
-  const AudioMixer& mixer = AudioMixer::Main();
-  for (Voice& v : e.voices) {
-    if (Paused(v)) continue;
-    const std::vector<float>& s = v.clip->samples();
-    const std::size_t n = static_cast<std::size_t>(v.clip->frameCount());
-    if (n == 0) {
-      v.pos = 1;  // ends below
-      continue;
-    }
-    const bool stereo = v.clip->channels() == 2;
-    MixerGroup group = static_cast<MixerGroup>(v.link ? v.link->group.load(std::memory_order_relaxed) : 1);
-    float target = v.scale * (v.link ? v.link->volume.load(std::memory_order_relaxed) : 1.0f) * mixer.GroupGain(group);
-    target = std::max(0.0f, target);
-    float g0 = v.lastGain < 0 ? target : v.lastGain;
-    float dg = (target - g0) / static_cast<float>(frames);  // a short ramp: no clicks on volume changes
-    const double step = Step(v, e.rate);
-    const bool loops = Loops(v);
-    double pos = v.pos;
-    for (int i = 0; i < frames; ++i) {
-      if (pos >= static_cast<double>(n)) {
-        if (!loops) break;
-        pos = std::fmod(pos, static_cast<double>(n));
-      }
-      std::size_t i0 = static_cast<std::size_t>(pos);
-      std::size_t i1 = i0 + 1 < n ? i0 + 1 : (loops ? 0 : n);  // n: silence after the end
-      float frac = static_cast<float>(pos - static_cast<double>(i0));
-      float g = g0 + dg * static_cast<float>(i);
-      if (stereo) {
-        float la = s[2 * i0], ra = s[2 * i0 + 1];
-        float lb = i1 < n ? s[2 * i1] : 0.0f, rb = i1 < n ? s[2 * i1 + 1] : 0.0f;
-        out[2 * i] += (la + (lb - la) * frac) * g;
-        out[2 * i + 1] += (ra + (rb - ra) * frac) * g;
-      } else {
-        float a = s[i0];
-        float b = i1 < n ? s[i1] : 0.0f;
-        float x = (a + (b - a) * frac) * g;
-        out[2 * i] += x;
-        out[2 * i + 1] += x;
-      }
-      pos += step;
-    }
-    v.pos = pos;
-    v.lastGain = target;
-  }
-  e.voices.erase(std::remove_if(e.voices.begin(), e.voices.end(),
-                                [](const Voice& v) {
-                                  return v.clip->frameCount() == 0 ||
-                                         (v.pos >= static_cast<double>(v.clip->frameCount()) && !Loops(v));
-                                }),
-                 e.voices.end());
+  for (detail::WorldVoices* w : e.worlds) w->MixInto(out, frames, e.rate);
   // The closing fade: the master falls linearly to silence and stays there.
+  if (e.fadeRequested.load(std::memory_order_acquire) && e.fadeTotal == 0)
+    e.fadeTotal = e.fadeLeft = std::max(1, static_cast<int>(std::lround(Audio::kFadeOutSeconds * e.rate)));
   if (e.fadeTotal > 0) {
     for (int i = 0; i < frames; ++i) {
       float k = static_cast<float>(e.fadeLeft) / static_cast<float>(e.fadeTotal);
@@ -153,7 +77,7 @@ void MixLocked(Engine& e, float* out, int frames) {
       out[2 * i + 1] *= k;
       if (e.fadeLeft > 0) --e.fadeLeft;
     }
-    if (e.fadeLeft == 0) e.fadedOut.store(true);
+    if (e.fadeLeft == 0) e.fadedOut.store(true, std::memory_order_release);
   }
   float peak = e.peakBeforeLimiter.load(std::memory_order_relaxed);
   for (int i = 0; i < 2 * frames; ++i) {
@@ -165,7 +89,7 @@ void MixLocked(Engine& e, float* out, int frames) {
 
 void SDLCALL Callback(void*, Uint8* stream, int len) {
   Engine& e = E();
-  std::lock_guard<std::mutex> lock(e.mu);
+  std::lock_guard<std::mutex> lock(e.registryMu);
   MixLocked(e, reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)));
 }
 
@@ -202,6 +126,12 @@ SDL_AudioDeviceID OpenDevice(const Audio::Options& o, SDL_AudioSpec& got, std::s
   return dev;
 }
 
+void ResetFade(Engine& e) {
+  e.fadeTotal = e.fadeLeft = 0;
+  e.fadeRequested = false;
+  e.fadedOut = false;
+}
+
 }  // namespace
 
 // Device --------------------------------------------------------------------------------
@@ -232,34 +162,22 @@ AudioOutput Audio::Open(const Options& o) {
     return e.output = AudioOutput::Silent;
   }
   // Sounds started while silent may hold deferred clips: make them here, not on the device's thread.
-  std::vector<std::shared_ptr<const AudioClip>> clips;
   {
-    std::lock_guard<std::mutex> lock(e.mu);
-    for (const Voice& v : e.voices) clips.push_back(v.clip);
-  }
-  for (const auto& c : clips) c->Prepare();
-  {
-    std::lock_guard<std::mutex> lock(e.mu);
+    std::lock_guard<std::mutex> lock(e.registryMu);
+    for (detail::WorldVoices* w : e.worlds) w->PrepareClips();
+    ResetFade(e);
     e.device = dev;
     e.output = out;
-    e.fadeTotal = e.fadeLeft = 0;
-    e.fadedOut = false;
   }
   const char* driver = SDL_GetCurrentAudioDriver();
   Log::Info(std::string("Audio: ") + (driver ? driver : "?") + " driver, " + std::to_string(got.freq) + " Hz, " +
             std::to_string(static_cast<int>(got.channels)) + " channels, " + FormatName(got.format) + ", " +
             std::to_string(static_cast<int>(got.samples)) + "-frame buffers");
-  SDL_PauseAudioDevice(dev, 0);
+  SDL_PauseAudioDevice(dev, 0);  // from here on the device's thread is the mixing side
   return out;
 }
 
-void Audio::FadeOut() {
-  Engine& e = E();
-  std::lock_guard<std::mutex> lock(e.mu);
-  if (e.fadeTotal > 0) return;
-  e.fadeTotal = e.fadeLeft = std::max(1, static_cast<int>(std::lround(kFadeOutSeconds * e.rate)));
-  e.fadedOut = false;
-}
+void Audio::FadeOut() { E().fadeRequested.store(true, std::memory_order_release); }
 
 void Audio::Close() {
   Engine& e = E();
@@ -270,20 +188,13 @@ void Audio::Close() {
     while (!e.fadedOut.load() && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  SDL_AudioDeviceID dev = 0;
-  {
-    std::lock_guard<std::mutex> lock(e.mu);
-    dev = e.device;
-    e.device = 0;
-    e.output = AudioOutput::Silent;
-    e.fadeTotal = e.fadeLeft = 0;
-    e.fadedOut = false;
-  }
-  if (dev) SDL_CloseAudioDevice(dev);  // waits for a running callback
+  SDL_AudioDeviceID dev = e.device;
+  e.device = 0;
+  if (dev) SDL_CloseAudioDevice(dev);  // waits for a running callback; the frame loop mixes (silently) again
+  e.output = AudioOutput::Silent;
+  std::lock_guard<std::mutex> lock(e.registryMu);
+  ResetFade(e);
 }
-
-float Audio::PeakBeforeLimiter() { return E().peakBeforeLimiter.load(); }
-void Audio::ResetPeakBeforeLimiter() { E().peakBeforeLimiter.store(0); }
 
 AudioOutput Audio::output() { return E().output; }
 
@@ -299,39 +210,33 @@ void Audio::SetDevicePaused(bool paused) {
   if (SDL_AudioDeviceID dev = E().device) SDL_PauseAudioDevice(dev, paused ? 1 : 0);
 }
 
-void Audio::Advance(double seconds) {
-  Engine& e = E();
-  if (e.output != AudioOutput::Silent || !(seconds > 0)) return;
-  std::lock_guard<std::mutex> lock(e.mu);
-  double frames = seconds * e.rate + e.silentCarry;
-  double whole = std::floor(frames);
-  e.silentCarry = frames - whole;
-  e.voices.erase(std::remove_if(e.voices.begin(), e.voices.end(),
-                                [&](Voice& v) { return !AdvanceVoice(v, whole, e.rate); }),
-                 e.voices.end());
-}
-
 void Audio::MixForTesting(float* out, int frames) {
   Engine& e = E();
   if (e.output != AudioOutput::Silent || frames <= 0) return;
-  std::lock_guard<std::mutex> lock(e.mu);
+  std::lock_guard<std::mutex> lock(e.registryMu);
+  for (detail::WorldVoices* w : e.worlds) w->Collect();  // sends what waited for room in the queue
   MixLocked(e, out, frames);
 }
 
 int Audio::activeVoices() {
   Engine& e = E();
-  std::lock_guard<std::mutex> lock(e.mu);
-  return static_cast<int>(e.voices.size());
+  std::lock_guard<std::mutex> lock(e.registryMu);
+  int n = 0;
+  for (detail::WorldVoices* w : e.worlds) n += w->playing();
+  return n;
 }
 
 void Audio::StopAll() {
   Engine& e = E();
-  std::lock_guard<std::mutex> lock(e.mu);
-  e.voices.clear();
+  std::lock_guard<std::mutex> lock(e.registryMu);
+  for (detail::WorldVoices* w : e.worlds) w->StopAll();
 }
 
+float Audio::PeakBeforeLimiter() { return E().peakBeforeLimiter.load(); }
+void Audio::ResetPeakBeforeLimiter() { E().peakBeforeLimiter.store(0); }
+
 void Audio::RegisterStateDump(StateDump& dump) {
-  dump.Register("audio", [](World&, StateDump::Json& out) {
+  dump.Register("audio", [](World& w, StateDump::Json& out) {
     StateDump::Json a = StateDump::Json::object();
     a["output"] = OutputName(output());
     for (const char* p : {"MasterVolume", "MusicVolume", "SFXVolume"}) {
@@ -339,7 +244,7 @@ void Audio::RegisterStateDump(StateDump& dump) {
       AudioMixer::Main().GetFloat(p, dB);
       a[p] = dB;
     }
-    a["playing"] = activeVoices();
+    a["playing"] = w.System<AudioSystem>().activeVoices();
     std::map<std::string, int> counts;
     for (const std::string& n : AudioLog::Played()) ++counts[n];
     StateDump::Json played = StateDump::Json::object();
@@ -349,70 +254,11 @@ void Audio::RegisterStateDump(StateDump& dump) {
   });
 }
 
-// Voices ----------------------------------------------------------------------------------
-
-namespace detail {
-
-std::uint64_t StartVoice(VoiceStart s) {
-  Engine& e = E();
-  Voice v;
-  v.clip = std::move(s.clip);
-  // The device thread must never be the one that makes a deferred clip.
-  if (e.output != AudioOutput::Silent) v.clip->Prepare();
-  v.link = std::move(s.link);
-  v.scale = s.scale;
-  v.oneShot = s.oneShot;
-  std::lock_guard<std::mutex> lock(e.mu);
-  if (e.voices.size() >= kMaxVoices) {
-    // The oldest one-shot makes room (else the oldest sound).
-    auto it = std::find_if(e.voices.begin(), e.voices.end(), [](const Voice& o) { return o.oneShot; });
-    e.voices.erase(it != e.voices.end() ? it : e.voices.begin());
-  }
-  v.id = e.nextId++;
-  e.voices.push_back(std::move(v));
-  return e.voices.back().id;
-}
-
-void StopVoice(std::uint64_t id) {
-  Engine& e = E();
-  std::lock_guard<std::mutex> lock(e.mu);
-  e.voices.erase(std::remove_if(e.voices.begin(), e.voices.end(), [&](const Voice& v) { return v.id == id; }),
-                 e.voices.end());
-}
-
-void StopVoices(const AudioSourceLink* link) {
-  Engine& e = E();
-  std::lock_guard<std::mutex> lock(e.mu);
-  e.voices.erase(
-      std::remove_if(e.voices.begin(), e.voices.end(), [&](const Voice& v) { return v.link.get() == link; }),
-      e.voices.end());
-}
-
-bool AnyVoice(const AudioSourceLink* link) {
-  Engine& e = E();
-  std::lock_guard<std::mutex> lock(e.mu);
-  return std::any_of(e.voices.begin(), e.voices.end(), [&](const Voice& v) { return v.link.get() == link; });
-}
-
-double VoicePosition(std::uint64_t id) {
-  Engine& e = E();
-  std::lock_guard<std::mutex> lock(e.mu);
-  for (const Voice& v : e.voices)
-    if (v.id == id) return v.pos / v.clip->frequency();
-  return -1;
-}
-
-}  // namespace detail
-
 // Log ----------------------------------------------------------------------------------------
 
 namespace detail {
 void LogPlay(AudioLogEntry entry) {
   LogState& s = L();
-  if (World* w = World::Current()) {
-    entry.time = w->time().time;
-    entry.frame = w->time().frameCount;
-  }
   if (s.played.size() >= kLogLimit) {
     s.played.erase(s.played.begin(), s.played.begin() + kLogLimit / 4);
     s.entries.erase(s.entries.begin(), s.entries.begin() + kLogLimit / 4);
@@ -434,6 +280,22 @@ void AudioLog::Clear() {
 
 // The per-world system ---------------------------------------------------------------------------
 
+AudioSystem::AudioSystem(World& world) : world_(world), voices_(std::make_shared<detail::WorldVoices>()) {
+  Engine& e = E();
+  std::lock_guard<std::mutex> lock(e.registryMu);
+  e.worlds.push_back(voices_.get());
+}
+
+AudioSystem::~AudioSystem() {
+  Engine& e = E();
+  {
+    std::lock_guard<std::mutex> lock(e.registryMu);  // the device is not inside this world's mix after this
+    e.worlds.erase(std::remove(e.worlds.begin(), e.worlds.end(), voices_.get()), e.worlds.end());
+  }
+  // Sources that outlive the system still hold the voices; nobody mixes them any more.
+  voices_->StopAll();
+}
+
 void AudioSystem::Add(AudioSource* s) {
   for (const Ref<AudioSource>& r : sources_)
     if (r.get() == s) return;
@@ -446,11 +308,23 @@ void AudioSystem::Remove(AudioSource* s) {
                  sources_.end());
 }
 
+int AudioSystem::activeVoices() const { return voices_->playing(); }
+
 void AudioSystem::OnPhase(FramePhase phase) {
   if (phase != FramePhase::EndOfFrame) return;
   for (const Ref<AudioSource>& r : sources_)
     if (AudioSource* s = r.get()) s->SyncToMixer();
-  Audio::Advance(world_.time().unscaledDeltaTime);
+  if (Audio::output() == AudioOutput::Silent) {
+    // Silent: this world moves its own sounds on by its own real step.
+    const double seconds = world_.time().unscaledDeltaTime;
+    if (seconds > 0) {
+      double frames = seconds * E().rate + silentCarry_;
+      double whole = std::floor(frames);
+      silentCarry_ = frames - whole;
+      voices_->Advance(whole, E().rate);
+    }
+  }
+  voices_->Collect();
 }
 
 }  // namespace sky

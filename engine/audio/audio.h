@@ -10,6 +10,7 @@
 // AudioLog keeps the name of every clip started, in any mode, for tests and
 // replays (the last 4096).
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,7 @@ struct AudioLogEntry {
   float pitch = 1;
   bool loop = false;
   bool oneShot = false;
-  double time = 0;       // game time of the current world when it started
+  double time = 0;       // game time of the source's world when it started
   std::int64_t frame = 0;
 };
 
@@ -83,19 +84,31 @@ class AudioLog {
   static void Clear();
 };
 
-// The per-world part: keeps the world's sources in step with the mixer and,
-// when silent, moves the sounds on each frame.
+namespace detail {
+class WorldVoices;
+}
+
+// The per-world part: the world's own sounds (two worlds never hear, stop or
+// move on each other's), its sources kept in step with the mixer at the end of
+// every frame and, when silent, its sounds moved on by its own frame's real
+// step. The device mixes every world's sounds together.
 class AudioSystem : public WorldSystem {
  public:
-  explicit AudioSystem(World& world) : world_(world) {}
+  explicit AudioSystem(World& world);
+  ~AudioSystem() override;
   void Add(AudioSource* s);
   void Remove(AudioSource* s);
+  // Sounds playing in this world.
+  int activeVoices() const;
+  const std::shared_ptr<detail::WorldVoices>& voices() const { return voices_; }
   void OnPhase(FramePhase phase) override;
   int order() const override { return 1000; }
 
  private:
   World& world_;
   std::vector<Ref<AudioSource>> sources_;
+  std::shared_ptr<detail::WorldVoices> voices_;
+  double silentCarry_ = 0;  // fraction of an output frame left from the last step
 };
 
 }  // namespace sky

@@ -1,13 +1,16 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "engine/audio/audio.h"
+#include "engine/audio/audio_internal.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/sound_bank.h"
@@ -314,6 +317,120 @@ TEST(AudioDevice, FallsBackToTheDummyDriverAndCanRunSilent) {
   Audio::Close();
   EXPECT_EQ(Audio::output(), AudioOutput::Silent);
   EXPECT_EQ(Audio::Open({.silent = true}), AudioOutput::Silent);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (before) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else unsetenv("SDL_AUDIODRIVER");
+}
+
+// Worlds side by side ---------------------------------------------------------------------------
+
+TEST(AudioWorlds, EachWorldHearsMovesAndStopsOnlyItsOwnSounds) {
+  Audio::StopAll();
+  auto second = AudioClip::Create("Second", std::vector<float>(48000, 0.25f));  // 1 s
+  World a, b;
+  auto& sa = a.CreateObject("a").AddComponent<AudioSource>();
+  auto& sb = b.CreateObject("b").AddComponent<AudioSource>();
+  sa.clip = second;
+  sa.Play();
+  EXPECT_EQ(a.System<AudioSystem>().activeVoices(), 1);
+  EXPECT_EQ(b.System<AudioSystem>().activeVoices(), 0);
+
+  // Another world's frames do not move this world's sounds on.
+  b.Frames(120, 1.0f / 60);  // two seconds there
+  EXPECT_TRUE(sa.isPlaying());
+  a.Frames(30, 1.0f / 60);  // half a second here
+  EXPECT_NEAR(sa.time(), 0.5f, 0.02f);
+
+  // Stopping everything there leaves this world playing; its dump counts its own.
+  sb.clip = second;
+  sb.Play();
+  b.System<AudioSystem>().voices()->StopAll();
+  EXPECT_FALSE(sb.isPlaying());
+  EXPECT_TRUE(sa.isPlaying());
+  Audio::RegisterStateDump(StateDump::Of(b));
+  EXPECT_EQ(StateDump::Collect(b)["audio"]["playing"], 0);
+
+  // Both worlds sound in the mix; the end of one leaves the other's sound alone.
+  sb.Play();
+  std::vector<float> out(2 * 256);
+  Audio::MixForTesting(out.data(), 256);
+  EXPECT_NEAR(out[100], 0.5f, 1e-5f);
+  {
+    World c;
+    c.CreateObject("c").AddComponent<AudioSource>().PlayOneShot(second);
+    Audio::MixForTesting(out.data(), 256);
+    EXPECT_NEAR(out[100], 0.75f, 1e-5f);
+  }
+  Audio::MixForTesting(out.data(), 256);
+  EXPECT_NEAR(out[100], 0.5f, 1e-5f);
+  Audio::StopAll();
+}
+
+// The command queue ------------------------------------------------------------------------------
+
+TEST(AudioQueue, HoldsItsCapacityWrapsRoundAndKeepsOrderAcrossThreads) {
+  detail::SpscQueue<int, 8> q;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 8; ++i) ASSERT_TRUE(q.Push(round * 10 + i));
+    EXPECT_FALSE(q.Push(99));  // full
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(q.Pop(), round * 10 + i);
+    EXPECT_FALSE(q.Pop());
+  }
+  detail::SpscQueue<int, 64> shared;
+  constexpr int kItems = 100000;
+  std::thread consumer([&] {
+    int expected = 0;
+    while (expected < kItems)
+      if (std::optional<int> v = shared.Pop()) {
+        ASSERT_EQ(*v, expected);
+        ++expected;
+      }
+  });
+  for (int i = 0; i < kItems;)
+    if (shared.Push(i)) ++i;
+  consumer.join();
+  EXPECT_TRUE(shared.empty());
+}
+
+TEST_F(AudioWorld, MoreStartsInOneFrameThanTheQueueHoldsStillArriveInOrder) {
+  auto clip = Constant("Tick", 0.001f, 48000);
+  for (int i = 0; i < 300; ++i) source->PlayOneShot(clip);
+  StepFrames(1);
+  EXPECT_EQ(Audio::activeVoices(), 64);  // at most 64 at once: the oldest made room
+  source->Stop();
+  StepFrames(1);
+  EXPECT_EQ(Audio::activeVoices(), 0);
+  EXPECT_FALSE(source->isPlaying());
+}
+
+// The device's thread lets go of a finished sound; its clip is freed on the frame loop's.
+TEST(AudioDevice, AFinishedSoundsClipIsFreedOnTheFrameLoopsThread) {
+  const char* before = std::getenv("SDL_AUDIODRIVER");
+  std::string saved = before ? before : "";
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_EQ(Audio::Open(), AudioOutput::Dummy);
+  std::atomic<bool> freed{false};
+  std::thread::id freedOn;
+  World w;
+  auto& s = w.CreateObject("s").AddComponent<AudioSource>();
+  {
+    std::shared_ptr<AudioClip> clip(new AudioClip("Blip", std::vector<float>(480, 0.1f)), [&](AudioClip* c) {
+      freedOn = std::this_thread::get_id();
+      delete c;
+      freed = true;
+    });
+    s.PlayOneShot(clip);
+  }  // the sound now holds the only reference
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (s.isPlaying() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_FALSE(s.isPlaying());
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(freed);  // ended, but the device's thread did not free it
+  w.Frame(1.0f / 60);
+  EXPECT_TRUE(freed);
+  EXPECT_EQ(freedOn, std::this_thread::get_id());
+  Audio::Close();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   if (before) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
   else unsetenv("SDL_AUDIODRIVER");
