@@ -161,10 +161,12 @@ AudioOutput Audio::Open(const Options& o) {
     Log::Warning("Audio: no audio driver works (" + error + "); running silent");
     return e.output = AudioOutput::Silent;
   }
-  // Sounds started while silent may hold deferred clips: make them here, not on the device's thread.
+  // Sounds started while silent may hold deferred clips: made on a worker, never on the device's thread.
   {
     std::lock_guard<std::mutex> lock(e.registryMu);
-    for (detail::WorldVoices* w : e.worlds) w->PrepareClips();
+    std::vector<std::shared_ptr<const AudioClip>> clips;
+    for (detail::WorldVoices* w : e.worlds) w->UnpreparedClips(clips);
+    detail::PrepareInBackground(std::move(clips));
     ResetFade(e);
     e.device = dev;
     e.output = out;
@@ -214,7 +216,10 @@ void Audio::MixForTesting(float* out, int frames) {
   Engine& e = E();
   if (e.output != AudioOutput::Silent || frames <= 0) return;
   std::lock_guard<std::mutex> lock(e.registryMu);
-  for (detail::WorldVoices* w : e.worlds) w->Collect();  // sends what waited for room in the queue
+  for (detail::WorldVoices* w : e.worlds) {
+    w->Collect();  // sends what waited for room in the queue
+    w->PrepareClips();
+  }
   MixLocked(e, out, frames);
 }
 
@@ -257,6 +262,13 @@ void Audio::RegisterStateDump(StateDump& dump) {
 // Log ----------------------------------------------------------------------------------------
 
 namespace detail {
+void PrepareInBackground(std::vector<std::shared_ptr<const AudioClip>> clips) {
+  if (clips.empty()) return;
+  std::thread([clips = std::move(clips)] {
+    for (const auto& c : clips) c->Prepare();
+  }).detach();
+}
+
 void LogPlay(AudioLogEntry entry) {
   LogState& s = L();
   if (s.played.size() >= kLogLimit) {

@@ -5,8 +5,9 @@
 //
 // A deferred clip knows its length at once and makes its samples on first
 // need (Prepare, or the first samples() call): silent audio never needs them,
-// so a long generated piece costs nothing until something is heard. The audio
-// device prepares every clip on the frame loop's thread before it mixes it.
+// so a long generated piece costs nothing until something is heard. With a
+// device a worker thread makes it, and its sounds wait silent at their start
+// until it is made; the device's thread never makes one.
 #include <atomic>
 #include <functional>
 #include <memory>

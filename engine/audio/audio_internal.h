@@ -63,8 +63,10 @@ class WorldVoices {
   int playing() const;
   // Frees the records the mixing side has let go of.
   void Collect();
-  // Makes every deferred clip still playing (before a device starts mixing them).
+  // Makes every deferred clip still playing (silent mixing for tests and tools).
   void PrepareClips() const;
+  // Adds the deferred clips still playing and not made yet.
+  void UnpreparedClips(std::vector<std::shared_ptr<const AudioClip>>& out) const;
   // Silent mode (the frame loop is the mixing side): moves the sounds on.
   void Advance(double frames, int rate);
 
@@ -112,6 +114,11 @@ class WorldVoices {
   // The mixing side's (no allocation there: reserved once).
   std::vector<Voice> voices_;
 };
+
+// Makes deferred clips on a worker thread, so neither the frame loop nor the
+// device's thread waits for a long generated piece; until one is made its
+// sounds wait, silent, at their start.
+void PrepareInBackground(std::vector<std::shared_ptr<const AudioClip>> clips);
 
 // Adds a started sound to AudioLog.
 void LogPlay(AudioLogEntry entry);

@@ -52,7 +52,7 @@ bool CanPlay(AudioSource& s) {
 
 std::shared_ptr<const AudioClip> Ready(const std::shared_ptr<AudioClip>& clip) {
   // The device's thread must never be the one that makes a deferred clip.
-  if (Audio::output() != AudioOutput::Silent) clip->Prepare();
+  if (Audio::output() != AudioOutput::Silent && !clip->prepared()) detail::PrepareInBackground({clip});
   return clip;
 }
 }  // namespace

@@ -110,6 +110,11 @@ void WorldVoices::PrepareClips() const {
     if (!r.stopped) r.clip->Prepare();
 }
 
+void WorldVoices::UnpreparedClips(std::vector<std::shared_ptr<const AudioClip>>& out) const {
+  for (const Record& r : records_)
+    if (!r.stopped && !r.clip->prepared()) out.push_back(r.clip);
+}
+
 // The mixing side -------------------------------------------------------------------------------
 
 void WorldVoices::Release(std::size_t i) {
@@ -178,7 +183,8 @@ void WorldVoices::MixInto(float* out, int frames, int rate) {
       Release(vi);
       continue;
     }
-    if (Paused(v.link)) continue;
+    // A deferred clip still being made waits, silent, at its start.
+    if (Paused(v.link) || !v.clip->prepared()) continue;
     const std::vector<float>& s = v.clip->samples();
     const bool stereo = v.clip->channels() == 2;
     const MixerGroup group =

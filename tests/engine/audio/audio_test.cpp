@@ -403,6 +403,41 @@ TEST_F(AudioWorld, MoreStartsInOneFrameThanTheQueueHoldsStillArriveInOrder) {
   EXPECT_FALSE(source->isPlaying());
 }
 
+// A long generated clip is made on a worker: the frame loop never waits for it
+// and its sound starts, from its beginning, once it is made.
+TEST(AudioDevice, ADeferredClipIsMadeOnAWorkerWhileItsSoundWaits) {
+  const char* before = std::getenv("SDL_AUDIODRIVER");
+  std::string saved = before ? before : "";
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_EQ(Audio::Open(), AudioOutput::Dummy);
+  std::atomic<bool> release{false};
+  std::thread::id madeOn;
+  auto clip = AudioClip::CreateDeferred("Piece", 2400, 1, [&] {
+    madeOn = std::this_thread::get_id();
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return std::vector<float>(2400, 0.1f);
+  });
+  World w;
+  auto& s = w.CreateObject("s").AddComponent<AudioSource>();
+  s.clip = clip;
+  s.Play();  // returns at once although the clip is not made
+  EXPECT_FALSE(clip->prepared());
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_TRUE(s.isPlaying());
+  EXPECT_EQ(s.time(), 0.0f);  // waiting at its start
+  release = true;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (s.isPlaying() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(clip->prepared());
+  EXPECT_FALSE(s.isPlaying());  // then played to its end
+  EXPECT_NE(madeOn, std::this_thread::get_id());
+  Audio::Close();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (before) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else unsetenv("SDL_AUDIODRIVER");
+}
+
 // The device's thread lets go of a finished sound; its clip is freed on the frame loop's.
 TEST(AudioDevice, AFinishedSoundsClipIsFreedOnTheFrameLoopsThread) {
   const char* before = std::getenv("SDL_AUDIODRIVER");
