@@ -418,10 +418,10 @@ int RunGame(const Options& o) {
   }
   if (!o.recordFile.empty()) recorder.Write(sky::ScriptEvent::Quit(world->time().unscaledTime));
   recorder.Close();
+  sky::Audio::Close();  // fades out while the music still plays: no click at quit
   world.reset();
   renderer.reset();
   window.reset();
-  sky::Audio::Close();
   return code;
 }
 

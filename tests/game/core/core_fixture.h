@@ -12,6 +12,7 @@
 #include "game/core/player_audio.h"
 #include "game/core/player_controller.h"
 #include "game/core/player_input_manager.h"
+#include "game/core/sound_set.h"
 #include "tests/support/game_test_context.h"
 
 namespace game::testing {
@@ -84,9 +85,9 @@ inline Stage BuildStage(sky::World& w, const StageOptions& o = {}) {
   auto& src = p.AddComponent<sky::AudioSource>();
   auto& audio = p.AddComponent<PlayerAudio>();
   audio.playerAudioSource = &src;
-  audio.jumpSound = sky::Sounds::Get("Jump");
-  audio.landingSound = sky::Sounds::Get("Land");
-  audio.footstepSounds = {sky::Sounds::Get("Footstep1"), sky::Sounds::Get("Footstep2"), sky::Sounds::Get("Footstep3")};
+  audio.jumpSound = game::GameSound("Jump");
+  audio.landingSound = game::GameSound("Land");
+  audio.footstepSounds = {game::GameSound("Footstep1"), game::GameSound("Footstep2"), game::GameSound("Footstep3")};
   s.animator = &p.AddComponent<PlayerAnimator>();
   auto& pc = p.AddComponent<PlayerController>();
   pc.groundCheckPoint1 = &g1.transform();
