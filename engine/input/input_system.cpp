@@ -80,7 +80,8 @@ bool InputSystem::Apply(const ScriptEvent& e) {
     case ScriptVerb::ClickUi:
     case ScriptVerb::Dump:
     case ScriptVerb::Screenshot:
-    case ScriptVerb::Quit: return false;
+    case ScriptVerb::Quit:
+    case ScriptVerb::Step: return false;
   }
   return false;
 }
@@ -211,7 +212,7 @@ std::vector<UiInputEvent> InputSystem::TakeUiEvents() {
 
 void InputSystem::BeginFrame(float dt, double frameStartTime) {
   stickLook_ = {PadAxis(2) * kRightStickSpeedX * dt, PadAxis(3) * kRightStickSpeedY * dt};
-  RecordFrame(frameStartTime);
+  RecordFrame(dt, frameStartTime);
 }
 
 void InputSystem::EndFrame() {

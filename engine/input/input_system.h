@@ -88,7 +88,9 @@ class InputSystem : public WorldSystem {
   int windowHeight() const { return height_; }
   void SetPhone(bool phone);
   bool isPhone() const { return phone_; }
-  // Live input is also written to the recorder (nullptr stops). Not owned.
+  // Live input is also written to the recorder (nullptr stops), each frame's
+  // lines stamped with its start, after its `step` line when the recorder
+  // writes steps. Not owned.
   void SetRecorder(ScriptRecorder* recorder);
   // Starts SDL's game-controller support, once per process; pads already
   // plugged in then arrive as SDL_CONTROLLERDEVICEADDED events like new ones.
@@ -101,7 +103,7 @@ class InputSystem : public WorldSystem {
   bool HandleEvent(const SDL_Event& e);
   // Applies an input-script line: axis, press, key, mouse, button, pointer,
   // wheel, click, touch and text. Returns false for the verbs the application
-  // carries out itself (clickui, dump, screenshot, quit).
+  // carries out itself (clickui, dump, screenshot, quit, step).
   bool Apply(const ScriptEvent& e);
 
   // Direct injection, bottom-left pixels. These are what HandleEvent and Apply use.
@@ -189,9 +191,10 @@ class InputSystem : public WorldSystem {
   };
 
   // Recording (input_recording.cpp): Record queues one line, RecordFrame
-  // writes the frame's lines (and what the gamepads drove) stamped with its start.
+  // writes the frame's step (when the recorder takes steps) and lines (and
+  // what the gamepads drove) stamped with its start.
   void Record(const ScriptEvent& e);
-  void RecordFrame(double frameStartTime);
+  void RecordFrame(float dt, double frameStartTime);
   // Gamepads (input_gamepads.cpp).
   bool HandlePadEvent(const SDL_Event& e);
   void ClosePads();
