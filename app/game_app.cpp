@@ -144,6 +144,7 @@ class UiInputPump : public sky::WorldSystem {
 
 int RunGame(const Options& given, const LiveSource* live) {
   Options o = given;
+  sky::Files::SetAppName("skyhop");  // the default data and config folders
   const auto startTime = std::chrono::steady_clock::now();
   if (!o.logFile.empty()) {
     if (auto sink = sky::Log::FileSink(o.logFile)) {

@@ -18,10 +18,8 @@ PointerButton ToPointerButton(int b) {
   return b == 1 ? PointerButton::Right : b == 2 ? PointerButton::Middle : PointerButton::Left;
 }
 
-InputSystem& Fallback() {
-  static InputSystem s;
-  return s;
-}
+// The system a tool made current (MakeCurrent); it clears this when destroyed.
+InputSystem* g_madeCurrent = nullptr;
 
 }  // namespace
 
@@ -40,12 +38,17 @@ void InputSystem::Level::Set(std::uint32_t bit, bool on) {
 InputSystem::InputSystem(World& world) : world_(&world) {}
 InputSystem::InputSystem() = default;
 
-InputSystem::~InputSystem() { ClosePads(); }
-
-InputSystem& InputSystem::Current() {
-  if (World* w = World::Current()) return w->System<InputSystem>();
-  return Fallback();
+InputSystem::~InputSystem() {
+  if (g_madeCurrent == this) g_madeCurrent = nullptr;
+  ClosePads();
 }
+
+InputSystem* InputSystem::Current() {
+  if (World* w = World::Current()) return &w->System<InputSystem>();
+  return g_madeCurrent;
+}
+
+void InputSystem::MakeCurrent() { g_madeCurrent = this; }
 
 void InputSystem::SetWindowSize(int width, int height, float pixelScale) {
   width_ = std::max(1, width);

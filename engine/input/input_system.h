@@ -76,9 +76,13 @@ class InputSystem : public WorldSystem {
   InputSystem(const InputSystem&) = delete;
   InputSystem& operator=(const InputSystem&) = delete;
 
-  // The current world's system (created on first use), or a process-wide one
-  // when no world exists.
-  static InputSystem& Current();
+  // The system the Input facade reads: the current world's (created on first
+  // use); with no world, the one a tool made current; else none, and the
+  // facade reads as idle (nothing held, no touches, desktop controls).
+  static InputSystem* Current();
+  // Makes this system (one not in a world: tools, small tests) the one read
+  // while no world exists, until another is made current or it is destroyed.
+  void MakeCurrent();
 
   // Setup -------------------------------------------------------------------
   // Window size in pixels; `pixelScale` converts SDL's window coordinates to
@@ -151,6 +155,9 @@ class InputSystem : public WorldSystem {
   const std::string& inputString() const { return text_; }
   int connectedGamepads() const { return static_cast<int>(pads_.size()); }
 
+  // Logs `Input: unknown WHAT "NAME"` once per name in this system.
+  void WarnUnknown(std::string_view what, std::string_view name) const;
+
   // Window pixels (top-left origin, as SDL and input scripts give them) to the
   // stored bottom-left convention, and back.
   Vec2 FromWindow(Vec2 topLeft) const;
@@ -211,7 +218,6 @@ class InputSystem : public WorldSystem {
   float PadAxis(int which) const;  // combined over pads: 0 lx, 1 ly, 2 rx, 3 ry
   const float* AxisOverride(std::string_view name) const;
   static int AxisIndex(std::string_view name);
-  void WarnUnknown(std::string_view what, std::string_view name) const;
 
   World* world_ = nullptr;
   int width_ = 1280, height_ = 720;
