@@ -1,0 +1,231 @@
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/physics_world_impl.h"
+
+namespace sky {
+
+namespace {
+using detail::PhysicsBody;
+using detail::ShapeKey;
+
+float MaxAbs(const Vec3& v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
+
+ShapeKey MakeKey(const Collider& c, const Vec3& scale) {
+  ShapeKey k;
+  k.kind = static_cast<int>(c.kind());
+  k.trigger = c.isTrigger;
+  k.v[0] = c.center.x, k.v[1] = c.center.y, k.v[2] = c.center.z;
+  k.v[3] = scale.x, k.v[4] = scale.y, k.v[5] = scale.z;
+  switch (c.kind()) {
+    case Collider::Kind::Box: {
+      auto& b = static_cast<const BoxCollider&>(c);
+      k.v[6] = b.size.x, k.v[7] = b.size.y, k.v[8] = b.size.z;
+      break;
+    }
+    case Collider::Kind::Sphere:
+      k.v[6] = static_cast<const SphereCollider&>(c).radius;
+      break;
+    case Collider::Kind::Capsule: {
+      auto& p = static_cast<const CapsuleCollider&>(c);
+      k.v[6] = p.radius, k.v[7] = p.height, k.v[8] = static_cast<float>(p.direction);
+      break;
+    }
+    case Collider::Kind::Mesh: {
+      auto& m = static_cast<const MeshCollider&>(c);
+      k.n0 = m.vertices.size(), k.n1 = m.indices.size();
+      k.v[6] = m.vertices.empty() ? 0 : m.vertices.front().x + m.vertices.back().y;
+      break;
+    }
+    case Collider::Kind::Character: {
+      auto& cc = static_cast<const CharacterController&>(c);
+      k.v[3] = k.v[4] = k.v[5] = 1;
+      k.v[6] = cc.radius, k.v[7] = cc.height;
+      break;
+    }
+  }
+  return k;
+}
+}  // namespace
+
+PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
+  dispatcher = std::make_unique<btCollisionDispatcher>(&config);
+  pairCache = std::make_unique<btNullPairCache>();
+  broadphase = std::make_unique<btDbvtBroadphase>(pairCache.get());
+  world = std::make_unique<btCollisionWorld>(dispatcher.get(), broadphase.get(), &config);
+}
+
+PhysicsWorld::Impl::~Impl() {
+  for (auto& b : bodies) {
+    if (b->inWorld) world->removeCollisionObject(&b->object);
+    if (b->collider) b->collider->body_ = nullptr;
+  }
+  bodies.clear();
+}
+
+void PhysicsWorld::Impl::BuildShape(PhysicsBody& b) {
+  Collider& c = *b.collider;
+  const Vec3 s = b.scale;
+  b.shape.reset();
+  b.meshData.reset();
+  b.meshVerts.clear();
+  b.meshIdx.clear();
+  b.half = Vec3(0);
+  switch (c.kind()) {
+    case Collider::Kind::Box: {
+      Vec3 h = glm::max(glm::abs(static_cast<BoxCollider&>(c).size * s) * 0.5f, Vec3(1e-4f));
+      b.half = h;
+      b.shape = std::make_unique<btBoxShape>(Bt(h));
+      break;
+    }
+    case Collider::Kind::Sphere: {
+      float r = std::max(1e-4f, std::fabs(static_cast<SphereCollider&>(c).radius) * MaxAbs(s));
+      b.half = Vec3(r, 0, 1);
+      b.shape = std::make_unique<btSphereShape>(r);
+      break;
+    }
+    case Collider::Kind::Capsule: {
+      auto& cap = static_cast<CapsuleCollider&>(c);
+      int axis = std::clamp(cap.direction, 0, 2);
+      float along = std::fabs(s[axis]);
+      float cross = std::max(std::fabs(s[(axis + 1) % 3]), std::fabs(s[(axis + 2) % 3]));
+      float r = std::max(1e-4f, std::fabs(cap.radius) * cross);
+      float cyl = std::max(0.0f, std::fabs(cap.height) * along - 2 * r);
+      b.half = Vec3(r, cyl * 0.5f, static_cast<float>(axis));
+      if (axis == 0)
+        b.shape = std::make_unique<btCapsuleShapeX>(r, cyl);
+      else if (axis == 2)
+        b.shape = std::make_unique<btCapsuleShapeZ>(r, cyl);
+      else
+        b.shape = std::make_unique<btCapsuleShape>(r, cyl);
+      break;
+    }
+    case Collider::Kind::Character: {
+      auto& cc = static_cast<CharacterController&>(c);
+      float r = std::max(1e-3f, cc.radius);
+      float cyl = std::max(0.0f, cc.height - 2 * r);
+      b.half = Vec3(r, cyl * 0.5f, 1);
+      b.shape = std::make_unique<btCapsuleShape>(r, cyl);
+      break;
+    }
+    case Collider::Kind::Mesh: {
+      auto& m = static_cast<MeshCollider&>(c);
+      for (const Vec3& v : m.vertices) b.meshVerts.push_back(Bt(v * s));
+      const std::size_t nv = m.vertices.size();
+      for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        std::uint32_t a = m.indices[i], bb = m.indices[i + 1], cc = m.indices[i + 2];
+        if (a >= nv || bb >= nv || cc >= nv) continue;  // a bad index drops its triangle
+        b.meshIdx.push_back(static_cast<int>(a));
+        b.meshIdx.push_back(static_cast<int>(bb));
+        b.meshIdx.push_back(static_cast<int>(cc));
+      }
+      if (b.meshIdx.empty()) break;
+      b.meshData = std::make_unique<btTriangleIndexVertexArray>(
+          static_cast<int>(b.meshIdx.size() / 3), b.meshIdx.data(), static_cast<int>(3 * sizeof(int)),
+          static_cast<int>(b.meshVerts.size()), reinterpret_cast<btScalar*>(b.meshVerts.data()),
+          static_cast<int>(sizeof(btVector3)));
+      b.shape = std::make_unique<btBvhTriangleMeshShape>(b.meshData.get(), true);
+      break;
+    }
+  }
+  b.trigger = c.isTrigger && c.kind() != Collider::Kind::Character;
+  b.mover = c.kind() == Collider::Kind::Character;
+  int flags = b.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
+  if (!b.mover) flags |= btCollisionObject::CF_STATIC_OBJECT;
+  b.object.setCollisionFlags(flags);
+  if (b.shape) b.object.setCollisionShape(b.shape.get());
+}
+
+void PhysicsWorld::Impl::PlaceBody(PhysicsBody& b) {
+  Collider& c = *b.collider;
+  Transform& t = c.transform();
+  if (b.mover) {
+    b.rot = QuatIdentity();
+    b.pos = t.position() + c.center;
+  } else {
+    b.rot = t.rotation();
+    b.pos = t.position() + b.rot * (c.center * b.scale);
+  }
+  b.object.setWorldTransform(btTransform(Bt(b.rot), Bt(b.pos)));
+  if (b.inWorld) world->updateSingleAabb(&b.object);
+}
+
+void PhysicsWorld::Impl::SetInWorld(PhysicsBody& b, bool want) {
+  want = want && b.shape;
+  if (want == b.inWorld) return;
+  if (want) {
+    world->addCollisionObject(&b.object);
+  } else {
+    world->removeCollisionObject(&b.object);
+  }
+  b.inWorld = want;
+}
+
+void PhysicsWorld::Impl::Refresh(PhysicsBody& b, bool force) {
+  Collider& c = *b.collider;
+  std::uint64_t change = c.transform().changeCount();
+  bool moved = force || change != b.change;
+  if (moved && !b.mover) b.scale = c.transform().lossyScale();
+  ShapeKey key = MakeKey(c, b.scale);
+  bool reshape = !(key == b.key);
+  if (!moved && !reshape) return;
+  ++epoch;
+  if (reshape) {
+    SetInWorld(b, false);
+    b.key = key;
+    BuildShape(b);
+    PlaceBody(b);
+    SetInWorld(b, true);
+    b.needsCheck = true;
+  } else {
+    PlaceBody(b);
+  }
+  b.change = change;
+}
+
+void PhysicsWorld::Impl::Prepare() {
+  if (pending.empty()) return;
+  for (auto& r : pending)
+    if (Collider* c = r.get(); c && c->body_) Refresh(*c->body_, true);
+  pending.clear();
+}
+
+void PhysicsWorld::Impl::SyncAll() {
+  pending.clear();
+  for (auto& b : bodies) Refresh(*b, false);
+}
+
+void PhysicsWorld::Impl::Add(Collider& c) {
+  if (c.body_) return;
+  auto b = std::make_unique<PhysicsBody>();
+  b->collider = &c;
+  b->index = bodies.size();
+  b->object.setUserPointer(b.get());
+  b->scale = c.transform().lossyScale();
+  b->key = MakeKey(c, b->scale);
+  BuildShape(*b);
+  PlaceBody(*b);
+  SetInWorld(*b, true);
+  b->change = c.transform().changeCount();
+  b->needsCheck = true;
+  c.body_ = b.get();
+  bodies.push_back(std::move(b));
+  pending.emplace_back(&c);
+  ++epoch;
+}
+
+void PhysicsWorld::Impl::Remove(Collider& c) {
+  PhysicsBody* b = c.body_;
+  if (!b) return;
+  SetInWorld(*b, false);
+  c.body_ = nullptr;
+  ++epoch;
+  std::size_t i = b->index;
+  if (i + 1 != bodies.size()) {
+    std::swap(bodies[i], bodies.back());
+    bodies[i]->index = i;
+  }
+  bodies.pop_back();
+}
+
+}  // namespace sky

@@ -1,0 +1,157 @@
+#pragma once
+// Inside the collision world (engine/physics only): the Bullet body behind each
+// collider, the filters every query shares and the state the parts of
+// PhysicsWorld work on. Bodies live in physics_bodies.cpp, queries in
+// physics_queries.cpp, trigger pairs in trigger_pairs.cpp and the mover's
+// sweeps in character_controller.cpp.
+#include <btBulletCollisionCommon.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/object.h"
+#include "engine/physics/colliders.h"
+#include "engine/physics/physics_world.h"
+
+namespace sky {
+
+inline btVector3 Bt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline Vec3 Sky(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion Bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+namespace detail {
+
+// Everything that decides a collider's shape; a change rebuilds the shape.
+struct ShapeKey {
+  int kind = -1;
+  float v[10] = {};
+  std::size_t n0 = 0, n1 = 0;
+  bool trigger = false;
+  bool operator==(const ShapeKey&) const = default;
+};
+
+struct PhysicsBody {
+  Collider* collider = nullptr;
+  btCollisionObject object;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btTriangleIndexVertexArray> meshData;
+  std::vector<btVector3> meshVerts;
+  std::vector<int> meshIdx;
+  ShapeKey key;
+  Vec3 scale{1};
+  std::uint64_t change = 0;         // transform changeCount last pushed
+  std::uint64_t checkedChange = 0;  // transform changeCount at the last trigger check
+  std::uint64_t settledEpoch = 0;   // movers: world epoch when the last Move ended clear of everything
+  bool needsCheck = true;
+  bool inWorld = false;
+  bool trigger = false;
+  bool mover = false;
+  std::size_t index = 0;
+  // Pose and size used for point containment.
+  Vec3 pos{0};
+  Quat rot = QuatIdentity();
+  Vec3 half{0};  // box half extents; for round shapes (radius, half segment, axis)
+};
+
+}  // namespace detail
+
+struct PhysicsWorld::Impl {
+  using PhysicsBody = detail::PhysicsBody;
+
+  explicit Impl(PhysicsWorld& o);
+  ~Impl();
+
+  PhysicsWorld& owner;
+  btDefaultCollisionConfiguration config;
+  std::unique_ptr<btCollisionDispatcher> dispatcher;
+  std::unique_ptr<btNullPairCache> pairCache;
+  std::unique_ptr<btDbvtBroadphase> broadphase;
+  std::unique_ptr<btCollisionWorld> world;
+  std::vector<std::unique_ptr<PhysicsBody>> bodies;
+  std::vector<Ref<Collider>> pending;  // added since the last query or frame: re-read before use
+  // Grows whenever a collider appears, vanishes, changes or is moved by anything
+  // but its own sweep; a mover that ended its last Move clear, with nothing
+  // changed since, needs no push-out at the start of the next.
+  std::uint64_t epoch = 1;
+
+  struct Pair {
+    Ref<Collider> trigger, mover;
+    Ref<GameObject> triggerObject, moverObject;
+  };
+  std::map<std::pair<const Collider*, const Collider*>, Pair> pairs;  // (trigger, mover)
+  struct Event {
+    bool enter;
+    Ref<GameObject> a, b;
+  };
+
+  // Filters and callbacks (physics_queries.cpp) ------------------------------------------------
+  struct Filter {
+    LayerMask mask = kAllLayers;
+    bool triggers = false;  // accept trigger colliders
+    bool solids = true;     // accept non-trigger colliders
+    bool onlyMovers = false;
+    const btCollisionObject* self = nullptr;
+  };
+  static PhysicsBody* BodyOf(const btCollisionObject* o) { return static_cast<PhysicsBody*>(o->getUserPointer()); }
+  static bool Accept(const Filter& f, const btCollisionObject* o) {
+    if (o == f.self) return false;
+    PhysicsBody* b = BodyOf(o);
+    if (!b || !b->collider) return false;
+    if (b->trigger ? !f.triggers : !f.solids) return false;
+    if (f.onlyMovers && !b->mover) return false;
+    if (f.mask != kAllLayers && !(f.mask & MaskOf(b->collider->gameObject().layer()))) return false;
+    return true;
+  }
+
+  struct ContactCb : btCollisionWorld::ContactResultCallback {
+    ContactCb(const Filter& f, const btCollisionObject* me) : filter(f), me(me) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override;
+    Filter filter;
+    const btCollisionObject* me;
+    float threshold = 0;
+    std::vector<Collider*> hits;
+    float deepest = std::numeric_limits<float>::max();
+    Vec3 normal{0, 1, 0};
+  };
+
+  struct SweepCb : btCollisionWorld::ClosestConvexResultCallback {
+    SweepCb(const btVector3& from, const btVector3& to, const Filter& f) : ClosestConvexResultCallback(from, to), filter(f) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override;
+    Filter filter;
+  };
+
+  static std::vector<Collider*> Overlap(btCollisionWorld& w, btCollisionShape& shape, const btTransform& tr,
+                                        const Filter& f);
+
+  // Bodies (physics_bodies.cpp) --------------------------------------------------
+  void BuildShape(PhysicsBody& b);
+  void PlaceBody(PhysicsBody& b);
+  void SetInWorld(PhysicsBody& b, bool want);
+  // Re-reads pose and shape fields; cheap when nothing changed.
+  void Refresh(PhysicsBody& b, bool force);
+  // Re-reads the colliders added since the last query or frame.
+  void Prepare();
+  void SyncAll();
+  void Add(Collider& c);
+  void Remove(Collider& c);
+
+  // Trigger pairs (trigger_pairs.cpp) -------------------------------------------
+  std::vector<Collider*> TouchingOf(PhysicsBody& b);
+  void CheckBody(PhysicsBody& b, std::vector<Event>& events);
+  // Pairs whose collider left the collision world (switched off, deactivated).
+  void EndStalePairs(std::vector<Event>& events);
+  void CheckMoved(std::vector<Event>& events);
+  void Forget(Collider& c, bool notify, std::vector<Event>& events);
+  static void Deliver(std::vector<Event>& events);
+};
+
+}  // namespace sky

@@ -1,0 +1,136 @@
+#include <algorithm>
+
+#include "engine/physics/physics_world_impl.h"
+
+namespace sky {
+
+using detail::PhysicsBody;
+
+std::vector<Collider*> PhysicsWorld::Impl::TouchingOf(PhysicsBody& b) {
+  if (!b.inWorld) return {};
+  Filter f;
+  f.self = &b.object;
+  if (b.mover) {
+    f.triggers = true;
+    f.solids = false;
+  } else {
+    f.triggers = false;
+    f.solids = true;
+    f.onlyMovers = true;
+  }
+  ContactCb cb(f, &b.object);
+  world->contactTest(&b.object, cb);
+  return std::move(cb.hits);
+}
+
+void PhysicsWorld::Impl::CheckBody(PhysicsBody& b, std::vector<Event>& events) {
+  Collider* self = b.collider;
+  b.needsCheck = false;
+  b.checkedChange = self->transform().changeCount();
+  if (!b.mover && !b.trigger) return;
+  std::vector<Collider*> now = TouchingOf(b);
+  for (auto it = pairs.begin(); it != pairs.end();) {
+    const Collider* mine = b.mover ? it->first.second : it->first.first;
+    const Collider* theirs = b.mover ? it->first.first : it->first.second;
+    if (mine == self && std::find(now.begin(), now.end(), theirs) == now.end()) {
+      events.push_back({false, it->second.triggerObject, it->second.moverObject});
+      it = pairs.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (Collider* other : now) {
+    Collider* trig = b.mover ? other : self;
+    Collider* mov = b.mover ? self : other;
+    auto key = std::make_pair(static_cast<const Collider*>(trig), static_cast<const Collider*>(mov));
+    if (pairs.count(key)) continue;
+    Pair p{Ref<Collider>(trig), Ref<Collider>(mov), Ref<GameObject>(&trig->gameObject()),
+           Ref<GameObject>(&mov->gameObject())};
+    pairs.emplace(key, p);
+    events.push_back({true, p.triggerObject, p.moverObject});
+  }
+}
+
+void PhysicsWorld::Impl::EndStalePairs(std::vector<Event>& events) {
+  for (auto it = pairs.begin(); it != pairs.end();) {
+    Collider* t = it->second.trigger.get();
+    Collider* m = it->second.mover.get();
+    if (!t || !m || !t->body_ || !m->body_ || !t->body_->inWorld || !m->body_->inWorld) {
+      events.push_back({false, it->second.triggerObject, it->second.moverObject});
+      it = pairs.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void PhysicsWorld::Impl::CheckMoved(std::vector<Event>& events) {
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    PhysicsBody& b = *bodies[i];
+    if (!b.mover && !b.trigger) continue;
+    Refresh(b, false);
+    if (b.needsCheck || b.checkedChange != b.collider->transform().changeCount()) CheckBody(b, events);
+  }
+  EndStalePairs(events);
+}
+
+void PhysicsWorld::Impl::Forget(Collider& c, bool notify, std::vector<Event>& events) {
+  for (auto it = pairs.begin(); it != pairs.end();) {
+    if (it->first.first == &c || it->first.second == &c) {
+      if (notify) events.push_back({false, it->second.triggerObject, it->second.moverObject});
+      it = pairs.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+namespace {
+void Send(GameObject* to, GameObject* other, bool enter) {
+  if (!to || !other || !to->activeInHierarchy() || to->destroyRequested()) return;
+  std::vector<Ref<Component>> comps;
+  comps.reserve(to->components().size());
+  for (auto& c : to->components()) comps.emplace_back(c.get());
+  Ref<GameObject> self(to), them(other);
+  for (auto& r : comps) {
+    Component* c = r.get();
+    if (!c || c->destroyRequested()) continue;
+    if (!self || !them || !to->activeInHierarchy() || to->destroyRequested()) return;
+    if (enter)
+      c->OnTriggerEnter(*other);
+    else
+      c->OnTriggerExit(*other);
+  }
+}
+}  // namespace
+
+void PhysicsWorld::Impl::Deliver(std::vector<Event>& events) {
+  for (auto& e : events) {
+    Send(e.a.get(), e.b.get(), e.enter);
+    Send(e.b.get(), e.a.get(), e.enter);
+  }
+}
+
+void PhysicsWorld::OnSceneUnloaded() {
+  for (auto it = impl_->pairs.begin(); it != impl_->pairs.end();) {
+    if (!it->second.trigger || !it->second.mover)
+      it = impl_->pairs.erase(it);
+    else
+      ++it;
+  }
+}
+
+void PhysicsWorld::CheckTriggers() {
+  std::vector<Impl::Event> events;
+  impl_->Prepare();
+  impl_->CheckMoved(events);
+  Impl::Deliver(events);
+}
+
+void PhysicsWorld::Forget(Collider& c, bool notify) {
+  std::vector<Impl::Event> events;
+  impl_->Forget(c, notify, events);
+  Impl::Deliver(events);
+}
+
+}  // namespace sky
