@@ -22,6 +22,8 @@ class StateDump : public WorldSystem {
 
   explicit StateDump(World& world) : world_(world) {}
   static StateDump& Of(World& world) { return world.System<StateDump>(); }
+  // A position or direction as the dump writes it: [x, y, z].
+  static Json Vec(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
 
   // A provider registered under a key already present replaces it (so a scene
   // reload registering again is harmless); new keys go after the others.

@@ -14,7 +14,6 @@ namespace {
 
 using Json = sky::StateDump::Json;
 
-Json Vec(const sky::Vec3& v) { return Json::array({v.x, v.y, v.z}); }
 bool Shown(const sky::GameObject* go) { return go && go->activeInHierarchy(); }
 
 template <class Z>
@@ -28,10 +27,10 @@ Json Offers(sky::World& w) {
   Json zones = Json::array();
   for (auto* z : w.FindObjectsOfType<BonusReward>())
     zones.push_back({{"name", z->gameObject().name()}, {"kind", "rewarded"}, {"wins", z->rewardWinBonus},
-                     {"jumps", z->rewardJumpBonus}, {"position", Vec(z->transform().position())}});
+                     {"jumps", z->rewardJumpBonus}, {"position", sky::StateDump::Vec(z->transform().position())}});
   for (auto* z : w.FindObjectsOfType<InAppBonus>())
     zones.push_back({{"name", z->gameObject().name()}, {"kind", "shop"}, {"wins", z->inappWinBonus},
-                     {"jumps", z->inappJumpBonus}, {"position", Vec(z->transform().position())}});
+                     {"jumps", z->inappJumpBonus}, {"position", sky::StateDump::Vec(z->transform().position())}});
   Json question = nullptr;
   for (const char* path : {"OffersCanvas/AdOffer", "OffersCanvas/ShopOffer"}) {
     sky::GameObject* panel = w.Find(path);

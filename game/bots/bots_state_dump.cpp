@@ -9,7 +9,6 @@
 namespace game {
 namespace {
 using Json = sky::StateDump::Json;
-Json Vec(const sky::Vec3& v) { return Json::array({v.x, v.y, v.z}); }
 }  // namespace
 
 void RegisterBotsStateDump(sky::StateDump& dump) {
@@ -20,7 +19,7 @@ void RegisterBotsStateDump(sky::StateDump& dump) {
       const BotBehavior* b = bot->GetComponent<BotBehavior>();
       const sky::GameObject* target = b ? b->targetSkyscraper.get() : nullptr;
       list.push_back({{"name", bot->randomName},
-                      {"position", Vec(bot->transform().position())},
+                      {"position", sky::StateDump::Vec(bot->transform().position())},
                       {"state", b ? BotStateName(b->currentState) : "none"},
                       {"wins", bot->botWins},
                       {"maxJumpCount", bot->maxJumpCount},
@@ -53,7 +52,7 @@ void RegisterBotsStateDump(sky::StateDump& dump) {
                         {"score", LeaderboardRow::ScoreText(e, c->leaderboardType)},
                         {"isPlayer", e.IsPlayer}});
       boards.push_back({{"type", LeaderboardTypeName(c->leaderboardType)},
-                        {"position", Vec(c->transform().position())},
+                        {"position", sky::StateDump::Vec(c->transform().position())},
                         {"refreshes", c->refreshCount()},
                         {"rows", rows}});
     }

@@ -6,9 +6,6 @@
 #include "game/core/player_controller.h"
 
 namespace game {
-namespace {
-sky::StateDump::Json Vec(const sky::Vec3& v) { return sky::StateDump::Json::array({v.x, v.y, v.z}); }
-}  // namespace
 
 void RegisterCoreStateDump(sky::StateDump& dump) {
   using Json = sky::StateDump::Json;
@@ -18,7 +15,7 @@ void RegisterCoreStateDump(sky::StateDump& dump) {
       out["player"] = nullptr;
       return;
     }
-    out["player"] = Json{{"position", Vec(p->transform().position())},
+    out["player"] = Json{{"position", sky::StateDump::Vec(p->transform().position())},
                          {"velocityY", p->VelocityY()},
                          {"grounded", p->IsGrounded()},
                          {"jumpCount", p->JumpCount()}};
@@ -42,7 +39,7 @@ void RegisterCoreStateDump(sky::StateDump& dump) {
       out["camera"] = nullptr;
       return;
     }
-    out["camera"] = Json{{"position", Vec(c->transform().position())},
+    out["camera"] = Json{{"position", sky::StateDump::Vec(c->transform().position())},
                          {"yaw", c->currentYaw},
                          {"pitch", c->currentPitch},
                          {"distance", c->currentDistance}};

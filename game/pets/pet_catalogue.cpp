@@ -19,16 +19,6 @@ namespace {
 using sky::Color;
 using sky::Vec3;
 
-std::shared_ptr<sky::Material> Paint(const Color& c) {
-  static std::map<std::uint32_t, std::weak_ptr<sky::Material>> cache;
-  auto& slot = cache[c.PackedRGBA()];
-  if (auto m = slot.lock()) return m;
-  auto m = sky::Material::Create(sky::ShaderKind::Lit);
-  m->SetColor("_Color", c);
-  slot = m;
-  return m;
-}
-
 const Color kEye = Color::Hex(0x1E1E28);
 const Color kShine = Color::Hex(0xFFFFFF);
 
@@ -51,7 +41,7 @@ struct Maker {
     if (euler != Vec3(0)) go.transform().SetLocalRotation(sky::Euler(euler));
     auto& r = go.AddComponent<sky::MeshRenderer>();
     r.mesh = sky::Mesh::Primitive(sky::PrimitiveType::Box);
-    r.sharedMaterial = Paint(c);
+    r.sharedMaterial = PetMaterial(c);
     return go;
   }
   // Two eyes with highlights on a face whose front is at z.
@@ -248,6 +238,16 @@ Color ReadColor(const sky::Json& j, const Color& fallback) {
 }
 
 }  // namespace
+
+std::shared_ptr<sky::Material> PetMaterial(const Color& c) {
+  static std::map<std::uint32_t, std::weak_ptr<sky::Material>> cache;
+  auto& slot = cache[c.PackedRGBA()];
+  if (auto m = slot.lock()) return m;
+  auto m = sky::Material::Create(sky::ShaderKind::Lit);
+  m->SetColor("_Color", c);
+  slot = m;
+  return m;
+}
 
 const std::vector<std::string>& PetBodyNames() {
   static const std::vector<std::string> names = {"chick", "cat", "dog", "bunny", "bee", "pig",

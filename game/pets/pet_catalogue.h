@@ -17,11 +17,16 @@
 // on the Player layer (or the layer given). A flying model is centred on its
 // root; a walking model stands with its feet 1 unit below its root (the slots
 // are 1 unit above the character's feet).
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/color.h"
 #include "engine/core/world.h"
+
+namespace sky {
+class Material;
+}
 
 namespace game {
 
@@ -40,6 +45,9 @@ struct PetDef {
 };
 
 const std::vector<std::string>& PetBodyNames();
+
+// The lit material of one colour, shared by every pet part and stand painted with it.
+std::shared_ptr<sky::Material> PetMaterial(const sky::Color& c);
 
 // Reads a catalogue text; problems are logged and the entry skipped.
 std::vector<PetDef> ParsePetCatalogue(const std::string& jsonText);

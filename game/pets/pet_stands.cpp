@@ -9,22 +9,13 @@
 #include "engine/physics/layers.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
+#include "game/pets/pet_catalogue.h"
 
 namespace game {
 namespace {
 
 using sky::Color;
 using sky::Vec3;
-
-std::shared_ptr<sky::Material> Paint(const Color& c) {
-  static std::map<std::uint32_t, std::weak_ptr<sky::Material>> cache;
-  auto& slot = cache[c.PackedRGBA()];
-  if (auto m = slot.lock()) return m;
-  auto m = sky::Material::Create(sky::ShaderKind::Lit);
-  m->SetColor("_Color", c);
-  slot = m;
-  return m;
-}
 
 sky::GameObject& Block(sky::World& w, sky::GameObject& parent, const char* name, Vec3 at, Vec3 size, const Color& c,
                        sky::PrimitiveType shape = sky::PrimitiveType::Box) {
@@ -34,7 +25,7 @@ sky::GameObject& Block(sky::World& w, sky::GameObject& parent, const char* name,
   go.transform().SetLocalScale(size);
   auto& r = go.AddComponent<sky::MeshRenderer>();
   r.mesh = sky::Mesh::Primitive(shape);
-  r.sharedMaterial = Paint(c);
+  r.sharedMaterial = PetMaterial(c);
   return go;
 }
 

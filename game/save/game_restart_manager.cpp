@@ -16,9 +16,9 @@
 namespace game {
 namespace {
 
-constexpr const char* kTag = "[GameRestartManager] ";
+constexpr const char* kRestartTag = "[GameRestartManager] ";
 
-void Info(const std::string& text) { sky::Log::Info(kTag + text); }
+void Info(const std::string& text) { sky::Log::Info(kRestartTag + text); }
 
 // Runs one step; an exception inside it is logged with the step's message.
 template <class F>
@@ -26,9 +26,9 @@ void Guarded(const char* errorPrefix, F&& step) {
   try {
     step();
   } catch (const std::exception& e) {
-    sky::Log::Error(std::string(kTag) + errorPrefix + e.what());
+    sky::Log::Error(std::string(kRestartTag) + errorPrefix + e.what());
   } catch (...) {
-    sky::Log::Error(std::string(kTag) + errorPrefix + "unknown error");
+    sky::Log::Error(std::string(kRestartTag) + errorPrefix + "unknown error");
   }
 }
 
@@ -161,8 +161,8 @@ void GameRestartManager::RestartGame() {
       if (!world().LoadScene(scene)) throw std::runtime_error("unknown scene \"" + scene + "\"");
     });
   } catch (const std::exception& e) {
-    sky::Log::Error(std::string(kTag) + "Критическая ошибка при перезапуске: " + e.what());
-    sky::Log::Error(std::string(kTag) + "Stack Trace: " + sky::Backtrace());
+    sky::Log::Error(std::string(kRestartTag) + "Критическая ошибка при перезапуске: " + e.what());
+    sky::Log::Error(std::string(kRestartTag) + "Stack Trace: " + sky::Backtrace());
   }
 }
 

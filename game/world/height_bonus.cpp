@@ -16,7 +16,7 @@
 namespace game {
 
 namespace {
-constexpr const char* kTag = "HeightBonus";
+constexpr const char* kHeightBonusTag = "HeightBonus";
 }
 
 // HeightBonusSpawnManager -------------------------------------------------------
@@ -40,7 +40,7 @@ void HeightBonusSpawnManager::Start() {
   StartCoroutine(MonitorAndSpawnBonuses());
 }
 
-std::int32_t HeightBonusSpawnManager::GetCurrentBonusCount() const { return detail::CountActiveTagged(world(), kTag); }
+std::int32_t HeightBonusSpawnManager::GetCurrentBonusCount() const { return detail::CountActiveTagged(world(), kHeightBonusTag); }
 
 sky::Routine HeightBonusSpawnManager::InitializeBonuses() {
   std::int32_t n = GetCurrentBonusCount();
@@ -75,7 +75,7 @@ void HeightBonusSpawnManager::SpawnHeightBonus() {
     std::optional<sky::Vec3> p = GetRandomSpawnPosition();
     if (!p || !IsPositionValid(*p)) continue;
     sky::GameObject& bonus = world().Instantiate(*heightBonusTemplate, *p, sky::QuatIdentity());
-    bonus.SetTag(kTag);
+    bonus.SetTag(kHeightBonusTag);
     if (auto* c = bonus.GetComponent<HeightBonusController>()) {
       c->heightIncreaseM = GetWeightedRandomHeightIncrease();
       c->spawnManager = this;
@@ -92,7 +92,7 @@ std::optional<sky::Vec3> HeightBonusSpawnManager::GetRandomSpawnPosition() {
 bool HeightBonusSpawnManager::IsPositionValid(const sky::Vec3& p) const {
   if (clearCentre && glm::distance(sky::Vec2(p.x, p.z), sky::Vec2(clearCentre->x, clearCentre->z)) < spawnClearRadius)
     return false;
-  return detail::FarFromTagged(world(), kTag, p, minDistanceBetweenBonuses);
+  return detail::FarFromTagged(world(), kHeightBonusTag, p, minDistanceBetweenBonuses);
 }
 
 float HeightBonusSpawnManager::GetWeightedRandomHeightIncrease() const {

@@ -12,7 +12,7 @@
 namespace game {
 
 namespace {
-constexpr const char* kTag = "JumpBonus";
+constexpr const char* kJumpBonusTag = "JumpBonus";
 }
 
 void JumpBonusSpawnManager::Awake() { instance_ = this; }
@@ -37,14 +37,14 @@ sky::Routine JumpBonusSpawnManager::SpawnBonusesOnce() {
   isSpawning = false;
 }
 
-std::int32_t JumpBonusSpawnManager::GetCurrentBonusCount() const { return detail::CountActiveTagged(world(), kTag); }
+std::int32_t JumpBonusSpawnManager::GetCurrentBonusCount() const { return detail::CountActiveTagged(world(), kJumpBonusTag); }
 
 void JumpBonusSpawnManager::SpawnJumpBonus() {
   if (!jumpBonusTemplate || GetCurrentBonusCount() >= maxJumpBonuses) return;
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::optional<sky::Vec3> p = GetRandomSpawnPosition();
     if (!p || !IsPositionValid(*p)) continue;
-    world().Instantiate(*jumpBonusTemplate, *p, sky::QuatIdentity()).SetTag(kTag);
+    world().Instantiate(*jumpBonusTemplate, *p, sky::QuatIdentity()).SetTag(kJumpBonusTag);
     return;
   }
   sky::Log::Warning("JumpBonusSpawnManager: Не удалось найти подходящую позицию для спауна бонуса.");
@@ -55,7 +55,7 @@ std::optional<sky::Vec3> JumpBonusSpawnManager::GetRandomSpawnPosition() {
 }
 
 bool JumpBonusSpawnManager::IsPositionValid(const sky::Vec3& p) const {
-  return detail::FarFromTagged(world(), kTag, p, minDistanceBetweenBonuses);
+  return detail::FarFromTagged(world(), kJumpBonusTag, p, minDistanceBetweenBonuses);
 }
 
 void JumpBonusController::Start() {

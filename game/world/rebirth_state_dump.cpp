@@ -14,7 +14,6 @@
 namespace game {
 namespace {
 using Json = sky::StateDump::Json;
-Json Vec(const sky::Vec3& v) { return Json::array({v.x, v.y, v.z}); }
 bool Shown(const sky::Ref<sky::GameObject>& go) { return go && go->activeInHierarchy(); }
 }  // namespace
 
@@ -28,7 +27,7 @@ void RegisterRebirthStateDump(sky::StateDump& dump) {
     auto* gm = GameManager::Instance();
     double remaining = s->nextFreeRebirthTime - sky::Time::time();
     out["rebirth"] = Json{
-        {"position", Vec(s->transform().position())},
+        {"position", sky::StateDump::Vec(s->transform().position())},
         {"rebirthCount", s->rebirthCount},
         {"winsForRebirth", s->winsForRebirth},
         {"winsIncrementStep", s->winsIncrementStep},
@@ -52,7 +51,7 @@ void RegisterRebirthStateDump(sky::StateDump& dump) {
       return;
     }
     auto* sparkle = dynamic_cast<BonusSparkle*>(p->sparkleScript.get());
-    out["portal"] = Json{{"position", Vec(p->transform().position())},
+    out["portal"] = Json{{"position", sky::StateDump::Vec(p->transform().position())},
                          {"isOpen", p->isOpen},
                          {"sparkle", sparkle && sparkle->isActivated},
                          {"isDestinationAvailable", p->isDestinationAvailable},
@@ -71,8 +70,8 @@ void RegisterRebirthStateDump(sky::StateDump& dump) {
     Json zones = Json::array();
     for (ClimbingBonusController* z : w.FindObjectsOfType<ClimbingBonusController>(true))
       zones.push_back({{"name", z->gameObject().name()},
-                       {"position", Vec(z->transform().position())},
-                       {"climbPoint", z->climbingTeleportLocation ? Vec(z->climbingTeleportLocation->transform().position())
+                       {"position", sky::StateDump::Vec(z->transform().position())},
+                       {"climbPoint", z->climbingTeleportLocation ? sky::StateDump::Vec(z->climbingTeleportLocation->transform().position())
                                                                   : Json(nullptr)},
                        {"oneTimeBonus", z->oneTimeBonus},
                        {"adInProgress", z->adInProgress},

@@ -12,7 +12,6 @@
 namespace game {
 namespace {
 using Json = sky::StateDump::Json;
-Json Vec(const sky::Vec3& v) { return Json::array({v.x, v.y, v.z}); }
 }  // namespace
 
 void RegisterWorldStateDump(sky::StateDump& dump) {
@@ -23,13 +22,13 @@ void RegisterWorldStateDump(sky::StateDump& dump) {
       auto* c = go->GetComponent<HeightBonusController>();
       float worth = c ? c->heightIncreaseM : 0;
       Json color = c ? Json::array({c->bonusColor.r, c->bonusColor.g, c->bonusColor.b}) : Json(nullptr);
-      heights.push_back({{"name", go->name()}, {"position", Vec(go->transform().position())}, {"worth", worth},
+      heights.push_back({{"name", go->name()}, {"position", sky::StateDump::Vec(go->transform().position())}, {"worth", worth},
                          {"color", color}, {"collected", c && c->isCollected}});
       byWorth[sky::StateDump::Json(worth).dump()]++;
     }
     Json jumps = Json::array();
     for (sky::GameObject* go : w.FindGameObjectsWithTag("JumpBonus"))
-      jumps.push_back({{"name", go->name()}, {"position", Vec(go->transform().position())}});
+      jumps.push_back({{"name", go->name()}, {"position", sky::StateDump::Vec(go->transform().position())}});
     Json spawner = nullptr;
     if (auto* s = w.FindObjectOfType<HeightBonusSpawnManager>())
       spawner = {{"maxHeightBonuses", s->maxHeightBonuses}, {"isSpawning", s->isSpawning}, {"spawned", s->spawnedCount()}};
@@ -40,7 +39,7 @@ void RegisterWorldStateDump(sky::StateDump& dump) {
     Json question = nullptr;
     for (WinController* z : w.FindObjectsOfType<WinController>()) {
       zones.push_back({{"name", z->gameObject().name()},
-                       {"position", Vec(z->transform().position())},
+                       {"position", sky::StateDump::Vec(z->transform().position())},
                        {"winValue", z->winValue},
                        {"oneTimeWin", z->oneTimeWin},
                        {"adInProgress", z->adInProgress}});

@@ -96,7 +96,9 @@ TEST_F(ExtensionOrder, ShuffledOrdersBuildTheSameGame) {
     EXPECT_TRUE(missing.empty() && extra.empty())
         << "missing: " << nlohmann::json(missing).dump() << "\nextra: " << nlohmann::json(extra).dump();
     for (auto& [key, value] : expected.items())
-      if (key != "objects") EXPECT_EQ(got[key], value) << key;
+      if (key != "objects") {
+        EXPECT_EQ(got[key], value) << key;
+      }
   }
 }
 

@@ -20,7 +20,7 @@ constexpr const char* kBadAtStart = "Сумма вероятностей все�
 constexpr const char* kRefused = "Невозможно начать кручение из-за некорректных данных секторов.";
 constexpr const char* kOnCooldown = "Кручение недоступно: активен кулдаун.";
 constexpr const char* kAdWatched = "LuckSpinManager: Реклама успешно показана";
-constexpr const char* kAdFailed = "LuckSpinManager: Ошибка показа рекламы";
+constexpr const char* kSpinAdFailed = "LuckSpinManager: Ошибка показа рекламы";
 constexpr const char* kNoPointer = "Pointer (маячок) не задан в инспекторе.";
 constexpr const char* kPointerInWheel = "Pointer (маячок) не должен быть дочерним объектом Wheel.";
 
@@ -235,7 +235,7 @@ TEST_F(Wheel, AFailedOrSkippedAdvertisementSpinsNothingAndLeavesTheButtonUsable)
     const int wins = WinsPaid();
     spinButton->Click();
     StepSeconds(6);
-    EXPECT_TRUE(log().Contains(LogLevel::Error, kAdFailed));
+    EXPECT_TRUE(log().Contains(LogLevel::Error, kSpinAdFailed));
     EXPECT_FALSE(log().Contains(kAdWatched));
     EXPECT_FALSE(manager->isSpinning);
     EXPECT_FLOAT_EQ(manager->wheel->localRotationZ, 0);

@@ -12,7 +12,7 @@ using sky::LogLevel;
 
 constexpr const char* kAdShown = "BonusReward: Реклама успешно показана";
 constexpr const char* kPaid = "BonusReward: Награда выдана";
-constexpr const char* kAdFailed = "BonusReward: Ошибка показа рекламы";
+constexpr const char* kOfferAdFailed = "BonusReward: Ошибка показа рекламы";
 constexpr const char* kNoCas = "BonusReward: CASManager не найден!";
 constexpr const char* kShopGranted = "Complete";
 constexpr const char* kRewardRefsMissing = "rewardBonus: Не все ссылки установлены в инспекторе.";
@@ -128,12 +128,12 @@ TEST_F(Offers, EveryAnswerPaysAtMostOnceAndLeavesTheHudControlsAndGuardBack) {
   };
   const Case cases[] = {
       {"rewarded, watched", Kind::Rewarded, AdNetworkMode::Fill, Answer::Yes, true, kPaid, "bonus 3 2 accepted"},
-      {"rewarded, skipped", Kind::Rewarded, AdNetworkMode::Skip, Answer::Yes, false, kAdFailed, "bonus 3 2 accepted"},
-      {"rewarded, not ready", Kind::Rewarded, AdNetworkMode::NoFill, Answer::Yes, false, kAdFailed,
+      {"rewarded, skipped", Kind::Rewarded, AdNetworkMode::Skip, Answer::Yes, false, kOfferAdFailed, "bonus 3 2 accepted"},
+      {"rewarded, not ready", Kind::Rewarded, AdNetworkMode::NoFill, Answer::Yes, false, kOfferAdFailed,
        "bonus 3 2 accepted"},
-      {"rewarded, service down", Kind::Rewarded, AdNetworkMode::Fail, Answer::Yes, false, kAdFailed,
+      {"rewarded, service down", Kind::Rewarded, AdNetworkMode::Fail, Answer::Yes, false, kOfferAdFailed,
        "bonus 3 2 accepted"},
-      {"rewarded, show threw", Kind::Rewarded, AdNetworkMode::Throw, Answer::Yes, false, kAdFailed,
+      {"rewarded, show threw", Kind::Rewarded, AdNetworkMode::Throw, Answer::Yes, false, kOfferAdFailed,
        "bonus 3 2 accepted"},
       {"rewarded, no", Kind::Rewarded, AdNetworkMode::Fill, Answer::No, false, "", "bonus 3 2 declined"},
       {"rewarded, walked out", Kind::Rewarded, AdNetworkMode::Fill, Answer::WalkOut, false, "", "bonus 3 2 declined"},

@@ -136,7 +136,9 @@ void BotsCity::CheckWaypointsOf(const std::vector<std::string>& only, JumpHeight
           60 * 12);
       EXPECT_TRUE(made) << "bot at " << bot.transform().position().x << ", " << bot.transform().position().y << ", "
                         << bot.transform().position().z << " state " << BotStateName(brain->currentState);
-      if (made && !roof) EXPECT_GE(arrivedAt, wps[i]->transform().position().y - 0.6f);
+      if (made && !roof) {
+        EXPECT_GE(arrivedAt, wps[i]->transform().position().y - 0.6f);
+      }
       world().Destroy(&bot);
       StepFrames(1);
     }

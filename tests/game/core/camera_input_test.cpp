@@ -142,7 +142,7 @@ TEST_F(InputSettings, ZeroSensitivitiesGetTheirDefaultsOthersStay) {
 }
 
 TEST_F(InputSettings, InvertedZoomSliderNeutralValue) {
-  Stage s = BuildStage(world());
+  [[maybe_unused]] Stage s = BuildStage(world());
   auto& in = world().CreateObject("Input").AddComponent<PlayerInputManager>();
   EXPECT_FLOAT_EQ(in.NeutralSliderValue(), 5);
   in.invertZoom = true;

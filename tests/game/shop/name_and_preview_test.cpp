@@ -71,8 +71,9 @@ TEST_F(Nickname, EndingAnEditRenamesWithTheCleanedNameAndReportsItOnce) {
     EndEdit(s, c.typed);
     EXPECT_EQ(s.game->playerName, c.name);
     EXPECT_EQ(static_cast<int>(s.analytics->names.size()), c.reports);
-    if (c.reports)
+    if (c.reports) {
       EXPECT_TRUE(log().Contains(std::string("ShopPlayerNameChanger: Имя игрока изменено на ") + c.name + "."));
+    }
   }
 }
 

@@ -36,7 +36,7 @@ class TutorialSaveTest : public TutorialTest {
 };
 
 TEST_F(TutorialSaveTest, EveryStepIsWrittenToTheSaveFileAtOnce) {
-  Game g = Managers();
+  [[maybe_unused]] Game g = Managers();
   Stage s = Build({.points = 3, .autoHidePointIndex = 10});
   StepFrames(2);
   Reach(s, 0);

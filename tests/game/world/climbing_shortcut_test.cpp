@@ -12,7 +12,7 @@ namespace {
 constexpr const char* kQuestion = "Do you want to climb the skyscraper by watching an ad?";
 constexpr const char* kNoCas = "ClimbingBonusController: CASManager не найден!";
 constexpr const char* kFailed = "ClimbingBonusController: Ошибка показа рекламы";
-constexpr const char* kKept = "ClimbingBonusController: Сохраняем текущую высоту подъема";
+constexpr const char* kShortcutKept = "ClimbingBonusController: Сохраняем текущую высоту подъема";
 constexpr const char* kDropped = "ClimbingBonusController: Сброс текущей высоты подъема";
 constexpr const char* kNoPlayer = "ClimbingBonusController: объект с тегом \"Player\" не найден; подъём отменён.";
 
@@ -94,7 +94,7 @@ TEST_F(Shortcut, OnlyAWatchedAdvertisementAfterYesCarriesThePlayerUp) {
     const char* line;
   };
   const Case cases[] = {
-      {"yes, watched", true, true, AdNetworkMode::Instant, true, kKept},
+      {"yes, watched", true, true, AdNetworkMode::Instant, true, kShortcutKept},
       {"no, watched", false, true, AdNetworkMode::Instant, false, kDropped},
       {"yes, not ready", true, true, AdNetworkMode::NoFill, false, kFailed},
       {"yes, skipped", true, true, AdNetworkMode::Skip, false, kFailed},

@@ -10,7 +10,7 @@
 namespace game::testing {
 namespace {
 
-constexpr const char* kKept = "WinController: Сохраняем текущую высоту прыжка.";
+constexpr const char* kHeightKept = "WinController: Сохраняем текущую высоту прыжка.";
 constexpr const char* kAdFailed = "WinController: Ошибка показа рекламы";
 
 class KeepHeight : public CityWorldTest {
@@ -36,7 +36,7 @@ TEST_F(KeepHeight, YesLetsTheAdvertisementDecideAndControlsComeBackEveryWay) {
     float heightAfter;
     const char* line;
   };
-  const Case cases[] = {{AdNetworkMode::Instant, 1250, kKept}, {AdNetworkMode::Fill, 1250, kKept},
+  const Case cases[] = {{AdNetworkMode::Instant, 1250, kHeightKept}, {AdNetworkMode::Fill, 1250, kHeightKept},
                         {AdNetworkMode::Skip, 100, kAdFailed},  {AdNetworkMode::NoFill, 100, kAdFailed},
                         {AdNetworkMode::Fail, 100, kAdFailed},  {AdNetworkMode::Throw, 100, kAdFailed}};
   for (const Case& c : cases) {
@@ -75,7 +75,7 @@ TEST_F(KeepHeight, ASaveWhileTheAnswerIsUnknownRecordsTheHeightANoLeaves) {
   EXPECT_FLOAT_EQ(gm().MaxJumpHeight, 1250) << "the game still shows the height";
   EXPECT_FLOAT_EQ(SavedHeight(), 100) << "quitting now keeps nothing for free";
   Answer("YesButton")->Click();
-  EXPECT_TRUE(StepUntil([&] { return log().Contains(kKept); }, 60 * 40));
+  EXPECT_TRUE(StepUntil([&] { return log().Contains(kHeightKept); }, 60 * 40));
   EXPECT_FLOAT_EQ(SavedHeight(), 1250) << "watched: the height is the player's";
 }
 

@@ -28,7 +28,9 @@ TEST(SignSizer, UpCloseTheSignShrinksToItsLimitAndFarAwayItGrowsWithinOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     float k = SignSizer::ScaleFor(8.6f, c.depth, 60, 0.05f, 0.22f, 3);
-    if (c.scale > 0) EXPECT_FLOAT_EQ(k, c.scale);
+    if (c.scale > 0) {
+      EXPECT_FLOAT_EQ(k, c.scale);
+    }
     EXPECT_NEAR(Fraction(8.6f * k, std::max(c.depth, 0.5f)), c.fraction, 1e-4f);
   }
 }
