@@ -80,6 +80,7 @@ void BM_Move(benchmark::State& state) {
   }
   Vec3 end = cc.transform().position();
   state.counters["endY"] = end.y;  // stays 0: on the ground, never through it
+  state.SetLabel("target: median <= 1.5 us");
   city.world.Destroy(&go);
   city.world.Frame(dt);
 }
@@ -101,6 +102,7 @@ void BM_Raycast(benchmark::State& state) {
     hits += Physics::Raycast(r.first, r.second, hit, 50, GetMask({"Obstacle", "Ground"}));
   }
   state.counters["hit%"] = 100.0 * static_cast<double>(hits) / static_cast<double>(std::max<std::size_t>(1, i));
+  state.SetLabel("target: <= 2 us");
 }
 BENCHMARK(BM_Raycast)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -127,6 +129,7 @@ void BM_SamplePosition(benchmark::State& state) {
   for (auto _ : state) found += NavMesh::SamplePosition(pts[i++ & 1023], hit, 3);
   state.counters["found%"] = 100.0 * static_cast<double>(found) / static_cast<double>(std::max<std::size_t>(1, i));
   state.counters["polygons"] = NavMesh::polygonCount();
+  state.SetLabel("target: <= 5 us");
 }
 BENCHMARK(BM_SamplePosition)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -134,6 +137,7 @@ void BM_NavMeshBuild(benchmark::State& state) {
   City& city = TheCity();
   for (auto _ : state) benchmark::DoNotOptimize(NavMesh::Build(city.world));
   state.counters["polygons"] = NavMesh::polygonCount();
+  state.SetLabel("target: <= 300 ms");
 }
 BENCHMARK(BM_NavMeshBuild)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
 
