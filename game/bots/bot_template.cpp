@@ -13,6 +13,7 @@
 #include "game/bots/bot_controller.h"
 #include "game/bots/bot_parts.h"
 #include "game/core/character_animator.h"
+#include "game/core/game_layers.h"
 #include "game/shop/character_model.h"
 #include "game/world/bonus_visuals.h"
 
@@ -77,7 +78,7 @@ void Pet(sky::World& w, GameObject& folder, const std::string& name, Vec3 at, co
   bob.amplitude = 0.12f;
   bob.moveSpeed = 3;
   bob.startDelay = bobDelay;
-  const int layer = sky::Layers::Bot;
+  const int layer = game::Layers::Bot;
   auto furM = Paint(fur), earM = Paint(ear), eyeM = Paint(Color::Hex(0x22232B));
   Block(w, spin, "Body", sky::PrimitiveType::Box, {0, 0, 0}, {0.34f, 0.28f, 0.42f}, furM, layer);
   Block(w, spin, "Head", sky::PrimitiveType::Box, {0, 0.24f, 0.18f}, {0.32f, 0.28f, 0.28f}, furM, layer);
@@ -93,12 +94,12 @@ void Pet(sky::World& w, GameObject& folder, const std::string& name, Vec3 at, co
 GameObject& BuildBotTemplate(sky::World& w, const BotTuning& tuning) {
   auto& t = w.CreateTemplate("Bot");
   t.SetTag("Bot");
-  t.SetLayer(sky::Layers::Bot);
+  t.SetLayer(game::Layers::Bot);
   auto& cc = t.AddComponent<sky::CharacterController>();
   cc.height = 2;
   cc.radius = 0.45f;
 
-  CharacterModel body = BuildCharacterModel(w, t, ShippedWardrobe(), sky::Layers::Bot);
+  CharacterModel body = BuildCharacterModel(w, t, ShippedWardrobe(), game::Layers::Bot);
   t.AddComponent<CharacterAnimator>().model = &body.model->transform();
   t.AddComponent<BotAnimator>();
 
@@ -190,12 +191,12 @@ LeaderboardController& BuildLeaderboard(sky::World& w, GameObject* parent, Leade
   auto post = Paint(Color::Hex(0x3A4154)), beam = Paint(look.accent);
   for (float x : {-3.3f, 3.3f}) {
     auto& p = Block(w, root, x < 0 ? "PostL" : "PostR", sky::PrimitiveType::Box, {x, 3.9f, 0}, {0.3f, 7.8f, 0.3f},
-                    post, sky::Layers::Obstacle);
+                    post, game::Layers::Obstacle);
     p.AddComponent<sky::BoxCollider>();
     Block(w, root, x < 0 ? "FootL" : "FootR", sky::PrimitiveType::Box, {x, 0.08f, 0}, {0.9f, 0.16f, 0.9f}, post,
-          sky::Layers::Obstacle);
+          game::Layers::Obstacle);
   }
-  Block(w, root, "Beam", sky::PrimitiveType::Box, {0, 7.9f, 0}, {7.2f, 0.45f, 0.45f}, beam, sky::Layers::Obstacle);
+  Block(w, root, "Beam", sky::PrimitiveType::Box, {0, 7.9f, 0}, {7.2f, 0.45f, 0.45f}, beam, game::Layers::Obstacle);
 
   // The face: a camera-facing canvas between the posts.
   auto& face = w.CreateObject("Board", &root);
