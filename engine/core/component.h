@@ -39,6 +39,8 @@ class Component : public Object {
   ~Component() override;
 
   GameObject& gameObject() const { return *owner_; }
+  // On an object yet (a copy being made is not).
+  bool attached() const { return owner_ != nullptr; }
   Transform& transform() const;
   World& world() const;
   const std::string& name() const;

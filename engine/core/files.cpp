@@ -17,7 +17,7 @@ namespace {
 
 std::string g_dataOverride;
 std::string g_configOverride;
-detail::WriteFault g_fault = detail::WriteFault::None;
+std::atomic<detail::WriteFault> g_fault{detail::WriteFault::None};
 std::atomic<unsigned> g_tempCounter{0};
 
 std::string HomeFolder() {
@@ -45,6 +45,7 @@ std::string BaseName(const std::string& path) {
 }
 
 FileResult FromErrno(const std::string& path, int err) { return FileResult::Fail(path, err); }
+TextResult TextFailure(const std::string& path, int err) { return TextResult::Fail(path, err); }
 
 bool WriteAll(int fd, std::string_view text) {
   const char* p = text.data();
@@ -61,30 +62,7 @@ bool WriteAll(int fd, std::string_view text) {
   return true;
 }
 
-int SyncFolder(const std::string& folder) {
-  int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd < 0) return errno;
-  int err = 0;
-  if (::fsync(dfd) != 0 && errno != EINVAL) err = errno;  // some file systems cannot sync folders
-  ::close(dfd);
-  return err;
-}
-
 }  // namespace
-
-std::string FileResult::message() const {
-  if (ok) return {};
-  return path + ": " + reason;
-}
-
-FileResult FileResult::Fail(std::string path, int errorCode, std::string reason) {
-  FileResult r;
-  r.ok = false;
-  r.path = std::move(path);
-  r.errorCode = errorCode;
-  r.reason = reason.empty() ? std::string(std::strerror(errorCode)) : std::move(reason);
-  return r;
-}
 
 std::string Files::PersistentDataPath() {
   return g_dataOverride.empty() ? XdgFolder("XDG_DATA_HOME", ".local/share") : g_dataOverride;
@@ -106,18 +84,14 @@ std::string Files::Combine(std::string_view folder, std::string_view name) {
 }
 
 TextResult Files::ReadAllText(const std::string& path) {
-  TextResult r;
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    static_cast<FileResult&>(r) = FromErrno(path, errno);
-    return r;
-  }
+  if (fd < 0) return TextFailure(path, errno);
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);
-    static_cast<FileResult&>(r) = FromErrno(path, EISDIR);
-    return r;
+    return TextFailure(path, EISDIR);
   }
+  std::string text;
   char buf[16384];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
@@ -125,56 +99,76 @@ TextResult Files::ReadAllText(const std::string& path) {
       if (errno == EINTR) continue;
       int err = errno;
       ::close(fd);
-      static_cast<FileResult&>(r) = FromErrno(path, err);
-      r.text.clear();
-      return r;
+      return TextFailure(path, err);
     }
     if (n == 0) break;
-    r.text.append(buf, static_cast<std::size_t>(n));
+    text.append(buf, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  return r;
+  return TextResult::Ok(std::move(text));
 }
 
 FileResult Files::WriteAllText(const std::string& path, std::string_view text) {
   if (path.empty() || path.back() == '/') return FileResult::Fail(path, EINVAL, "not a file path");
   const std::string folder = ParentFolder(path);
   if (FileResult made = CreateDirectories(folder); !made) return made;
-
   const std::string temp = Files::Combine(folder, "." + BaseName(path) + ".tmp." + std::to_string(::getpid()) +
                                                       "." + std::to_string(g_tempCounter.fetch_add(1)));
+  if (FileResult written = WriteTemporary(temp, text, path); !written) return written;
+  return ReplaceWith(temp, path);
+}
+
+FileResult Files::WriteTemporary(const std::string& tempPath, std::string_view text, const std::string& replacing) {
   const detail::WriteFault fault = g_fault;
-  int fd = fault == detail::WriteFault::Open
-               ? (errno = EACCES, -1)
-               : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return FromErrno(temp, errno);
+  int fd = fault == detail::WriteFault::Open ? (errno = EACCES, -1)
+                                             : ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return FromErrno(tempPath, errno);
 
   // A replaced file keeps its permissions.
-  if (struct stat old {}; ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
+  if (struct stat old {}; !replacing.empty() && ::stat(replacing.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+    ::fchmod(fd, old.st_mode & 07777);
 
-  auto fail = [&](int err, const std::string& who) {
+  auto fail = [&](int err) {
     if (fd >= 0) ::close(fd);
-    ::unlink(temp.c_str());
-    return FromErrno(who, err);
+    ::unlink(tempPath.c_str());
+    return FromErrno(tempPath, err);
   };
   // A fault after a partial write: the temporary file holds half the text.
   if (fault == detail::WriteFault::Write) {
     WriteAll(fd, text.substr(0, text.size() / 2));
-    return fail(ENOSPC, temp);
+    return fail(ENOSPC);
   }
-  if (!WriteAll(fd, text)) return fail(errno, temp);
-  if (fault == detail::WriteFault::Sync) return fail(EIO, temp);
-  if (::fsync(fd) != 0) return fail(errno, temp);
-  if (::close(fd) != 0) {
-    fd = -1;
-    return fail(errno, temp);
-  }
+  if (!WriteAll(fd, text)) return fail(errno);
+  if (fault == detail::WriteFault::Sync) return fail(EIO);
+  if (::fsync(fd) != 0) return fail(errno);
+  const int closed = ::close(fd);
   fd = -1;
-  if (fault == detail::WriteFault::Rename) return fail(EXDEV, path);
-  if (::rename(temp.c_str(), path.c_str()) != 0) return fail(errno, path);
+  if (closed != 0) return fail(errno);
+  return FileResult::Ok();
+}
+
+FileResult Files::ReplaceWith(const std::string& tempPath, const std::string& path) {
+  const int err = g_fault == detail::WriteFault::Rename ? EXDEV
+                  : ::rename(tempPath.c_str(), path.c_str()) != 0 ? errno
+                                                                  : 0;
+  if (err != 0) {
+    ::unlink(tempPath.c_str());
+    return FromErrno(path, err);
+  }
   // The new file is in place; a folder that cannot be synced is reported, the
   // data itself is already safe on most file systems.
-  if (int err = SyncFolder(folder); err != 0) return FromErrno(folder, err);
+  return SyncFolder(ParentFolder(path));
+}
+
+FileResult Files::SyncFolder(const std::string& folder) {
+  int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return FromErrno(folder, errno);
+  int rc = ::fsync(dfd);
+  int err = errno;
+  if (g_fault == detail::WriteFault::FolderSyncUnsupported) rc = -1, err = ENOTSUP;
+  ::close(dfd);
+  // Some file systems cannot sync a folder; the rename itself has happened.
+  if (rc != 0 && err != EINVAL && err != ENOTSUP) return FromErrno(folder, err);
   return FileResult::Ok();
 }
 

@@ -11,27 +11,14 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/result.h"
+
 namespace sky {
 
-// The outcome of a file operation. True when it worked; otherwise `path` is
-// the file concerned and `reason` the operating system's text (strerror).
-struct FileResult {
-  bool ok = true;
-  std::string path;
-  std::string reason;
-  int errorCode = 0;  // errno, 0 when ok
-
-  explicit operator bool() const { return ok; }
-  // "<path>: <reason>", or "" when ok.
-  std::string message() const;
-
-  static FileResult Ok() { return {}; }
-  static FileResult Fail(std::string path, int errorCode, std::string reason = {});
-};
-
-struct TextResult : FileResult {
-  std::string text;
-};
+// A file operation's outcome (result.h): `path` is the file concerned and
+// `reason` the operating system's text (strerror).
+using FileResult = Result<>;
+using TextResult = Result<std::string>;  // the file's bytes in `value`
 
 class Files {
  public:
@@ -54,6 +41,18 @@ class Files {
   // folder is synced. On any failure the old file is untouched and the
   // temporary file is removed. Missing parent folders are created.
   static FileResult WriteAllText(const std::string& path, std::string_view text);
+  // The two halves of that write, for writers that do more between them (the
+  // save keeps a backup): WriteTemporary puts `text` in `tempPath`, written,
+  // flushed, synced and closed, with the permissions of `replacing` when that
+  // file exists (the temporary is removed on failure); ReplaceWith renames it
+  // over `path` and syncs the folder (the temporary is removed when the rename
+  // fails). Neither creates folders.
+  static FileResult WriteTemporary(const std::string& tempPath, std::string_view text,
+                                   const std::string& replacing = {});
+  static FileResult ReplaceWith(const std::string& tempPath, const std::string& path);
+  // fsync of a folder, so a rename in it survives a crash. A file system that
+  // cannot sync folders (EINVAL, ENOTSUP) counts as success.
+  static FileResult SyncFolder(const std::string& folder);
   static bool Exists(const std::string& path);
   // Deleting a file that does not exist succeeds (there is nothing left to do).
   static FileResult Delete(const std::string& path);
@@ -64,8 +63,11 @@ class Files {
 };
 
 namespace detail {
-// Makes the next atomic writes fail at one step, for tests of the failure path.
-enum class WriteFault { None, Open, Write, Sync, Rename };
+// Makes the next atomic writes fail at one step, for tests of the failure path:
+// Open (EACCES), Write (half the text written, then ENOSPC), Sync (EIO),
+// Rename (EXDEV); FolderSyncUnsupported: the folder's file system cannot sync
+// folders (ENOTSUP). Read by whichever thread writes.
+enum class WriteFault { None, Open, Write, Sync, Rename, FolderSyncUnsupported };
 void SetWriteFaultForTesting(WriteFault fault);
 }  // namespace detail
 

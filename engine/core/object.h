@@ -27,11 +27,16 @@ class CloneContext {
     Object* (*read)(void* ref);
     Rebind rebind;
   };
-  static CloneContext*& Current();
+  static CloneContext*& Current() { return current_; }
   void Record(const Entry& e) { entries_.push_back(e); }
+  void Forget(const void* ref) {
+    for (Entry& e : entries_)
+      if (e.ref == ref) e.ref = nullptr;
+  }
   std::vector<Entry>& entries() { return entries_; }
 
  private:
+  static inline CloneContext* current_ = nullptr;
   std::vector<Entry> entries_;
 };
 }  // namespace detail
@@ -73,9 +78,22 @@ class Ref {
     Reset(o.get());
   }
   Ref(const Ref& o) : ptr_(o.ptr_), life_(o.life_) { RecordForClone(); }
-  Ref(Ref&& o) noexcept = default;
-  Ref& operator=(const Ref& o) = default;
-  Ref& operator=(Ref&& o) noexcept = default;
+  Ref(Ref&& o) noexcept : ptr_(o.ptr_), life_(std::move(o.life_)) { RecordForClone(); }
+  // Constructed, assigned or moved, a handle made while a hierarchy is copied
+  // is re-pointed at the copy of its target.
+  Ref& operator=(const Ref& o) {
+    ptr_ = o.ptr_;
+    life_ = o.life_;
+    RecordForClone();
+    return *this;
+  }
+  Ref& operator=(Ref&& o) noexcept {
+    ptr_ = o.ptr_;
+    life_ = std::move(o.life_);
+    RecordForClone();
+    return *this;
+  }
+  ~Ref() { ForgetForClone(); }
   Ref& operator=(T* p) {
     Reset(p);
     return *this;
@@ -111,6 +129,11 @@ class Ref {
     if (auto* ctx = detail::CloneContext::Current(); ctx && ptr_) {
       ctx->Record({this, &Ref::Read, &Ref::Rebind});
     }
+  }
+  // A recorded copy that goes before the re-pointing (a temporary in a copy
+  // constructor) must not be written to afterwards.
+  void ForgetForClone() {
+    if (auto* ctx = detail::CloneContext::Current()) ctx->Forget(this);
   }
   static Object* Read(void* self) {
     auto* r = static_cast<Ref*>(self);

@@ -35,7 +35,7 @@ Json& Data() {
       std::string error;
       if (!r) {
         Log::Warning("Prefs: cannot read " + r.message());
-      } else if (!ParseJson(r.text, parsed, &error) || !parsed.is_object()) {
+      } else if (!ParseJson(r.value, parsed, &error) || !parsed.is_object()) {
         Log::Warning("Prefs: damaged file " + file + " ignored" + (error.empty() ? "" : ": " + error));
       } else {
         s.data = std::move(parsed);

@@ -1,8 +1,10 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 
 namespace sky {
@@ -113,9 +115,13 @@ void Transform::DetachFromParent() {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_) return;
-  // Refuse cycles: an object cannot become a child of its own descendant.
+  // Refuse cycles: an object cannot become a child of itself or of its own descendant.
   for (Transform* p = parent; p; p = p->parent_)
-    if (p == this) return;
+    if (p == this) {
+      Log::Warning(std::string(kParentCycle) + " (\"" + gameObject().name() + "\" under \"" +
+                   parent->gameObject().name() + "\")");
+      return;
+    }
   Vec3 wp = position();
   Quat wr = rotation();
   Vec3 ws = lossyScale();

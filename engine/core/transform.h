@@ -26,6 +26,10 @@ class TransformListener {
   ~TransformListener() = default;
 };
 
+// Logged, with the two names, when SetParent would make a cycle.
+inline constexpr std::string_view kParentCycle =
+    "Transform: an object cannot become a child of itself or of its own descendant; the parent is unchanged";
+
 class Transform : public Object {
  public:
   explicit Transform(GameObject& owner) : owner_(&owner) {}
@@ -78,6 +82,8 @@ class Transform : public Object {
   // Hierarchy
   Transform* parent() const { return parent_; }
   // worldPositionStays keeps the world pose; otherwise the local pose is kept.
+  // A parent that is this object or one of its descendants is refused and
+  // logged (kParentCycle): the hierarchy stays as it was.
   void SetParent(Transform* parent, bool worldPositionStays = true);
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int index) const;

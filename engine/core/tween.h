@@ -21,8 +21,15 @@
 // Start values are read when a tween first moves (after its delay), not when
 // it is made; a tween inside a sequence reads them when the sequence reaches it.
 //
-// Defaults: ease Tweens::defaultEase (out-quad) for tweens; linear for
-// sequences (their ease maps their whole timeline). One loop. Game time.
+// Defaults: the world's default ease (Tweens::SetDefaultEase; out-quad) for
+// tweens; linear for sequences (their ease maps their whole timeline). One
+// loop. Game time.
+//
+// Worlds: a tween runs in the world of its owner (the Transform, the owner
+// passed to To, an object given to SetLink or SetTarget before it starts), on
+// that world's clock, whichever world is current. A sequence runs in the world
+// current when it is created until it takes the owner of its first tween, and
+// then in that tween's world.
 //
 // Targets and life: a tween has a target (a key for Kill/IsTweening: the
 // Transform, or the owner passed to To) and usually an owner Object. When the
@@ -43,6 +50,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -122,6 +130,7 @@ class TweenCore {
   bool snapping = false;
   const void* target = nullptr;
   std::shared_ptr<Life> link;  // set: inert once that object is gone
+  TweenSystem* system = nullptr;  // the world's system that runs it
   std::function<void()> onStart, onUpdate, onStepComplete, onComplete, onKill;
 
   // State
@@ -315,6 +324,10 @@ void KillCore(TweenCore& c, bool complete);
 
 }  // namespace detail
 
+// Logged when a tween's loops are set once it has started moving (ignored then).
+inline constexpr std::string_view kSetLoopsAfterStart =
+    "Tween: SetLoops after the tween has started is ignored; set the loops right after making it.";
+
 // A handle to a tween (or a sequence). Cheap to copy; an empty or finished
 // handle is harmless to use. Setters return the handle for chaining and are
 // meant to be called right after the tween is made.
@@ -416,7 +429,10 @@ class Tween {
   bool operator==(const Tween& o) const { return core_ == o.core_; }
 
  protected:
-  static void Register(const std::shared_ptr<detail::TweenCore>& c);
+  // Hands the tween to the world of `owner` (World::Current() without one).
+  static void Register(const std::shared_ptr<detail::TweenCore>& c, const Object* owner);
+  // Moves a tween that has not started to the world of `owner`.
+  static void JoinWorldOf(const std::shared_ptr<detail::TweenCore>& c, const Object& owner);
   std::shared_ptr<detail::TweenCore> core_;
 };
 
@@ -468,6 +484,8 @@ class TweenSystem : public WorldSystem {
   void OnPhase(FramePhase phase) override;
 
   void Add(const std::shared_ptr<detail::TweenCore>& core);
+  // Takes over a tween another world's system ran (it may have run here before).
+  void Adopt(const std::shared_ptr<detail::TweenCore>& core);
   // Advances every tween by these steps (OnPhase does this with the world's clock).
   void Update(float gameDelta, float realDelta);
   int Kill(const void* target, bool complete);
@@ -476,17 +494,24 @@ class TweenSystem : public WorldSystem {
   int ActiveCount() const;
   void KillCore(detail::TweenCore& c, bool complete);
 
+  // The ease of this world's tweens that set none (sequences excepted).
+  Ease defaultEase = Ease::OutQuad;
+
  private:
   World& world_;
   std::vector<std::shared_ptr<detail::TweenCore>> roots_;
   bool updating_ = false;
 };
 
-// Static helpers acting on World::Current()'s tweens.
+// Static helpers. Kill, Complete and IsTweening find a target's tweens in
+// whichever world runs them; KillAll, ActiveCount and the default ease act on
+// World::Current()'s tweens.
 class Tweens {
  public:
-  // The ease of tweens that set none (sequences excepted): out-quad.
-  static inline Ease defaultEase = Ease::OutQuad;
+  // The ease of the current world's tweens that set none (sequences
+  // excepted): out-quad unless changed.
+  static Ease DefaultEase();
+  static void SetDefaultEase(Ease ease);
 
   // Every tween whose target is `target` (or a sequence holding one), not
   // completed unless asked. Returns how many were killed.
@@ -518,7 +543,7 @@ Tween Tween::To(const Object& owner, G getter, S setter, const E& end, float dur
   c->duration = std::max(0.0f, duration);
   c->target = TweenTargetKey(&owner);
   c->link = owner.life();
-  Register(c);
+  Register(c, &owner);
   return Tween(c);
 }
 
@@ -548,7 +573,7 @@ Tween Tween::Shake(const Object& owner, G getter, S setter, float duration, cons
   c->ease = Ease::Linear;
   c->target = TweenTargetKey(&owner);
   c->link = owner.life();
-  Register(c);
+  Register(c, &owner);
   return Tween(c);
 }
 
@@ -559,7 +584,10 @@ Tween& Tween::SetTarget(const T& target) {
   core_->target = TweenTargetKey(p);
   using P = std::remove_cv_t<std::remove_pointer_t<decltype(p)>>;
   if constexpr (std::is_base_of_v<Object, P>) {
-    if (p && !core_->link) core_->link = static_cast<const Object*>(p)->life();
+    if (p && !core_->link) {
+      core_->link = static_cast<const Object*>(p)->life();
+      JoinWorldOf(core_, *p);
+    }
   }
   return *this;
 }

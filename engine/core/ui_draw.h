@@ -31,11 +31,31 @@ struct UiDrawBatch {
 };
 
 // The atlas holding glyphs and procedural shapes: single channel, 8 bits.
+// Each world's UI has its own; versions are unique across all atlases, so a
+// renderer holding a copy as of version V re-sends only the rows changed
+// after V (ChangedRows), and a whole atlas when it is another one.
 struct UiAtlas {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> pixels;  // width × height coverage, row 0 at the top
   std::uint64_t version = 0;         // grows whenever pixels change
+  std::vector<std::uint64_t> rowVersions;  // per row: the version that last changed it
+  int usedRows = 0;                        // rows at and below this one are empty
+
+  // The band [first, end) of rows changed after version `since` (first == end: none).
+  void ChangedRows(std::uint64_t since, int& first, int& end) const {
+    first = end = 0;
+    const int n = static_cast<int>(rowVersions.size());
+    int y = 0;
+    while (y < n && rowVersions[static_cast<std::size_t>(y)] <= since) ++y;
+    if (y == n) return;
+    first = y;
+    for (int k = n; k-- > y;)
+      if (rowVersions[static_cast<std::size_t>(k)] > since) {
+        end = k + 1;
+        break;
+      }
+  }
 };
 
 struct UiDrawList {

@@ -1,13 +1,25 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
 
 #include "engine/core/log.h"
 
 namespace sky {
 namespace {
+// Live worlds, the current one last.
+std::vector<World*> g_live;
 World* g_current = nullptr;
+std::uint64_t g_nextSerial = 1;
+
+void MoveToBack(World* w) {
+  auto it = std::find(g_live.begin(), g_live.end(), w);
+  if (it != g_live.end()) g_live.erase(it);
+  g_live.push_back(w);
+  g_current = w;
 }
+}  // namespace
 
 // Static clock access ---------------------------------------------------------
 float Time::deltaTime() { return g_current ? g_current->time().deltaTime : 0.0f; }
@@ -21,9 +33,7 @@ void Time::SetTimeScale(float scale) {
 std::int64_t Time::frameCount() { return g_current ? g_current->time().frameCount : 0; }
 
 // World --------------------------------------------------------------------------
-World::World() {
-  if (!g_current) g_current = this;
-}
+World::World() : serial_(g_nextSerial++) { MoveToBack(this); }
 
 World::~World() {
   dying_ = true;
@@ -40,11 +50,14 @@ World::~World() {
   routines_.StopAll();
   systemOrder_.clear();
   systems_.clear();
-  if (g_current == this) g_current = nullptr;
+  instances_.clear();
+  std::erase(g_live, this);
+  g_current = g_live.empty() ? nullptr : g_live.back();
 }
 
 World* World::Current() { return g_current; }
-void World::MakeCurrent() { g_current = this; }
+void World::MakeCurrent() { MoveToBack(this); }
+const std::vector<World*>& World::Live() { return g_live; }
 
 GameObject& World::NewObject(std::string name, GameObject* parent, bool isTemplate) {
   auto go = std::make_unique<GameObject>(*this, std::move(name));
@@ -176,6 +189,7 @@ GameObject& World::CloneHierarchy(const GameObject& original, GameObject* parent
   GameObject& root = CloneRec(original, parent ? &parent->transform_ : nullptr, ctx, map, made);
   // Point copied references at the copies of their targets.
   for (auto& e : ctx.entries()) {
+    if (!e.ref) continue;  // a copy that no longer exists
     Object* target = e.read(e.ref);
     auto it = map.find(target);
     if (it != map.end()) e.rebind(e.ref, it->second);
@@ -388,10 +402,11 @@ void World::RegisterScene(std::string name, std::function<void(World&)> builder)
 
 bool World::HasScene(std::string_view name) const { return scenes_.count(std::string(name)) > 0; }
 
-bool World::LoadScene(std::string_view name) {
+Result<> World::LoadScene(std::string_view name) {
   if (!HasScene(name)) {
+    auto failed = Result<>::Fail(std::string(name), ENOENT, "no such scene");
     Log::Error("World: no scene named \"" + std::string(name) + "\"");
-    return false;
+    return failed;
   }
   if (inFrame_) {
     pendingScene_ = std::string(name);
@@ -399,7 +414,7 @@ bool World::LoadScene(std::string_view name) {
   } else {
     DoLoadScene(std::string(name));
   }
-  return true;
+  return Result<>::Ok();
 }
 
 void World::DoLoadScene(const std::string& name) {
@@ -504,12 +519,17 @@ void World::RunStarts() {
 
 void World::Frame(float realDeltaSeconds) {
   World* saved = g_current;
-  g_current = this;
+  MoveToBack(this);
   inFrame_ = true;
 
-  float dt = std::clamp(realDeltaSeconds, 0.0f, time_.maximumDeltaTime);
+  // NaN passes a clamp and would make every clock NaN for good.
+  const bool usable = std::isfinite(realDeltaSeconds) && realDeltaSeconds > 0;
+  float dt = usable ? std::min(realDeltaSeconds, time_.maximumDeltaTime) : 0.0f;
+  if (!(dt >= 0)) dt = 0;  // a NaN cap
+  float scaled = dt * time_.timeScale;
+  if (!(std::isfinite(scaled) && scaled >= 0)) scaled = 0;
   time_.unscaledDeltaTime = dt;
-  time_.deltaTime = dt * time_.timeScale;
+  time_.deltaTime = scaled;
   time_.unscaledTime += dt;
   time_.time += time_.deltaTime;
   ++time_.frameCount;
@@ -537,7 +557,8 @@ void World::Frame(float realDeltaSeconds) {
     scenePending_ = false;
     DoLoadScene(pendingScene_);
   }
-  g_current = saved ? saved : this;
+  // The previous current world comes back unless it went during the frame.
+  if (saved && saved != this && std::find(g_live.begin(), g_live.end(), saved) != g_live.end()) MoveToBack(saved);
 }
 
 }  // namespace sky

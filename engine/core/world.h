@@ -3,7 +3,8 @@
 // and engine systems, and the frame that drives them.
 //
 // One frame (World::Frame), in this order:
-//   1. the clock advances (the step is capped at time.maximumDeltaTime)
+//   1. the clock advances (the step is capped at time.maximumDeltaTime; a NaN,
+//      negative or infinite step counts as 0)
 //   2. systems: FramePhase::EarlyUpdate (input, physics sync, UI pointer routing)
 //   3. Start for every component enabled since the last frame
 //   4. Update for every active, enabled, started component, in creation order
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/result.h"
 #include "engine/core/routine.h"
 #include "engine/core/time.h"
 
@@ -52,10 +54,14 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  // The world that static helpers (Time, Random users...) act on: the most
-  // recently constructed one still alive, unless another is made current.
+  // The world that static helpers (Time, Tweens, Instance()...) act on: of the
+  // live worlds, the one most recently constructed or made current. When it is
+  // destroyed the one before it in that order takes over. A world's Frame makes
+  // it current for the frame and then puts the previous one back.
   static World* Current();
   void MakeCurrent();
+  // Every live world, the current one last.
+  static const std::vector<World*>& Live();
 
   // Objects -------------------------------------------------------------
   GameObject& CreateObject(std::string name = "GameObject", GameObject* parent = nullptr);
@@ -98,13 +104,15 @@ class World {
   bool HasScene(std::string_view name) const;
   // Destroys every object not marked to survive, then builds the scene anew.
   // Inside a frame the load happens at the end of that frame; outside, at once.
-  // Returns false for an unknown scene.
-  bool LoadScene(std::string_view name);
+  // Fails (and logs) for an unknown scene.
+  Result<> LoadScene(std::string_view name);
   const std::string& activeScene() const { return activeScene_; }
   bool building() const { return deferActivation_ > 0; }
   int sceneLoadCount() const { return sceneLoads_; }
 
   // Frames -------------------------------------------------------------------
+  // A step that is not a positive finite number of seconds (NaN, negative,
+  // infinite) counts as 0: the frame runs, the clocks stand still.
   void Frame(float realDeltaSeconds);
   void Frames(int count, float realDeltaSeconds) {
     for (int i = 0; i < count; ++i) Frame(realDeltaSeconds);
@@ -136,6 +144,11 @@ class World {
       if (type == std::type_index(typeid(T))) return static_cast<T*>(sys.get());
     return nullptr;
   }
+
+  // The slot of a manager type's instance in this world (Singleton<T>).
+  Ref<Component>& InstanceSlot(std::type_index type) { return instances_[type]; }
+  // Unique for the life of the process: never shared with a later world at the same address.
+  std::uint64_t serial() const { return serial_; }
 
  private:
   friend class GameObject;
@@ -206,6 +219,8 @@ class World {
   bool dying_ = false;
   bool haveDead_ = false;
   std::uint64_t nextId_ = 1;
+  std::uint64_t serial_ = 0;
+  std::unordered_map<std::type_index, Ref<Component>> instances_;
 };
 
 template <class T>

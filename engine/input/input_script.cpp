@@ -428,7 +428,7 @@ ScriptParseResult InputScript::Load(const std::string& path) {
     r.error = "cannot read the input script " + f.message();
     return r;
   }
-  return Parse(f.text);
+  return Parse(f.value);
 }
 
 std::string InputScript::Format(const ScriptEvent& e) {

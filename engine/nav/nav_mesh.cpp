@@ -210,6 +210,11 @@ struct NavWorld::Impl {
   BuiltMesh built;
   std::unique_ptr<BackgroundBuild> job;
   double takeInAt = -1;  // game time; < 0: when done
+  // A surface's background build waiting for the second frame after the load.
+  bool deferred = false;
+  bool deferredSkippedFirst = false;
+  NavMeshBuildSettings deferredSettings;
+  double deferredTakeInAt = -1;
   std::chrono::steady_clock::time_point started;
   double lastBuildMs = -1;
 
@@ -248,16 +253,30 @@ void NavWorld::OnSceneUnloaded() { Clear(); }
 void NavWorld::OnSceneLoaded() {
   for (NavMeshSurface* s : world_.FindObjectsOfType<NavMeshSurface>()) {
     if (!s->isActiveAndEnabled()) continue;
-    if (s->buildInBackground)
-      BuildInBackground(s->settings, s->readyAfter >= 0 ? world_.time().time + s->readyAfter : -1.0);
-    else
+    if (s->buildInBackground) {
+      Clear();
+      impl_->deferred = true;
+      impl_->deferredSkippedFirst = false;
+      impl_->deferredSettings = s->settings;
+      impl_->deferredTakeInAt = s->readyAfter >= 0 ? world_.time().time + s->readyAfter : -1.0;
+    } else
       Build(s->settings);
     return;
   }
 }
 
 void NavWorld::OnPhase(FramePhase phase) {
-  if (phase != FramePhase::EarlyUpdate || !impl_->job) return;
+  if (phase != FramePhase::EarlyUpdate) return;
+  if (impl_->deferred) {
+    if (!impl_->deferredSkippedFirst) {
+      impl_->deferredSkippedFirst = true;  // the first frame after the load
+      return;
+    }
+    impl_->deferred = false;
+    BuildInBackground(impl_->deferredSettings, impl_->deferredTakeInAt);
+    return;
+  }
+  if (!impl_->job) return;
   if (impl_->takeInAt >= 0 ? world_.time().time < impl_->takeInAt : !impl_->job->done) return;
   impl_->job->thread.join();  // at the set time: waits for the worker if it is still busy
   BuiltMesh result = impl_->job->result;
@@ -266,11 +285,12 @@ void NavWorld::OnPhase(FramePhase phase) {
 }
 
 void NavWorld::Clear() {
+  impl_->deferred = false;
   impl_->StopJob();
   impl_->built.Free();
 }
 bool NavWorld::available() const { return impl_->built.query != nullptr; }
-bool NavWorld::building() const { return impl_->job != nullptr; }
+bool NavWorld::building() const { return impl_->job != nullptr || impl_->deferred; }
 int NavWorld::polygonCount() const { return impl_->built.polygons; }
 double NavWorld::lastBuildMilliseconds() const { return impl_->lastBuildMs; }
 

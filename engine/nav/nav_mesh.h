@@ -73,7 +73,9 @@ class NavMeshAgent : public Component {
 
 // Placed in a scene, builds the mesh with its settings once the scene has loaded
 // (on a worker thread when buildInBackground is set, taken in `readyAfter`
-// seconds of game time after the load when that is 0 or more).
+// seconds of game time after the load when that is 0 or more). A background
+// build collects the scene's geometry at the start of the second frame, so the
+// first frame pays nothing for it; NavMesh::building() is true from the load.
 class NavMeshSurface : public Component {
  public:
   NavMeshBuildSettings settings;

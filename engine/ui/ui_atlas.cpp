@@ -3,6 +3,7 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -112,19 +113,32 @@ float ShapeDistance(Shape s, Vec2 p, float thickness) {
 }
 }  // namespace
 
-AtlasCache& AtlasCache::Get() {
-  static AtlasCache cache;
-  return cache;
+namespace {
+// Versions are unique across atlases: a renderer that switches atlases never
+// takes one for another.
+std::uint64_t NextVersion() {
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
 }
+}  // namespace
 
 AtlasCache::AtlasCache() {
   atlas_.width = atlas_.height = kAtlasSize;
   atlas_.pixels.assign(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
+  atlas_.rowVersions.assign(kAtlasSize, 0);
   Clear();
 }
 
+void AtlasCache::MarkChanged(int y, int h) {
+  atlas_.version = NextVersion();
+  int y0 = std::clamp(y, 0, kAtlasSize), y1 = std::clamp(y + h, 0, kAtlasSize);
+  std::fill(atlas_.rowVersions.begin() + y0, atlas_.rowVersions.begin() + y1, atlas_.version);
+}
+
 void AtlasCache::Clear() {
-  std::fill(atlas_.pixels.begin(), atlas_.pixels.end(), 0);
+  // Only the rows in use hold anything.
+  std::fill(atlas_.pixels.begin(), atlas_.pixels.begin() + static_cast<std::ptrdiff_t>(atlas_.usedRows) * kAtlasSize, 0);
+  const int clearedRows = atlas_.usedRows;
   glyphs_.clear();
   shapes_.clear();
   shelfX_ = shelfY_ = shelfH_ = 0;
@@ -136,7 +150,8 @@ void AtlasCache::Clear() {
     for (int i = 0; i < 8; ++i) atlas_.pixels[static_cast<std::size_t>(y + j) * kAtlasSize + x + i] = 255;
   white_ = {x, y, 8, 8};
   white_.valid = true;
-  MarkChanged();
+  atlas_.usedRows = shelfY_ + shelfH_;
+  MarkChanged(0, std::max(clearedRows, atlas_.usedRows));
 }
 
 bool AtlasCache::Alloc(int w, int h, int& x, int& y) {
@@ -151,6 +166,7 @@ bool AtlasCache::Alloc(int w, int h, int& x, int& y) {
   y = shelfY_ + 1;
   shelfX_ += w + kGap;
   shelfH_ = std::max(shelfH_, h + kGap);
+  atlas_.usedRows = std::max(atlas_.usedRows, shelfY_ + shelfH_);
   return true;
 }
 
@@ -164,14 +180,13 @@ int AtlasCache::QuantizeGlyphSize(float px) {
 }
 
 const AtlasRegion* AtlasCache::Glyph(FontFace face, char32_t cp, int pixelSize) {
-  std::uint64_t key = (static_cast<std::uint64_t>(cp) << 20) | (static_cast<std::uint64_t>(pixelSize) << 4) |
-                      static_cast<std::uint64_t>(face);
+  std::uint64_t key = GlyphKey(face, cp, pixelSize);
   if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
   const Font& font = Font::Get(face);
   AtlasRegion r;
   r.pixelSize = pixelSize;
   if (font.loaded()) {
-    auto* info = static_cast<const stbtt_fontinfo*>(font.info());
+    const stbtt_fontinfo* info = font.info();
     int g = font.GlyphIndex(cp);
     float scale = font.ScaleForPixelHeight(static_cast<float>(pixelSize));
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -184,7 +199,7 @@ const AtlasRegion* AtlasCache::Glyph(FontFace face, char32_t cp, int pixelSize) 
                             scale, scale, g);
       r = {ax, ay, w, h, static_cast<float>(x0), static_cast<float>(y0), pixelSize};
       r.valid = true;
-      MarkChanged();
+      MarkChanged(ay, h);
     }
   }
   return &glyphs_.emplace(key, r).first->second;
@@ -266,7 +281,7 @@ const AtlasRegion* AtlasCache::ShapeRegion(const Sprite& s, float pixels, float 
     r = {ax, ay, n, n};
   }
   r.valid = true;
-  MarkChanged();
+  MarkChanged(r.y, r.h);
   return &shapes_.emplace(key, r).first->second;
 }
 

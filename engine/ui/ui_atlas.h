@@ -1,7 +1,9 @@
 #pragma once
-// The UI atlas shared by every world: glyphs rasterised on demand at the size
-// they are drawn (a few sizes per glyph), procedural shapes, and a white
-// block for plain rectangles. When it fills up it is cleared and refilled.
+// A world's UI atlas (its UI system owns it): glyphs rasterised on demand at
+// the size they are drawn (a few sizes per glyph), procedural shapes, and a
+// white block for plain rectangles. When it fills up it is cleared and
+// refilled. Every change records the rows it touched, so a renderer re-sends
+// only those.
 #include <cstdint>
 #include <unordered_map>
 
@@ -23,13 +25,15 @@ struct AtlasRegion {
 
 class AtlasCache {
  public:
-  static AtlasCache& Get();
+  AtlasCache();
   const UiAtlas& atlas() const { return atlas_; }
   // Bumped whenever the atlas is cleared: regions handed out earlier are stale.
   std::uint64_t generation() const { return generation_; }
 
   static int QuantizeGlyphSize(float pixels);
   const AtlasRegion* Glyph(FontFace face, char32_t cp, int pixelSize);
+  bool HasGlyph(FontFace face, char32_t cp, int pixelSize) const { return glyphs_.count(GlyphKey(face, cp, pixelSize)) > 0; }
+  std::size_t glyphCount() const { return glyphs_.size(); }
   // A shape rasterised for drawing at about `pixels` (its larger side).
   // Sliced shapes take the corner radius (and outline width) in pixels.
   const AtlasRegion* ShapeRegion(const Sprite& s, float pixels, float radiusPx, float thicknessPx, float softPx);
@@ -38,9 +42,13 @@ class AtlasCache {
   void Clear();
 
  private:
-  AtlasCache();
+  static std::uint64_t GlyphKey(FontFace face, char32_t cp, int pixelSize) {
+    return (static_cast<std::uint64_t>(cp) << 20) | (static_cast<std::uint64_t>(pixelSize) << 4) |
+           static_cast<std::uint64_t>(face);
+  }
   bool Alloc(int w, int h, int& x, int& y);
-  void MarkChanged() { ++atlas_.version; }
+  // Rows [y, y + h) changed: a new version for them.
+  void MarkChanged(int y, int h);
   UiAtlas atlas_;
   std::uint64_t generation_ = 1;
   int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;

@@ -418,7 +418,7 @@ bool UiSystem::DrawOnce() {
   list_.screenHeight = static_cast<int>(screen_.y);
   DrawState st;
   st.list = &list_;
-  st.atlas = &AtlasCache::Get();
+  st.atlas = &atlasCache();
   st.screen = screen_;
   for (Canvas* c : SortedCanvases()) {
     Geom root = RootGeom(*c);
@@ -435,7 +435,7 @@ const UiDrawList& UiSystem::BuildDrawList() {
   UpdateLayout();
   if (!DrawOnce()) {
     // The atlas filled up: start it afresh and draw again.
-    AtlasCache::Get().Clear();
+    atlasCache().Clear();
     DrawOnce();
   }
   return list_;

@@ -19,6 +19,7 @@
 // Every pointer id is routed on its own (several touches at once).
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,10 @@
 #include "engine/ui/widgets.h"
 
 namespace sky {
+
+namespace ui_detail {
+class AtlasCache;
+}
 
 enum class UiKey {
   Backspace, Delete, Left, Right, Home, End, Enter, Escape, Tab,
@@ -72,7 +77,11 @@ class UiSystem : public WorldSystem {
   void UpdateLayout();
   const UiDrawList& BuildDrawList();
   const UiDrawList& drawList() const { return list_; }
+  // This world's atlas (single-channel, 2048², version bumped on change).
   const UiAtlas& atlas() const;
+  ui_detail::AtlasCache& atlasCache() const;
+  // Kerning pairs of this world's text.
+  KerningCache& kerning() { return kerning_; }
 
   // Geometry (used by RectTransform) -------------------------------------------
   struct Geom {
@@ -135,6 +144,8 @@ class UiSystem : public WorldSystem {
   std::map<int, PointerState> pointers_;
   Ref<InputField> focused_;
   UiDrawList list_;
+  mutable std::unique_ptr<ui_detail::AtlasCache> atlas_;
+  KerningCache kerning_;
   std::int64_t layoutFrame_ = -1;
   std::vector<RectTransform*> scratch_;
   friend class InputField;

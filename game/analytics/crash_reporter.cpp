@@ -138,8 +138,8 @@ std::optional<CrashReporter::Report> CrashReporter::TakePending(const std::strin
   sky::Files::Rename(path, sky::Files::Combine(folder, kSentName));
   if (!r) return std::nullopt;
   Report report;
-  report.text = r.text;
-  report.what = r.text.substr(0, r.text.find('\n'));
+  report.text = r.value;
+  report.what = r.value.substr(0, r.value.find('\n'));
   return report;
 }
 

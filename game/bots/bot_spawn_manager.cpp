@@ -6,6 +6,7 @@
 #include "engine/render/components.h"
 #include "game/bots/bot_parts.h"
 #include "game/bots/bot_random.h"
+#include "game/pets/pet_animator.h"
 
 namespace game {
 
@@ -32,12 +33,17 @@ sky::Routine BotSpawnManager::SpawnRoutine() {
   }
 }
 
+sky::GameObject* BotSpawnManager::Template() {
+  if (!botTemplate && templateBuilder) botTemplate = &templateBuilder(world());
+  return botTemplate.get();
+}
+
 sky::GameObject* BotSpawnManager::SpawnBot() {
   if (currentBots >= maxBots) {
     sky::Log::Info("Достигнут максимальный лимит ботов.");
     return nullptr;
   }
-  if (!botTemplate) {
+  if (!Template()) {
     sky::Log::Error("Bot Template не назначен в BotSpawnManager!");
     return nullptr;
   }
@@ -114,11 +120,29 @@ void BotSpawnManager::HandlePets(sky::GameObject& bot) {
     sky::Log::Warning("В папке питомцев нет объектов!");
     return;
   }
+  if (loadPetCatalogue) {
+    loadPetCatalogue = false;
+    petCatalogue = LoadPetCatalogue();
+  }
+  std::vector<const PetDef*> kinds;
+  for (const PetDef& d : petCatalogue) kinds.push_back(&d);
   for (int i = 0, n = std::min(count, static_cast<int>(left.size())); i < n; ++i) {
     const auto at = static_cast<std::size_t>(BotRandom::Of(world()).Int(0, static_cast<int>(left.size()) - 1));
     left[at]->SetActive(true);
+    DressPet(*left[at], kinds);
     left.erase(left.begin() + static_cast<std::ptrdiff_t>(at));
   }
+}
+
+void BotSpawnManager::DressPet(sky::GameObject& slot, std::vector<const PetDef*>& left) {
+  if (!slot.transform().children().empty() || left.empty()) return;
+  const auto at = static_cast<std::size_t>(BotRandom::Of(world()).Int(0, static_cast<int>(left.size()) - 1));
+  const PetDef& def = *left[at];
+  left.erase(left.begin() + static_cast<std::ptrdiff_t>(at));
+  auto& pet = world().CreateObject(def.name, &slot);
+  pet.SetLayer(slot.layer());
+  BuildPetModel(world(), pet, def, slot.layer());
+  pet.AddComponent<PetAnimator>().SetBool("Fly", def.fly);
 }
 
 std::vector<sky::Color> BotSpawnManager::DefaultHairColors() {

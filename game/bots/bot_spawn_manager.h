@@ -9,10 +9,18 @@
 // pets: four (or all) with 30 %, otherwise one to three, never one twice.
 // A destroyed bot frees its place (BotAI).
 //
+// Pets: the folder's children are the pet slots. A shown slot with nothing
+// under it gets the model of a catalogue pet (game/pets' builder, with its
+// wing beats or hops) not yet on this bot; `petCatalogue` lists them, and with
+// `loadPetCatalogue` the shipped catalogue is read into it at the first pet.
+//
 // With `waitForNavMesh`, the first spawn waits while the navigation mesh is
 // being built, so bots appear once their avoidance can ask it.
+// Without a `botTemplate`, `templateBuilder` makes one at the first spawn (the
+// city builds its template then, not on the first frame).
 // An empty `hairColors` leaves the hair's colour as it is (logged).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +28,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
+#include "game/pets/pet_catalogue.h"
 
 namespace game {
 
@@ -52,6 +61,13 @@ class BotSpawnManager : public sky::Component {
   std::int32_t currentBots = 0;
   std::vector<sky::Color> hairColors = DefaultHairColors();
   bool waitForNavMesh = false;
+  std::vector<PetDef> petCatalogue;
+  bool loadPetCatalogue = false;
+  std::function<sky::GameObject&(sky::World&)> templateBuilder;
+
+  // The template bots are copied from (made by `templateBuilder` when there is
+  // none yet); null when there is neither.
+  sky::GameObject* Template();
 
   // The new bot, or null when none was made (limit, template, spawn point).
   sky::GameObject* SpawnBot();
@@ -68,6 +84,7 @@ class BotSpawnManager : public sky::Component {
 
  private:
   sky::Routine SpawnRoutine();
+  void DressPet(sky::GameObject& slot, std::vector<const PetDef*>& left);
   int spawned_ = 0;
 };
 

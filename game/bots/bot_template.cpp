@@ -15,7 +15,6 @@
 #include "game/core/character_animator.h"
 #include "game/core/game_layers.h"
 #include "game/shop/character_model.h"
-#include "game/world/bonus_visuals.h"
 
 namespace game {
 namespace {
@@ -68,27 +67,6 @@ sky::Label& Text(sky::World& w, GameObject& parent, const std::string& name, Vec
   return l;
 }
 
-// A small floating companion: a body, a head, two ears and eyes, bobbing beside the bot.
-void Pet(sky::World& w, GameObject& folder, const std::string& name, Vec3 at, const Color& fur, const Color& ear,
-         float bobDelay) {
-  auto& pet = w.CreateObject(name, &folder);
-  pet.transform().SetLocalPosition(at);
-  auto& spin = w.CreateObject("Float", &pet);
-  auto& bob = spin.AddComponent<BonusVerticalMover>();
-  bob.amplitude = 0.12f;
-  bob.moveSpeed = 3;
-  bob.startDelay = bobDelay;
-  const int layer = game::Layers::Bot;
-  auto furM = Paint(fur), earM = Paint(ear), eyeM = Paint(Color::Hex(0x22232B));
-  Block(w, spin, "Body", sky::PrimitiveType::Box, {0, 0, 0}, {0.34f, 0.28f, 0.42f}, furM, layer);
-  Block(w, spin, "Head", sky::PrimitiveType::Box, {0, 0.24f, 0.18f}, {0.32f, 0.28f, 0.28f}, furM, layer);
-  Block(w, spin, "EarL", sky::PrimitiveType::Box, {-0.1f, 0.42f, 0.16f}, {0.08f, 0.12f, 0.06f}, earM, layer);
-  Block(w, spin, "EarR", sky::PrimitiveType::Box, {0.1f, 0.42f, 0.16f}, {0.08f, 0.12f, 0.06f}, earM, layer);
-  Block(w, spin, "EyeL", sky::PrimitiveType::Box, {-0.07f, 0.27f, 0.325f}, {0.05f, 0.06f, 0.01f}, eyeM, layer, false);
-  Block(w, spin, "EyeR", sky::PrimitiveType::Box, {0.07f, 0.27f, 0.325f}, {0.05f, 0.06f, 0.01f}, eyeM, layer, false);
-  Block(w, spin, "Tail", sky::PrimitiveType::Box, {0, 0.08f, -0.25f}, {0.08f, 0.08f, 0.14f}, earM, layer);
-}
-
 }  // namespace
 
 GameObject& BuildBotTemplate(sky::World& w, const BotTuning& tuning) {
@@ -127,14 +105,18 @@ GameObject& BuildBotTemplate(sky::World& w, const BotTuning& tuning) {
   behaviour.jumpTriggerDistance2D = tuning.jumpTriggerDistance2D;
   t.AddComponent<BotDestroy>().yThreshold = tuning.yThreshold;
 
-  // Pets float at shoulder height beside and behind the bot.
+  // The pets' slots, as the player's: right/left, behind/ahead, 1 unit up
+  // (walking pets stand on the ground, flying ones float at the hips). The
+  // spawner builds catalogue pets into the ones it shows.
   auto& folder = w.CreateObject("Bot", &t);
   auto& pets = w.CreateObject("Pets", &folder);
-  Pet(w, pets, "Cat", {0.85f, 1.25f, -0.2f}, Color::Hex(0xF2A65A), Color::Hex(0xC4703A), 0);
-  Pet(w, pets, "Dog", {-0.85f, 1.25f, -0.2f}, Color::Hex(0xE8D9C0), Color::Hex(0x8A5A3B), 0.4f);
-  Pet(w, pets, "Frog", {0.6f, 1.55f, -0.9f}, Color::Hex(0x7BD66B), Color::Hex(0x4E9E42), 0.8f);
-  Pet(w, pets, "Bunny", {-0.6f, 1.55f, -0.9f}, Color::Hex(0xF3F0F7), Color::Hex(0xF2A0B8), 1.2f);
-  for (sky::Transform* p : pets.transform().children()) p->gameObject().SetActive(false);
+  const Vec3 slots[] = {{1, 1, -1}, {-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}};
+  for (int i = 0; i < 4; ++i) {
+    auto& slot = w.CreateObject("Slot" + std::to_string(i + 1), &pets);
+    slot.SetLayer(game::Layers::Bot);
+    slot.transform().SetLocalPosition(slots[i]);
+    slot.SetActive(false);
+  }
   return t;
 }
 
@@ -158,8 +140,15 @@ BoardLook LookOf(LeaderboardType type) {
   return {"TOP", "", Color::White()};
 }
 
-constexpr float kBoardWidth = 700, kBoardHeight = 790, kRowHeight = 54;
-constexpr float kBoardScale = 0.0085f;  // world units per canvas unit: 6 x 6.7 units
+constexpr float kRowHeight = 54;
+constexpr float kBoardWidth = 700, kBoardHeight = 132 + kBoardVisibleRows * (kRowHeight + 4) + 22;
+// World units per canvas unit: 4.3 x 3.5 units, the face from 0.45 units up,
+// so from the spawn's camera it stands below the HUD's counters.
+constexpr float kBoardScale = 0.0062f;
+constexpr float kFaceBottom = 0.45f;
+constexpr float kFaceHeight = kBoardHeight * kBoardScale;
+constexpr float kPostX = kBoardWidth * kBoardScale / 2 + 0.3f;
+constexpr float kPostHeight = kFaceBottom + kFaceHeight + 0.25f;
 
 LeaderboardRow& RowTemplate(sky::World& w, const std::string& name) {
   auto& row = w.CreateTemplate(name);
@@ -189,19 +178,20 @@ LeaderboardController& BuildLeaderboard(sky::World& w, GameObject* parent, Leade
 
   // The stand: two posts, a beam in the board's colour and a foot plate.
   auto post = Paint(Color::Hex(0x3A4154)), beam = Paint(look.accent);
-  for (float x : {-3.3f, 3.3f}) {
-    auto& p = Block(w, root, x < 0 ? "PostL" : "PostR", sky::PrimitiveType::Box, {x, 3.9f, 0}, {0.3f, 7.8f, 0.3f},
-                    post, game::Layers::Obstacle);
+  for (float x : {-kPostX, kPostX}) {
+    auto& p = Block(w, root, x < 0 ? "PostL" : "PostR", sky::PrimitiveType::Box, {x, kPostHeight / 2, 0},
+                    {0.26f, kPostHeight, 0.26f}, post, game::Layers::Obstacle);
     p.AddComponent<sky::BoxCollider>();
     Block(w, root, x < 0 ? "FootL" : "FootR", sky::PrimitiveType::Box, {x, 0.08f, 0}, {0.9f, 0.16f, 0.9f}, post,
           game::Layers::Obstacle);
   }
-  Block(w, root, "Beam", sky::PrimitiveType::Box, {0, 7.9f, 0}, {7.2f, 0.45f, 0.45f}, beam, game::Layers::Obstacle);
+  Block(w, root, "Beam", sky::PrimitiveType::Box, {0, kPostHeight + 0.1f, 0}, {2 * kPostX + 0.5f, 0.32f, 0.32f}, beam,
+        game::Layers::Obstacle);
 
   // The face: a camera-facing canvas between the posts.
   auto& face = w.CreateObject("Board", &root);
   face.SetLayer(sky::Layers::UI);
-  face.transform().SetLocalPosition({0, 4.15f, 0});
+  face.transform().SetLocalPosition({0, kFaceBottom + kFaceHeight / 2, 0});
   auto& canvas = face.AddComponent<sky::Canvas>();
   canvas.renderMode = sky::Canvas::Mode::WorldSpace;
   canvas.worldUnitsPerCanvasUnit = kBoardScale;

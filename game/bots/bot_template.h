@@ -8,8 +8,8 @@
 // dresses it), CharacterAnimator + BotAnimator, BotController, BotBehavior,
 // BotDestroy, a world-space label canvas 2.45 units above the feet (name,
 // "Jumps left N", "Height X.Xm"; canvases always face the camera) and
-// "Bot/Pets" with four small floating pets beside the bot, hidden until the
-// spawner shows some.
+// "Bot/Pets" with the four pet slots of the player's pets, empty and hidden
+// until the spawner shows some and builds catalogue pets into them.
 //
 // Board: two posts and a coloured beam on the ground (solid posts), and a
 // world-space canvas between them with the title, the column heads and up to
@@ -30,7 +30,7 @@ struct BotTuning {
 
 sky::GameObject& BuildBotTemplate(sky::World& world, const BotTuning& tuning);
 
-constexpr int kBoardVisibleRows = 11;
+constexpr int kBoardVisibleRows = 7;
 
 // A board standing at `at` (ground), facing `yaw` degrees.
 LeaderboardController& BuildLeaderboard(sky::World& world, sky::GameObject* parent, LeaderboardType type,

@@ -47,9 +47,11 @@ struct BoardPlace {
   float yaw;
 };
 
-// Four boards in a row across the front of the plaza, two each side of the
-// view down the central street, turned towards the spawn (clear of the shops,
-// offers and the station the other subsystems put on the plaza's sides).
+// Four boards in a row 8 units ahead of the spawn, two each side of the view
+// down the central street (and of the tutorial's first ring), turned towards
+// the spawn: near enough to read from it, low enough to stand below the HUD's
+// counters, the offer zones' signs showing between the inner and outer ones,
+// clear of the shops on the plaza's sides.
 std::vector<BoardPlace> DefaultBoards(const CityScene& s) {
   const Vec3 spawn = s.spawnPosition;
   const float yawRad = s.spawnYaw * sky::kDeg2Rad;
@@ -60,11 +62,11 @@ std::vector<BoardPlace> DefaultBoards(const CityScene& s) {
     LeaderboardType type;
     float side;
   };
-  const Slot slots[] = {{LeaderboardType::Wins, -14.5f}, {LeaderboardType::Jumps, -7.5f},
-                        {LeaderboardType::Height, 7.5f}, {LeaderboardType::Rebirth, 14.5f}};
+  const Slot slots[] = {{LeaderboardType::Wins, -13.5f}, {LeaderboardType::Jumps, -6.5f},
+                        {LeaderboardType::Height, 6.5f}, {LeaderboardType::Rebirth, 13.5f}};
   std::vector<BoardPlace> out;
   for (const Slot& slot : slots) {
-    Vec3 at = spawn + ahead * (19 * k) + side * (slot.side * k);
+    Vec3 at = spawn + ahead * (8 * k) + side * (slot.side * k);
     at.y = 0;
     const Vec3 look = spawn - at;
     out.push_back({slot.type, at, std::atan2(look.x, look.z) * sky::kRad2Deg});
@@ -93,7 +95,6 @@ Bots BuildBots(CityBuild& b) {
   tuning.jumpTriggerDistance2D = Read<float>(section, "jumpTriggerDistance2D", tuning.jumpTriggerDistance2D);
   tuning.moveSpeed = Read<float>(section, "moveSpeed", tuning.moveSpeed);
   tuning.yThreshold = Read<float>(section, "yThreshold", tuning.yThreshold);
-  bots.botTemplate = &BuildBotTemplate(w, tuning);
 
   Vec3 spawnAt = b.scene.spawnPosition + Vec3(6, 0.1f, -4);
   if (section.contains("spawnPoint") && !ReadVec3(section["spawnPoint"], spawnAt))
@@ -104,7 +105,10 @@ Bots BuildBots(CityBuild& b) {
 
   auto& spawnerObj = w.CreateObject("BotSpawnManager");
   auto& spawner = spawnerObj.AddComponent<BotSpawnManager>();
-  spawner.botTemplate = bots.botTemplate;
+  // The template (a full wardrobe body with its labels) is made at the first
+  // spawn, after the mesh is in, so the first frame does not pay for it.
+  spawner.templateBuilder = [tuning](sky::World& world) -> sky::GameObject& { return BuildBotTemplate(world, tuning); };
+  spawner.loadPetCatalogue = true;
   spawner.teleportPoint = &point;
   spawner.maxBots = Read<int>(section, "maxBots", spawner.maxBots);
   spawner.minSpawnInterval = Read<float>(section, "minSpawnInterval", spawner.minSpawnInterval);

@@ -2,11 +2,12 @@
 // Bots and leaderboards in the city.
 //
 // Build phase: the navigation mesh (a NavMeshSurface that builds on a worker
-// thread once the scene has loaded, so the first frame never waits for it),
-// the bot template (the shared character body from the wardrobe, three labels
-// above it, four small pets under "Bot/Pets"), the spawner at the bots' spawn
-// point (it waits for the mesh before the first bot), and four leaderboards on
-// the plaza (Wins, Jumps, Height, Rebirth). Everything is placed and tuned from
+// thread after the first frame, so the first frame never waits for it), the
+// spawner at the bots' spawn point (it waits for the mesh before the first bot
+// and makes the bot template then: the shared character body from the
+// wardrobe, three labels above it, four pet slots under "Bot/Pets" filled from
+// the pet catalogue), and four leaderboards on the plaza (Wins, Jumps, Height,
+// Rebirth), whose rows are made at their first refresh. Everything is placed and tuned from
 // the "bots" section of the city data (see docs/bots.md); without one, the
 // defaults below apply.
 // Link phase: nothing to bind (bots reach the bonuses, the roofs and the
@@ -30,7 +31,6 @@ class LeaderboardController;
 
 struct Bots {
   BotSpawnManager* spawner = nullptr;
-  sky::GameObject* botTemplate = nullptr;
   sky::GameObject* spawnPoint = nullptr;
   sky::NavMeshSurface* navMesh = nullptr;
   std::vector<LeaderboardController*> boards;  // Wins, Jumps, Height, Rebirth

@@ -88,7 +88,6 @@ void LeaderboardController::Start() {
     sky::Log::Error("LeaderboardController: Row Template не назначен в инспекторе.");
     return;
   }
-  InitializeRowPool(kPoolSize);
   refreshRoutine = StartCoroutine(RefreshRoutine(BotRandom::Of(world()).Real(0, 1)));
 }
 
@@ -150,6 +149,10 @@ std::vector<LeaderboardEntryData> LeaderboardController::SortEntriesByType(std::
 }
 
 void LeaderboardController::UpdateLeaderboard() {
+  if (!poolMade_) {
+    poolMade_ = true;
+    InitializeRowPool(kPoolSize);
+  }
   shown_ = SortEntriesByType(GatherEntries(), leaderboardType);
   RefreshUI(shown_);
   ++refreshes_;

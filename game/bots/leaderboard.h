@@ -9,7 +9,8 @@
 // Every bot in the scene, then the player, sorted by the measure, highest first,
 // stable: on a tie every bot ranks above the player. Rows show rank, name and
 // score, the player's in green (0, 1, 0), the bots' in white. A pool of 20 rows
-// is made at set-up; more are added when needed and never removed, only hidden.
+// is made at the first refresh (not on the scene's first frame); more are
+// added when needed and never removed, only hidden.
 // Refresh: after U[0, 1] s, then every updateInterval (10 s) × 1.5 / 1.2 / 1.3
 // / 2 for Wins / Jumps / Height / Rebirth.
 #include <cstdint>
@@ -76,6 +77,7 @@ class LeaderboardController : public sky::Component {
  private:
   sky::Routine RefreshRoutine(float initialDelay);
   int refreshes_ = 0;
+  bool poolMade_ = false;
   std::vector<LeaderboardEntryData> shown_;
 };
 

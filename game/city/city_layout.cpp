@@ -159,7 +159,7 @@ std::optional<CityLayout> LoadCityLayout(const std::string& path, std::string* e
     return std::nullopt;
   }
   std::string why;
-  auto layout = ParseCityLayout(r.text, &why);
+  auto layout = ParseCityLayout(r.value, &why);
   if (!layout && error) *error = path + ": " + why;
   return layout;
 }

@@ -309,7 +309,7 @@ std::vector<PetDef> LoadPetCatalogue(const std::string& path) {
     sky::Log::Error("PetCatalogue: the catalogue file cannot be read; no pets");
     return {};
   }
-  return ParsePetCatalogue(r.text);
+  return ParsePetCatalogue(r.value);
 }
 
 sky::GameObject& BuildPetModel(sky::World& world, sky::GameObject& parent, const PetDef& def, int layer) {

@@ -6,20 +6,27 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <utility>
 
+#include "engine/core/files.h"
 #include "engine/core/log.h"
 
 namespace game {
 namespace detail {
-namespace {
-std::atomic<SaveWriteFault> gFault{SaveWriteFault::None};
+// The write itself is the engine's atomic file write: its faults are the save's.
+void SetSaveWriteFaultForTesting(SaveWriteFault fault) {
+  using sky::detail::WriteFault;
+  switch (fault) {
+    case SaveWriteFault::None: sky::detail::SetWriteFaultForTesting(WriteFault::None); break;
+    case SaveWriteFault::Open: sky::detail::SetWriteFaultForTesting(WriteFault::Open); break;
+    case SaveWriteFault::HalfWrite: sky::detail::SetWriteFaultForTesting(WriteFault::Write); break;
+    case SaveWriteFault::Sync: sky::detail::SetWriteFaultForTesting(WriteFault::Sync); break;
+    case SaveWriteFault::Rename: sky::detail::SetWriteFaultForTesting(WriteFault::Rename); break;
+  }
 }
-void SetSaveWriteFaultForTesting(SaveWriteFault fault) { gFault = fault; }
 namespace {
 std::mutex gReadFaultMutex;
 std::string gReadFaultPath;
@@ -73,28 +80,13 @@ bool Present(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-// mkdir -p.
-SaveIoResult MakeFolders(const std::string& folder) {
-  if (folder.empty() || folder == "." || folder == "/") return {};
-  struct stat st;
-  if (::stat(folder.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return {};
-    return Fail(folder, ENOTDIR);
-  }
-  if (auto parent = MakeFolders(FolderOf(folder)); !parent.ok) return parent;
-  if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return Fail(folder, errno);
-  return {};
-}
-
-SaveIoResult SyncFolder(const std::string& folder) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return Fail(folder, errno);
-  int rc = ::fsync(fd);
-  int err = errno;
-  ::close(fd);
-  // Some file systems cannot sync a folder; the rename itself has happened.
-  if (rc != 0 && err != EINVAL && err != ENOTSUP) return Fail(folder, err);
-  return {};
+SaveIoResult FromFiles(const sky::FileResult& f) {
+  SaveIoResult r;
+  r.ok = f.ok;
+  r.path = f.path;
+  r.reason = f.reason;
+  r.error = f.errorCode;
+  return r;
 }
 
 // Names in `folder` (without "." and "..").
@@ -203,50 +195,12 @@ SaveIoResult SaveStore::ReadText(const std::string& path, std::string& out, std:
   return {};
 }
 
-namespace {
-
-// Writes `text` to `tmp`, flushed and synced; on failure the file is removed.
-SaveIoResult WriteSynced(const std::string& tmp, std::string_view text) {
-  using detail::SaveWriteFault;
-  SaveWriteFault fault = detail::gFault;
-  int fd = fault == SaveWriteFault::Open ? (errno = EACCES, -1)
-                                         : ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return Fail(tmp, errno);
-  auto abandon = [&](int err) {
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    return Fail(tmp, err);
-  };
-  std::size_t limit = fault == SaveWriteFault::HalfWrite ? text.size() / 2 : text.size();
-  std::size_t done = 0;
-  while (done < limit) {
-    ssize_t n = ::write(fd, text.data() + done, limit - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return abandon(errno);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (fault == SaveWriteFault::HalfWrite) return abandon(ENOSPC);
-  if (fault == SaveWriteFault::Sync) return abandon(EIO);
-  if (::fsync(fd) != 0) return abandon(errno);
-  if (::close(fd) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
-    return Fail(tmp, err);
-  }
-  return {};
-}
-
-}  // namespace
-
 SaveIoResult SaveStore::Write(std::string_view text) {
-  using detail::SaveWriteFault;
   if (readOnly_) return Fail(path_, "this game does not own the data folder", EROFS);
   std::lock_guard lock(gWriteMutex);
   SaveIoResult r = [&]() -> SaveIoResult {
     const std::string folder = FolderOf(path_);
-    if (auto made = MakeFolders(folder); !made.ok) return made;
+    if (auto made = sky::Files::CreateDirectories(folder); !made) return FromFiles(made);
     const std::string tmp = tempPath();
 
     // 0. a file that cannot be read is never written over: what it holds is unknown
@@ -256,7 +210,7 @@ SaveIoResult SaveStore::Write(std::string_view text) {
     if (current == Standing::Unreadable) return Fail(path_, "cannot be read (" + why + "); not written over", EACCES);
 
     // 1. the new text, complete and on disk, beside the old file
-    if (auto written = WriteSynced(tmp, text); !written.ok) return written;
+    if (auto written = sky::Files::WriteTemporary(tmp, text, path_); !written) return FromFiles(written);
 
     // 2. a clean current file becomes the backup (after setting aside a
     //    backup that is damaged or needed repair); any other is set aside, so
@@ -291,17 +245,12 @@ SaveIoResult SaveStore::Write(std::string_view text) {
     }
 
     // 3. the new file takes its place
-    if (detail::gFault == SaveWriteFault::Rename || ::rename(tmp.c_str(), path_.c_str()) != 0) {
-      int err = detail::gFault == SaveWriteFault::Rename ? EXDEV : errno;
-      ::unlink(tmp.c_str());
-      if (rotated) ::link(backupPath().c_str(), path_.c_str());  // the previous file stays in place
-      SaveIoResult failed = Fail(path_, err);
-      failed.notes = std::move(notes);
-      return failed;
-    }
-    SaveIoResult synced = SyncFolder(folder);
-    synced.notes = std::move(notes);
-    return synced;
+    sky::FileResult replaced = sky::Files::ReplaceWith(tmp, path_);
+    // A failed rename removed the temporary: the previous file goes back in place.
+    if (!replaced && rotated && !Present(path_)) ::link(backupPath().c_str(), path_.c_str());
+    SaveIoResult done = FromFiles(replaced);
+    done.notes = std::move(notes);
+    return done;
   }();
   if (!r.ok) r.previousKept = FileExists(path_) || FileExists(backupPath());
   return r;
@@ -382,7 +331,7 @@ bool SaveStore::DeleteAll(SaveIoResult* error) {
   for (const std::string& f : {path_, backupPath(), tempPath(), path_ + ".tmp"}) {
     if (::unlink(f.c_str()) != 0 && errno != ENOENT && error && error->ok) *error = Fail(f, errno);
   }
-  if (existed) SyncFolder(FolderOf(path_));
+  if (existed) sky::Files::SyncFolder(FolderOf(path_));
   return existed;
 }
 

@@ -156,7 +156,7 @@ std::optional<Wardrobe> LoadWardrobe(const std::string& path, std::string* error
     return std::nullopt;
   }
   std::string why;
-  auto w = ParseWardrobe(r.text, &why);
+  auto w = ParseWardrobe(r.value, &why);
   if (!w && error) *error = path + ": " + why;
   return w;
 }

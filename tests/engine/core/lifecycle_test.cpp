@@ -1,4 +1,5 @@
 // Lifecycle order, deferred destruction, absent handles, templates, scenes.
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -300,6 +301,63 @@ TEST_F(Lifecycle, EventsDropHandlersOfDestroyedOwners) {
   changed.Remove(id);
   changed.Invoke(1);
   EXPECT_EQ(other, 8);
+}
+
+TEST_F(Lifecycle, AStepThatIsNotAPositiveFiniteNumberCountsAsZero) {
+  struct Case {
+    const char* what;
+    float step;
+  };
+  const Case cases[] = {{"NaN", std::numeric_limits<float>::quiet_NaN()},
+                        {"negative", -0.5f},
+                        {"infinite", std::numeric_limits<float>::infinity()},
+                        {"minus infinite", -std::numeric_limits<float>::infinity()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetWorld();
+    int fired = 0;
+    auto& timer = world().CreateObject("timer").AddComponent<Holder>();
+    world().Invoke(&timer, "ring", 1.0f, 0, [&] { ++fired; });
+    StepFrames(1);
+    world().Frame(c.step);
+    EXPECT_EQ(world().time().deltaTime, 0);
+    EXPECT_EQ(world().time().unscaledDeltaTime, 0);
+    EXPECT_EQ(world().time().frameCount, 2) << "the frame itself runs";
+    StepFrames(1);
+    EXPECT_NEAR(world().time().time, 2.0 * kStep, 1e-9);
+    EXPECT_NEAR(world().time().unscaledTime, 2.0 * kStep, 1e-9);
+    EXPECT_EQ(fired, 0) << "no timer fires early";
+    StepFrames(60);
+    EXPECT_EQ(fired, 1) << "and the clock goes on as before";
+  }
+}
+
+// Sets its reference by assignment in its copy constructor, directly and
+// through a temporary that is gone before the copy is finished.
+struct AssigningLinker : Component {
+  Ref<GameObject> direct;
+  Ref<GameObject> viaTemporary;
+  AssigningLinker() = default;
+  AssigningLinker(const AssigningLinker& o) : Component(o) {
+    direct = o.direct;
+    Ref<GameObject> temporary;
+    temporary = o.viaTemporary;
+    viaTemporary = temporary;
+  }
+};
+
+TEST_F(Lifecycle, AReferenceAssignedInACopyConstructorIsRepointedLikeACopiedOne) {
+  auto& tmpl = world().CreateTemplate("Tmpl");
+  auto& part = world().CreateObject("Part", &tmpl);
+  auto& link = tmpl.AddComponent<AssigningLinker>();
+  link.direct = &part;
+  link.viaTemporary = &part;
+  auto& copy = world().Instantiate(tmpl);
+  auto* cl = copy.GetComponent<AssigningLinker>();
+  ASSERT_NE(cl, nullptr);
+  EXPECT_EQ(cl->direct.get(), copy.FindChild("Part")) << "not the template's part";
+  EXPECT_EQ(cl->viaTemporary.get(), copy.FindChild("Part"));
+  EXPECT_EQ(link.direct.get(), &part) << "the template is untouched";
 }
 
 }  // namespace

@@ -53,13 +53,13 @@ TEST_F(FilesTest, WriteThenReadRoundTripsBytesAndReplacesOldContent) {
   ASSERT_TRUE(Files::WriteAllText(file, text));
   TextResult r = Files::ReadAllText(file);
   ASSERT_TRUE(r) << r.message();
-  EXPECT_EQ(r.text, text);
+  EXPECT_EQ(r.value, text);
   EXPECT_TRUE(Files::Exists(file));
   EXPECT_FALSE(Files::Exists(Path("save")));  // a folder is not a file
   EXPECT_EQ(std::filesystem::directory_iterator(Path("save"))->path().filename(), "gamesave.json");
 
   ASSERT_TRUE(Files::WriteAllText(file, ""));
-  EXPECT_EQ(Files::ReadAllText(file).text, "");
+  EXPECT_EQ(Files::ReadAllText(file).value, "");
 }
 
 TEST_F(FilesTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
@@ -79,9 +79,31 @@ TEST_F(FilesTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
     EXPECT_EQ(r.errorCode, c.errorCode);
     EXPECT_FALSE(r.reason.empty());
     EXPECT_NE(r.message().find(dir_), std::string::npos) << r.message();
-    EXPECT_EQ(Files::ReadAllText(file).text, "old contents");
+    EXPECT_EQ(Files::ReadAllText(file).value, "old contents");
     EXPECT_EQ(Entries(), std::vector<std::string>{"gamesave.json"});
   }
+}
+
+TEST_F(FilesTest, AFolderThatCannotBeSyncedStillCountsAsWritten) {
+  const std::string file = Path("gamesave.json");
+  detail::SetWriteFaultForTesting(detail::WriteFault::FolderSyncUnsupported);
+  FileResult r = Files::WriteAllText(file, "new");
+  detail::SetWriteFaultForTesting(detail::WriteFault::None);
+  EXPECT_TRUE(r) << r.message();
+  EXPECT_EQ(Files::ReadAllText(file).value, "new");
+}
+
+TEST(Results, SayWhatFailedAndWhy) {
+  EXPECT_EQ(FileResult::Fail("a.json", ENOENT).message(), "a.json: No such file or directory");
+  EXPECT_EQ(Result<int>::Fail("", 0, "nothing to make").message(), "nothing to make");
+  Result<int> made = Result<int>::Ok(3);
+  EXPECT_TRUE(made);
+  EXPECT_EQ(made.value, 3);
+  EXPECT_EQ(made.message(), "");
+  TextResult passedOn = TextResult::From(FileResult::Fail("b.json", EACCES));
+  EXPECT_FALSE(passedOn);
+  EXPECT_EQ(passedOn.errorCode, EACCES);
+  EXPECT_EQ(passedOn.path, "b.json");
 }
 
 TEST_F(FilesTest, RealFailuresComeBackAsValuesWithPathAndReason) {
@@ -100,7 +122,7 @@ TEST_F(FilesTest, RealFailuresComeBackAsValuesWithPathAndReason) {
   EXPECT_FALSE(missing);
   EXPECT_EQ(missing.errorCode, ENOENT);
   EXPECT_EQ(missing.path, Path("nope.json"));
-  EXPECT_TRUE(missing.text.empty());
+  EXPECT_TRUE(missing.value.empty());
   EXPECT_FALSE(Files::ReadAllText(dir_));  // a folder is not readable text
   EXPECT_FALSE(Files::Exists(Path("nope.json")));
 }
@@ -111,7 +133,7 @@ TEST_F(FilesTest, DeleteAndRename) {
   ASSERT_TRUE(Files::WriteAllText(b, "B"));
   ASSERT_TRUE(Files::Rename(a, b));
   EXPECT_FALSE(Files::Exists(a));
-  EXPECT_EQ(Files::ReadAllText(b).text, "A");
+  EXPECT_EQ(Files::ReadAllText(b).value, "A");
   EXPECT_FALSE(Files::Rename(a, b));
   EXPECT_TRUE(Files::Delete(b));
   EXPECT_FALSE(Files::Exists(b));
@@ -183,7 +205,7 @@ TEST_F(PrefsTest, DamagedFileIsReportedAndReplacedOnSave) {
   Prefs::SetInt("AppMetrica_FirstLaunch", 0);
   ASSERT_TRUE(Prefs::Save());
   Json j;
-  ASSERT_TRUE(ParseJson(Files::ReadAllText(file).text, j));
+  ASSERT_TRUE(ParseJson(Files::ReadAllText(file).value, j));
   EXPECT_EQ(j["AppMetrica_FirstLaunch"], 0);
   Prefs::SetPath("");
 }

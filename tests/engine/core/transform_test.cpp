@@ -55,9 +55,13 @@ TEST_F(Transforms, HierarchyWorldAndLocal) {
   parent.transform().SetPosition({0, 5, 0});
   EXPECT_GT(child.transform().changeCount(), before);
   ExpectNear(child.transform().position(), {2, 5, 0}, "moved with the parent");
-  // No cycles.
+  // No cycles, and the refusal says why.
   parent.transform().SetParent(&child.transform());
   EXPECT_EQ(parent.transform().parent(), nullptr);
+  EXPECT_TRUE(log().Contains(LogLevel::Warning, kParentCycle));
+  child.transform().SetParent(&child.transform());
+  EXPECT_EQ(child.transform().parent(), &parent.transform());
+  EXPECT_EQ(log().Count(kParentCycle), 2);
 }
 
 TEST_F(Transforms, LookAtAndRotate) {

@@ -8,6 +8,8 @@
 namespace sky {
 namespace {
 
+constexpr const char* kNothingToBuild = "NavMesh: no static colliders, nothing to build";
+
 class Nav : public testing::GameTestContext {
  protected:
   BoxCollider& Box(const Vec3& c, const Vec3& size, bool trigger = false) {
@@ -109,7 +111,7 @@ TEST_F(Nav, TriggersMoversAndInactiveObjectsAreNotGeometry) {
   mover.AddComponent<CharacterController>();
   EXPECT_FALSE(NavMesh::Build(world()));
   EXPECT_FALSE(NavMesh::available());
-  EXPECT_TRUE(log().Contains(LogLevel::Warning, "NavMesh: no static colliders, nothing to build"));
+  EXPECT_TRUE(log().Contains(LogLevel::Warning, kNothingToBuild));
 }
 
 TEST_F(Nav, AgentsSwitchOffAndWarpOntoTheMesh) {
@@ -174,7 +176,22 @@ TEST_F(Nav, ABackgroundBuildWithATimeArrivesAtThatFrameWhateverTheMachine) {
 TEST_F(Nav, ABackgroundBuildWithNothingToBuildSaysSoAtOnce) {
   EXPECT_FALSE(NavMesh::BuildInBackground(world()));
   EXPECT_FALSE(NavMesh::building());
-  EXPECT_TRUE(log().Contains(LogLevel::Warning, "NavMesh: no static colliders, nothing to build"));
+  EXPECT_TRUE(log().Contains(LogLevel::Warning, kNothingToBuild));
+}
+
+TEST_F(Nav, ABackgroundSurfaceCollectsItsGeometryOnlyAfterTheFirstFrame) {
+  world().RegisterScene("Bare", [](World& w) {
+    auto& s = w.CreateObject("Nav").AddComponent<NavMeshSurface>();
+    s.buildInBackground = true;
+  });
+  world().LoadScene("Bare");
+  EXPECT_TRUE(NavMesh::building());  // counted as building from the load
+  StepFrames(1);
+  EXPECT_FALSE(log().Contains(LogLevel::Warning, kNothingToBuild));
+  EXPECT_TRUE(NavMesh::building());
+  StepFrames(1);
+  EXPECT_TRUE(log().Contains(LogLevel::Warning, kNothingToBuild));
+  EXPECT_FALSE(NavMesh::building());
 }
 
 TEST_F(Nav, ASceneUnloadDropsARunningBackgroundBuild) {
@@ -188,6 +205,7 @@ TEST_F(Nav, ASceneUnloadDropsARunningBackgroundBuild) {
   });
   world().RegisterScene("Empty", [](World&) {});
   world().LoadScene("City");
+  StepFrames(2);  // the geometry is collected and the worker started in the second frame
   EXPECT_TRUE(NavMesh::building());
   EXPECT_FALSE(NavMesh::available());
   world().LoadScene("Empty");

@@ -92,9 +92,9 @@ TEST_F(UiTest, AFullAtlasStartsAfresh) {
   big.SetText(all);
   auto& bold = world().Instantiate(big, &canvas.gameObject());
   bold.bold = true;  // far more big glyphs than the atlas holds
-  std::uint64_t generation = ui_detail::AtlasCache::Get().generation();
+  std::uint64_t generation = ui().atlasCache().generation();
   ui().BuildDrawList();
-  EXPECT_GT(ui_detail::AtlasCache::Get().generation(), generation);
+  EXPECT_GT(ui().atlasCache().generation(), generation);
   // Once the huge text is gone, everything fits again and draws whole.
   big.fontSize = 40;
   bold.gameObject().SetActive(false);

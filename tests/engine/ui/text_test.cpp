@@ -47,7 +47,7 @@ TEST(RichText, Parsing) {
 }
 
 TEST(Text, RealFontMetricsWithCyrillic) {
-  Font& f = Font::Get(FontFace::Regular);
+  const Font& f = Font::Get(FontFace::Regular);
   ASSERT_TRUE(f.loaded());
   EXPECT_TRUE(f.HasGlyph(U'П'));
   EXPECT_TRUE(f.HasGlyph(U'ё'));

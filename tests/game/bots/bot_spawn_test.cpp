@@ -1,11 +1,13 @@
 // The bot spawner: its limit and pauses, the random dress, the hair colour and
 // the pets.
 #include <map>
+#include <set>
 
 #include "engine/core/random.h"
 #include "engine/render/components.h"
 #include "engine/render/mesh.h"
 #include "game/bots/bot_spawn_manager.h"
+#include "game/pets/pet_animator.h"
 #include "tests/game/bots/bots_fixture.h"
 
 namespace game::testing {
@@ -235,6 +237,64 @@ TEST_F(Spawning, PetsAreShownOnceEachUpToTheDrawnCount) {
   EXPECT_EQ(counts.size(), 3u);
   EXPECT_GT(counts[1], 0);
   EXPECT_GT(counts[3], 0);
+}
+
+TEST_F(Spawning, ShownSlotsGetDifferentCataloguePetsThatAnimate) {
+  struct Case {
+    const char* what;
+    int catalogue;
+    int modelled;
+  };
+  for (const Case& c : {Case{"more kinds than slots", 6, 4}, Case{"fewer kinds than slots", 2, 2},
+                        Case{"no catalogue: slots as they are", 0, 0}}) {
+    SCOPED_TRACE(c.what);
+    auto& s = Spawner(&Template(4));
+    s.petChance = 1;
+    s.allPetsChance = 1;
+    s.minSpawnInterval = s.maxSpawnInterval = 1e6f;
+    const char* bodies[] = {"chick", "cat", "dog", "bee", "owl", "fox"};
+    for (int i = 0; i < c.catalogue; ++i) {
+      PetDef d;
+      d.name = std::string("Pet") + bodies[i];
+      d.body = bodies[i];
+      d.fly = i % 2 == 0;
+      s.petCatalogue.push_back(d);
+    }
+    StepFrames(1);
+    sky::GameObject* bot = Bots().at(0);
+    std::set<std::string> kinds;
+    for (sky::Transform* slot : bot->FindChild("Bot/Pets")->transform().children()) {
+      EXPECT_TRUE(slot->gameObject().activeSelf());
+      for (sky::Transform* pet : slot->children()) {
+        kinds.insert(pet->gameObject().name());
+        EXPECT_TRUE(pet->gameObject().FindChild("Model"));
+        const PetAnimator* animator = pet->gameObject().GetComponent<PetAnimator>();
+        ASSERT_TRUE(animator);
+        EXPECT_EQ(animator->GetBool("Fly"), pet->gameObject().name() == "Petchick" ||
+                                                pet->gameObject().name() == "Petdog" ||
+                                                pet->gameObject().name() == "Petowl");
+      }
+    }
+    EXPECT_EQ(static_cast<int>(kinds.size()), c.modelled);
+    world().Destroy(bot);
+    world().Destroy(&s.gameObject());
+    StepFrames(1);
+  }
+}
+
+TEST_F(Spawning, WithoutATemplateTheBuilderMakesOneAtTheFirstSpawnOnly) {
+  auto& s = Spawner(nullptr);
+  s.minSpawnInterval = s.maxSpawnInterval = 1;
+  int built = 0;
+  s.templateBuilder = [this, &built](sky::World&) -> sky::GameObject& {
+    ++built;
+    return Template();
+  };
+  EXPECT_EQ(built, 0);  // nothing made before the spawner runs
+  StepSeconds(2.5f);
+  EXPECT_EQ(built, 1);
+  EXPECT_EQ(s.currentBots, 3);
+  EXPECT_FALSE(log().Contains(sky::LogLevel::Error, kNoTemplate));
 }
 
 TEST_F(Spawning, MissingPiecesAreLoggedAndSkipped) {

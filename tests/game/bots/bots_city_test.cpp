@@ -37,7 +37,7 @@ class BotsCity : public BotsTest {
 };
 
 TEST_F(BotsCity, TheMeshIsBuiltOffTheFirstFramesAndTheFirstBotComesWithIt) {
-  ASSERT_TRUE(bots.spawner && bots.botTemplate && bots.navMesh);
+  ASSERT_TRUE(bots.spawner && bots.navMesh);
   EXPECT_TRUE(sky::NavMesh::building());
   StepFrames(1);
   EXPECT_FALSE(sky::NavMesh::available());  // the first frame did not wait for it
@@ -104,7 +104,7 @@ void BotsCity::CheckWaypointsOf(const std::vector<std::string>& only) {
         from = wps[i - 1]->transform().position();
       }
       const float rise = wps[i]->transform().position().y - from.y;
-      auto& bot = world().Instantiate(*bots.botTemplate, from, sky::QuatIdentity());
+      auto& bot = world().Instantiate(*bots.spawner->Template(), from, sky::QuatIdentity());
       auto* body = bot.GetComponent<BotController>();
       auto* brain = bot.GetComponent<BotBehavior>();
       brain->initialBonusMin = brain->initialBonusMax = 0;

@@ -141,12 +141,21 @@ TEST_F(Boards, SpendingWinsDropsThePlayerAtTheNextRefresh) {
   EXPECT_EQ(Shown(c)[1].name, "Me");
 }
 
+TEST_F(Boards, TheRowPoolIsMadeAtTheFirstRefreshNotOnTheFirstFrame) {
+  auto& c = Board(LeaderboardType::Wins);
+  world().Frame(0);  // Start, no game time passed: the first refresh is still ahead
+  EXPECT_EQ(c.refreshCount(), 0);
+  EXPECT_TRUE(c.rowPool.empty());
+  c.UpdateLeaderboard();
+  EXPECT_EQ(c.rowPool.size(), static_cast<std::size_t>(LeaderboardController::kPoolSize));
+  EXPECT_EQ(Shown(c).size(), 1u);
+}
+
 TEST_F(Boards, ThePoolGrowsForACrowdAndHidesWhatIsNotNeeded) {
   auto& c = Board(LeaderboardType::Jumps);
   std::vector<BotController*> bots;
   for (int i = 0; i < 24; ++i) bots.push_back(&Scored("B" + std::to_string(i), 0, i, 1, 0));
   StepFrames(1);
-  EXPECT_EQ(c.rowPool.size(), 20u);
   c.UpdateLeaderboard();
   EXPECT_EQ(c.rowPool.size(), 25u);
   EXPECT_EQ(Shown(c).size(), 25u);

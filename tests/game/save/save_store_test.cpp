@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <random>
 
+#include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "game/save/save_data.h"
 #include "game/save/save_store.h"
@@ -67,6 +68,22 @@ TEST_F(SaveStoreTest, AFailingWriteLeavesTheOldFilesAndSaysWhereAndWhy) {
     EXPECT_FALSE(Exists(store.tempPath()));
     EXPECT_EQ(store.Read().data.wins, 2);
   }
+}
+
+// The save's file goes through the engine's one atomic write (and its faults).
+TEST_F(SaveStoreTest, WritesGoThroughTheEnginesAtomicFileWrite) {
+  ASSERT_TRUE(store.Write(SaveWithWins(1)).ok);
+  sky::detail::SetWriteFaultForTesting(sky::detail::WriteFault::FolderSyncUnsupported);
+  auto unsynced = store.Write(SaveWithWins(2));
+  sky::detail::SetWriteFaultForTesting(sky::detail::WriteFault::Open);
+  auto refused = store.Write(SaveWithWins(3));
+  sky::detail::SetWriteFaultForTesting(sky::detail::WriteFault::None);
+  EXPECT_TRUE(unsynced.ok) << "a folder that cannot be synced is no failure: " << unsynced.message();
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.error, EACCES);
+  EXPECT_EQ(refused.path, store.tempPath());
+  EXPECT_EQ(store.Read().data.wins, 2);
+  EXPECT_EQ(ReadFile(store.backupPath()), SaveWithWins(1));
 }
 
 // A real disk-full: the file size limit stops the write half-way.

@@ -1,8 +1,0 @@
-#include "engine/core/object.h"
-
-namespace sky::detail {
-CloneContext*& CloneContext::Current() {
-  static CloneContext* current = nullptr;
-  return current;
-}
-}  // namespace sky::detail

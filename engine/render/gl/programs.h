@@ -1,0 +1,69 @@
+#pragma once
+// The renderer's GL programs. Each is linked once and every uniform location
+// it uses is resolved right after the link, so a draw never looks a name up.
+// Internal to the renderer: needs a current GL context.
+#include <string>
+
+#include "engine/render/gl/gl_handle.h"
+#include "engine/render/shaders.h"
+
+namespace sky::gl {
+
+// Compiles and links `source` (with the GLSL 3.30 or ES 3.00 header); false
+// with the compiler's or linker's log in `error` on failure.
+bool LinkProgram(Program& out, const shaders::Program& source, bool gles, std::string* error);
+
+// Lit, unlit, façade and transparent objects (one program, a mode switch).
+struct SurfaceProgram {
+  Program program;
+  GLint viewProj = -1, lightViewProj = -1, shadowNormalOffset = -1, shadowDepthBias = -1, cascades = -1;
+  GLint sunDir = -1, sunColor = -1, ambientSky = -1, ambientGround = -1, cameraPos = -1;
+  GLint fogColor = -1, fogDensity = -1, skyHorizon = -1;
+  GLint shadows = -1, shadowStrength = -1, shadowTexel = -1, shadowMap = -1;
+  GLint mainTex = -1, mode = -1, hasTexture = -1;
+  bool Link(bool gles, std::string* error);
+};
+
+struct ShadowProgram {
+  Program program;
+  GLint lightViewProj = -1;
+  bool Link(bool gles, std::string* error);
+};
+
+struct SkyProgram {
+  Program program;
+  GLint invViewProj = -1, top = -1, horizon = -1, bottom = -1, exposure = -1;
+  GLint sunDir = -1, sunColor = -1, hasSun = -1;
+  bool Link(bool gles, std::string* error);
+};
+
+struct ParticleProgram {
+  Program program;
+  GLint viewProj = -1;
+  bool Link(bool gles, std::string* error);
+};
+
+struct UiProgram {
+  Program program;
+  GLint screen = -1, texture = -1, atlasVScale = -1, depth = -1, mode = -1;
+  bool Link(bool gles, std::string* error);
+};
+
+struct PostProgram {
+  Program program;
+  GLint frame = -1, texel = -1, fxaa = -1;
+  bool Link(bool gles, std::string* error);
+};
+
+struct Programs {
+  SurfaceProgram surface;
+  ShadowProgram shadow;
+  SkyProgram sky;
+  ParticleProgram particle;
+  UiProgram ui;
+  PostProgram post;
+  // All of them; false with the first failure's reason.
+  bool LinkAll(bool gles, std::string* error);
+};
+
+}  // namespace sky::gl

@@ -1,0 +1,42 @@
+#pragma once
+// The UI pass: the UI's draw list over (or, for world-space canvases, into)
+// the frame, with the glyph atlas uploaded as far down as it holds glyphs.
+// Internal to the renderer: needs a current GL context.
+#include <cstdint>
+
+#include "engine/core/ui_draw.h"
+#include "engine/render/gl/gpu_cache.h"
+#include "engine/render/gl/programs.h"
+#include "engine/render/renderer.h"
+
+namespace sky::gl {
+
+class UiPass {
+ public:
+  // Which batches a pass draws: all of them, only the world-space ones (into
+  // the scene before the post pass, against its depth), or only the rest.
+  enum class Part { All, WorldSpace, ScreenSpace };
+
+  UiPass(const UiProgram& program, const RenderTextureCache& renderTextures);
+
+  void SetStats(RenderStats* stats) { stats_ = stats; }
+  // Into the bound framebuffer; `w`×`h` is its size, the list's coordinates
+  // scale to it. `depth`: whether the target holds the scene's depth.
+  void Draw(const UiDrawList& list, const UiAtlas* atlas, int w, int h, bool depth, Part part = Part::All);
+
+ private:
+  void UploadAtlas(const UiAtlas* atlas);
+  float AtlasVScale() const;
+
+  const UiProgram& program_;
+  const RenderTextureCache& renderTextures_;
+  RenderStats* stats_ = nullptr;
+  VertexArray vao_;
+  Buffer vbo_, ibo_;
+  Texture atlasTex_;
+  std::uint64_t atlasVersion_ = ~0ull;
+  int atlasW_ = 0, atlasH_ = 0;
+  int atlasTexH_ = 0;  // rows of the atlas texture (the used part of atlasH_)
+};
+
+}  // namespace sky::gl
