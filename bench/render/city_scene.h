@@ -3,12 +3,13 @@
 // character, the sun and a third-person camera: what the game draws each frame.
 #include "engine/core/world.h"
 #include "engine/render/render.h"
+#include "game/city/facade_shader.h"
 
 namespace sky::bench {
 
 inline void BuildCity(World& world, int buildings = 500) {
   auto box = Mesh::Primitive(PrimitiveType::Box);
-  auto facade = Material::Create(ShaderKind::Facade);
+  auto facade = game::NewFacadeMaterial();
   const Color palette[] = {Color::Hex(0xF2C49B), Color::Hex(0xA8C8F0), Color::Hex(0xF4A6B8), Color::Hex(0xB8E0C8),
                            Color::Hex(0xFFE08A), Color::Hex(0xC9B8F0), Color::Hex(0xF0F0F0)};
   std::uint32_t seed = 12345;

@@ -56,21 +56,10 @@ void FillCache(const MeshRenderer& r, const Material& m) {
   c.color = Linear(m.GetColor("_Color"));
   Color e = m.GetColor("_EmissionColor");
   c.emission = Vec4(e.r, e.g, e.b, 0);
-  if (m.kind() == ShaderKind::Facade) {
-    float ww = m.HasProperty("_WindowWidth") ? m.GetFloat("_WindowWidth") : 2.4f;
-    float fh = m.HasProperty("_FloorHeight") ? m.GetFloat("_FloorHeight") : 3.2f;
-    // The lit-window colour travels packed into one float: 8 bits a channel are
-    // exact in a float's 24-bit mantissa.
-    Color lit = m.HasProperty("_LitWindowColor") ? m.GetColor("_LitWindowColor") : Color(1.0f, 0.85f, 0.55f, 1);
-    auto b8 = [](float v) { return static_cast<float>(static_cast<int>(Clamp01(v) * 255.0f + 0.5f)); };
-    float packed = b8(lit.r) * 65536.0f + b8(lit.g) * 256.0f + b8(lit.b);
-    c.extra = Vec4(std::max(ww, 0.2f), std::max(fh, 0.2f), 0, packed);
-    Color w = m.HasProperty("_WindowColor") ? m.GetColor("_WindowColor") : Color(0.62f, 0.8f, 0.95f, 1);
-    c.extra2 = Vec4(w.r, w.g, w.b, m.HasProperty("_LitFraction") ? m.GetFloat("_LitFraction") : 0.12f);
-  } else {
-    c.extra = Vec4(0);
-    c.extra2 = Vec4(0);
-  }
+  c.extra = Vec4(0);
+  c.extra2 = Vec4(0);
+  const SurfaceVariant* v = m.kind() == ShaderKind::Lit ? m.variant().get() : nullptr;
+  if (v && v->instanceValues) v->instanceValues(m, c.extra, c.extra2);
 }
 
 const Material& DefaultMaterial() {
@@ -241,14 +230,26 @@ void FrameBuilder::Build(World& world, const Camera& camera, int width, int heig
     const auto& c = r->cache_;
     InstanceData inst{model, c.color, c.emission, c.extra, c.extra2};
     inst.emission.w = r->receiveShadows ? 1.0f : 0.0f;
-    if (kind == ShaderKind::Facade) inst.extra.z = Seed(go.instanceId());
+    const SurfaceVariant* variant = kind == ShaderKind::Lit ? m.variant().get() : nullptr;
+    const std::shared_ptr<const SurfaceVariant>* variantRef = variant ? &m.variant() : nullptr;
+    if (variant && variant->objectSeed) inst.extra.z = Seed(go.instanceId());
     auto index = static_cast<std::uint32_t>(out.instances.size());
     out.instances.push_back(inst);
     int tex = (kind == ShaderKind::Unlit || kind == ShaderKind::Transparent) ? m.mainTexture : 0;
-    std::uint64_t key = (static_cast<std::uint64_t>(kind) << 60) |
-                        (static_cast<std::uint64_t>(tex & 0xFFF) << 48) | (r->mesh->id() & 0xFFFFFFFFFFFFull);
+    // Lit, unlit, variants, transparent, particles; a variant's batches take
+    // its place among the variants where other kinds keep their texture.
+    std::uint64_t order = 0, slot = static_cast<std::uint64_t>(tex & 0xFFF);
+    switch (kind) {
+      case ShaderKind::Lit: order = variant ? 2 : 0; break;
+      case ShaderKind::Unlit: order = 1; break;
+      case ShaderKind::Sky: order = 3; break;
+      case ShaderKind::Transparent: order = 4; break;
+      case ShaderKind::Particle: order = 5; break;
+    }
+    if (variant) slot = VariantSlot(variant) & 0xFFF;
+    std::uint64_t key = (order << 60) | (slot << 48) | (r->mesh->id() & 0xFFFFFFFFFFFFull);
     float depth = (view * Vec4(wb.center, 1)).z;
-    Entry e{key, depth, r->mesh.get(), &r->mesh, tex, kind, index};
+    Entry e{key, depth, r->mesh.get(), &r->mesh, tex, kind, variantRef, index};
     if (visible) entries_.push_back(e);
     if (caster) {
       e.key = r->mesh->id();
@@ -297,6 +298,7 @@ void FrameBuilder::Build(World& world, const Camera& camera, int width, int heig
         DrawBatch b;
         b.mesh = *e.meshRef;
         b.kind = e.kind;
+        if (e.variant) b.variant = *e.variant;
         b.texture = e.texture;
         b.firstInstance = static_cast<std::uint32_t>(scratch_.size());
         batches.push_back(std::move(b));
@@ -348,6 +350,13 @@ void FrameBuilder::Build(World& world, const Camera& camera, int width, int heig
         ++out.alphaParticleQuads;
     }
   }
+}
+
+std::uint64_t FrameBuilder::VariantSlot(const SurfaceVariant* v) {
+  for (std::size_t i = 0; i < variants_.size(); ++i)
+    if (variants_[i] == v) return i;
+  variants_.push_back(v);
+  return variants_.size() - 1;
 }
 
 }  // namespace sky

@@ -22,14 +22,15 @@ struct InstanceData {
   Mat4 model;
   Vec4 color;     // "_Color" (display colour, alpha = opacity)
   Vec4 emission;  // "_EmissionColor" rgb; a = receives shadows (1/0)
-  Vec4 extra;     // Facade: window width, floor height, per-building seed, "_LitWindowColor" packed 0xRRGGBB
-  Vec4 extra2;    // Facade: "_WindowColor" rgb, "_LitFraction"
+  Vec4 extra;     // a surface variant's per-instance values (SurfaceVariant::instanceValues)
+  Vec4 extra2;
 };
 static_assert(sizeof(InstanceData) == 32 * sizeof(float));
 
 struct DrawBatch {
   std::shared_ptr<Mesh> mesh;
   ShaderKind kind = ShaderKind::Lit;
+  std::shared_ptr<const SurfaceVariant> variant;  // a lit batch's surface variant, or null
   int texture = 0;  // RenderTexture id or 0
   std::uint32_t firstInstance = 0;
   std::uint32_t instanceCount = 0;
@@ -74,7 +75,7 @@ struct FramePacket {
   float fogDensity = 0;
 
   std::vector<InstanceData> instances;
-  std::vector<DrawBatch> opaque;       // grouped: one batch per mesh × kind × texture
+  std::vector<DrawBatch> opaque;       // grouped: one batch per mesh × kind (variant) × texture
   std::vector<DrawBatch> transparent;  // back to front
   std::vector<DrawBatch> shadowCasters;  // every caster of any cascade
   // What each cascade draws: only the casters its light box reaches.
@@ -106,6 +107,7 @@ class FrameBuilder {
     std::shared_ptr<Mesh> const* meshRef;
     int texture;
     ShaderKind kind;
+    const std::shared_ptr<const SurfaceVariant>* variant;  // the material's, null for none
     std::uint32_t instance;
     std::uint32_t cascades = 0;  // shadow casters: a bit per cascade that sees it
   };
@@ -114,6 +116,9 @@ class FrameBuilder {
   std::vector<Entry> groupScratch_;
   std::vector<InstanceData> scratch_;
   std::vector<std::pair<float, int>> particleOrder_;
+  // Surface variants seen so far, in order: a variant's place is part of its batches' key.
+  std::vector<const SurfaceVariant*> variants_;
+  std::uint64_t VariantSlot(const SurfaceVariant* v);
 };
 
 }  // namespace sky

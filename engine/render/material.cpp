@@ -13,13 +13,6 @@ Material::Material(ShaderKind kind) : kind_(kind), version_(NextVersion()) {
   colors_["_Color"] = Color::White();
   colors_["_EmissionColor"] = Color(0, 0, 0, 1);
   switch (kind) {
-    case ShaderKind::Facade:
-      colors_["_WindowColor"] = Color(0.62f, 0.80f, 0.95f, 1);
-      colors_["_LitWindowColor"] = Color(1.0f, 0.88f, 0.55f, 1);
-      floats_["_WindowWidth"] = 2.4f;
-      floats_["_FloorHeight"] = 3.2f;
-      floats_["_LitFraction"] = 0.12f;
-      break;
     case ShaderKind::Sky:
       colors_["_TopColor"] = Color(0.24f, 0.52f, 0.94f, 1);
       colors_["_HorizonColor"] = Color(0.72f, 0.88f, 1.0f, 1);
@@ -31,6 +24,17 @@ Material::Material(ShaderKind kind) : kind_(kind), version_(NextVersion()) {
 }
 
 std::shared_ptr<Material> Material::Create(ShaderKind kind) { return std::make_shared<Material>(kind); }
+
+Material::Material(std::shared_ptr<const SurfaceVariant> variant) : Material(ShaderKind::Lit) {
+  variant_ = std::move(variant);
+  if (!variant_) return;
+  for (const auto& [name, c] : variant_->colors) colors_[name] = c;
+  for (const auto& [name, v] : variant_->floats) floats_[name] = v;
+}
+
+std::shared_ptr<Material> Material::Create(std::shared_ptr<const SurfaceVariant> variant) {
+  return std::make_shared<Material>(std::move(variant));
+}
 
 std::shared_ptr<Material> Material::Clone() const {
   auto m = std::make_shared<Material>(*this);

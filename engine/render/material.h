@@ -4,8 +4,7 @@
 // Properties every kind understands:
 //   "_Color"          base colour (alpha is opacity for Transparent/Particle)
 //   "_EmissionColor"  added light, not shadowed (black by default)
-// Facade:      "_WindowColor" (glass), "_LitWindowColor" (windows lit from inside),
-//              "_WindowWidth", "_FloorHeight" (metres), "_LitFraction" (0..1)
+// A surface variant (engine/render/surface_variant.h) adds its own properties.
 // Sky:         "_TopColor", "_HorizonColor", "_BottomColor", "_Exposure" (1 = as set)
 // Text:        "_FaceColor" (kept for the UI's world labels)
 // Unknown names are stored and read back like any other.
@@ -16,19 +15,25 @@
 #include <string_view>
 
 #include "engine/core/color.h"
+#include "engine/render/surface_variant.h"
 
 namespace sky {
 
-enum class ShaderKind { Lit, Unlit, Facade, Sky, Transparent, Particle };
+enum class ShaderKind { Lit, Unlit, Sky, Transparent, Particle };
 
 class Material {
  public:
   explicit Material(ShaderKind kind = ShaderKind::Lit);
   static std::shared_ptr<Material> Create(ShaderKind kind = ShaderKind::Lit);
+  // A lit material drawn with `variant`, starting with the variant's properties.
+  explicit Material(std::shared_ptr<const SurfaceVariant> variant);
+  static std::shared_ptr<Material> Create(std::shared_ptr<const SurfaceVariant> variant);
   // An independent copy (same kind and properties).
   std::shared_ptr<Material> Clone() const;
 
   ShaderKind kind() const { return kind_; }
+  // The surface variant of a lit material, or null.
+  const std::shared_ptr<const SurfaceVariant>& variant() const { return variant_; }
   void SetKind(ShaderKind kind) {
     kind_ = kind;
     version_ = NextVersion();
@@ -56,6 +61,7 @@ class Material {
  private:
   static std::uint64_t NextVersion();
   ShaderKind kind_;
+  std::shared_ptr<const SurfaceVariant> variant_;
   std::map<std::string, Color, std::less<>> colors_;
   std::map<std::string, float, std::less<>> floats_;
   std::uint64_t version_;

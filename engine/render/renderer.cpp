@@ -43,7 +43,8 @@ struct Renderer::Impl {
   std::unique_ptr<gl::ScenePass> scenePass;
   std::unique_ptr<gl::UiPass> uiPass;
   FrameBuilder builder;
-  FramePacket packet;
+  FramePacket packet;         // the main camera's
+  FramePacket texturePacket;  // a render-texture camera's
   bool haveFrame = false;
   int frameCounter = 0;
 
@@ -104,8 +105,8 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererOptions
   m.software = rendererName.find("llvmpipe") != std::string::npos || rendererName.find("softpipe") != std::string::npos ||
                rendererName.find("SwiftShader") != std::string::npos;
   m.gles = window.gles();
-  if (!m.programs.LinkAll(m.gles, error)) return nullptr;
-  m.scenePass = std::make_unique<gl::ScenePass>(m.programs, m.meshes, m.renderTextures, m.shadowMap);
+  if (!m.programs.LinkFirst(m.gles, error)) return nullptr;
+  m.scenePass = std::make_unique<gl::ScenePass>(m.programs, m.gles, m.meshes, m.renderTextures, m.shadowMap);
   m.uiPass = std::make_unique<gl::UiPass>(m.programs.ui, m.renderTextures);
   m.SetStats(&r->stats_);
   m.profile = m.ProfileOf(RenderQuality::Medium);
@@ -118,6 +119,8 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
   Impl& m = *impl_;
   stats_ = RenderStats{};
   m.SetStats(&stats_);
+  // What the first frame did not need is compiled once that frame is on screen.
+  if (m.frameCounter == 1) m.programs.LinkRest(m.gles);
   int w = std::max(window_.width(), 1), h = std::max(window_.height(), 1);
   Screen::SetSize(w, h);
   RenderRegistry& reg = world.System<RenderRegistry>();
@@ -162,26 +165,6 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
   height_ = h;
   double buildSeconds = 0;
 
-  // Cameras drawing into render textures first, so the main view and the UI can show them.
-  for (Camera* cam : reg.cameras) {
-    if (!cam->isActiveAndEnabled() || cam->targetTexture == 0) continue;
-    int tw = 0, th = 0;
-    if (!RenderTexture::Size(cam->targetTexture, tw, th)) continue;
-    gl::GpuRenderTexture& rt = m.renderTextures[cam->targetTexture];
-    std::uint64_t gen = RenderTexture::Generation(cam->targetTexture);
-    if (rt.generation != gen || !rt.target.fbo) {
-      rt.target.Make(tw, th, 0, true);
-      rt.generation = gen;
-    }
-    auto b0 = std::chrono::steady_clock::now();
-    m.builder.Build(world, *cam, tw, th, false, m.packet);
-    buildSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - b0).count();
-    m.scenePass->Scene(m.packet, rt.target.fbo.get(), tw, th, false, rt.target.color(), false);
-    rt.drawn = true;
-  }
-  // Textures whose ids were released.
-  m.renderTextures.PurgeReleased();
-
   Camera* main = nullptr;
   for (Camera* c : reg.cameras) {
     if (!c->isActiveAndEnabled() || !c->CompareTag("MainCamera") || c->targetTexture != 0) continue;
@@ -193,14 +176,51 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
         main = c;
         break;
       }
+  if (main) {
+    auto b0 = std::chrono::steady_clock::now();
+    m.builder.Build(world, *main, rw, rh, true, m.packet);
+    buildSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - b0).count();
+  }
+
+  // Cameras drawing into render textures first, so the main view and the UI
+  // can show them. The very first frame draws only the textures it shows: the
+  // rest (the shop's and the pet lists' pictures) wait until it is on screen,
+  // so a first start does not wait for their shader pipelines.
+  const bool firstFrame = m.frameCounter == 0;
+  auto shown = [&](int id) {
+    for (const DrawBatch& b : m.packet.opaque)
+      if (b.texture == id) return true;
+    for (const DrawBatch& b : m.packet.transparent)
+      if (b.texture == id) return true;
+    if (ui)
+      for (const UiDrawBatch& b : ui->batches)
+        if (static_cast<int>(b.texture) == id) return true;
+    return false;
+  };
+  for (Camera* cam : reg.cameras) {
+    if (!cam->isActiveAndEnabled() || cam->targetTexture == 0) continue;
+    if (firstFrame && !shown(cam->targetTexture)) continue;
+    int tw = 0, th = 0;
+    if (!RenderTexture::Size(cam->targetTexture, tw, th)) continue;
+    gl::GpuRenderTexture& rt = m.renderTextures[cam->targetTexture];
+    std::uint64_t gen = RenderTexture::Generation(cam->targetTexture);
+    if (rt.generation != gen || !rt.target.fbo) {
+      rt.target.Make(tw, th, 0, true);
+      rt.generation = gen;
+    }
+    auto b0 = std::chrono::steady_clock::now();
+    m.builder.Build(world, *cam, tw, th, false, m.texturePacket);
+    buildSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - b0).count();
+    m.scenePass->Scene(m.texturePacket, rt.target.fbo.get(), tw, th, false, rt.target.color(), false);
+    rt.drawn = true;
+  }
+  // Textures whose ids were released.
+  m.renderTextures.PurgeReleased();
 
   const GLuint frameFbo = direct ? 0 : m.resolve.fbo.get();  // where the finished frame (UI included) ends up
   const GLuint afterScene = post ? m.postIn.fbo.get() : frameFbo;  // the single-sampled scene
   GLuint sceneFbo = m.scene.fbo ? m.scene.fbo.get() : afterScene;
   if (main) {
-    auto b0 = std::chrono::steady_clock::now();
-    m.builder.Build(world, *main, rw, rh, true, m.packet);
-    buildSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - b0).count();
     if (m.packet.shadows) m.scenePass->Shadows(m.packet);
     m.scenePass->Scene(m.packet, sceneFbo, rw, rh, m.packet.shadows, 0, m.packet.shadows);
     stats_.instances = 0;

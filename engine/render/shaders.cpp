@@ -10,6 +10,10 @@ std::string WithHeader(const char* body, bool gles, bool fragment) {
   return s;
 }
 
+std::string SurfaceFragmentWithDetail(const std::string& detailGlsl) {
+  return std::string("#define SURFACE_DETAIL 1\n") + kSurface.fragment + "\n" + detailGlsl + "\n";
+}
+
 namespace {
 
 const char* kSurfaceVS = R"(
@@ -39,8 +43,8 @@ flat out vec4 vExtra2;
 out vec4 vShadowPos0;
 out vec4 vShadowPos1;
 out vec4 vShadowPos2;
-out vec3 vFacadePos;
-flat out vec3 vFacadeSize;
+out vec3 vLocalPos;
+flat out vec3 vObjectSize;
 out vec3 vLocalNormal;
 
 void main() {
@@ -59,8 +63,8 @@ void main() {
   vShadowPos0 = uLightViewProj[0] * vec4(world.xyz + n * uShadowNormalOffset.x, 1.0);
   vShadowPos1 = uLightViewProj[1] * vec4(world.xyz + n * uShadowNormalOffset.y, 1.0);
   vShadowPos2 = uLightViewProj[2] * vec4(world.xyz + n * uShadowNormalOffset.z, 1.0);
-  vFacadePos = (aPosition + vec3(0.5)) * scale;
-  vFacadeSize = scale;
+  vLocalPos = (aPosition + vec3(0.5)) * scale;
+  vObjectSize = scale;
   vLocalNormal = aNormal;
   gl_Position = uViewProj * world;
 }
@@ -77,11 +81,11 @@ flat in vec4 vExtra2;
 in vec4 vShadowPos0;
 in vec4 vShadowPos1;
 in vec4 vShadowPos2;
-in vec3 vFacadePos;
-flat in vec3 vFacadeSize;
+in vec3 vLocalPos;
+flat in vec3 vObjectSize;
 in vec3 vLocalNormal;
 
-uniform int uMode;            // 0 lit, 1 unlit, 2 facade, 3 transparent
+uniform int uMode;            // 0 lit, 1 unlit, 3 transparent (a surface variant draws as lit)
 uniform vec3 uSunDir;         // the way the light travels
 uniform vec3 uSunColor;       // linear, times intensity
 uniform vec3 uAmbientSky;     // linear
@@ -100,6 +104,18 @@ uniform int uHasTexture;
 uniform sampler2D uMainTex;
 
 layout(location = 0) out vec4 oColor;
+
+// What a surface variant's detail changes (engine/render/surface_variant.h).
+struct SurfaceDetail {
+  vec3 albedo;
+  vec3 n;
+  vec3 v;
+  float glass;
+  vec3 glassColor;
+};
+#ifdef SURFACE_DETAIL
+void surfaceDetail(inout SurfaceDetail d);
+#endif
 
 // Gamma 2: close to sRGB and much cheaper than pow on software rasterisers.
 vec3 toLinear(vec3 c) { return c * c; }
@@ -128,19 +144,28 @@ float cascadeShadow(vec3 p, float layer, float bias) {
 
 // The nearest cascade that holds the point (two texels in from its edge, so
 // the filter never reads the next one); the last fades out at its border.
+// The cascade is chosen first and sampled at one place in the code: a
+// software rasteriser compiles every texture() call site into its own long
+// filtering code, so one site instead of three keeps the first start short.
 float shadowFactor() {
   float margin = 2.0 * uShadowTexel;
   vec3 p0 = vShadowPos0.xyz / vShadowPos0.w * 0.5 + 0.5;
-  if (inside(p0) > margin) return cascadeShadow(p0, 0.0, uShadowDepthBias.x);
   vec3 p1 = vShadowPos1.xyz / vShadowPos1.w * 0.5 + 0.5;
-  if (uCascades > 1 && inside(p1) > margin) {
-    float s = cascadeShadow(p1, 1.0, uShadowDepthBias.y);
-    return uCascades == 2 ? mix(1.0, s, smoothstep(margin, 0.06, inside(p1))) : s;
-  }
   vec3 p2 = vShadowPos2.xyz / vShadowPos2.w * 0.5 + 0.5;
-  if (uCascades > 2 && inside(p2) > margin)
-    return mix(1.0, cascadeShadow(p2, 2.0, uShadowDepthBias.z), smoothstep(margin, 0.06, inside(p2)));
-  return 1.0;
+  vec3 p;
+  float layer, bias, fade;  // fade < 0: the shadow as sampled
+  if (inside(p0) > margin) {
+    p = p0; layer = 0.0; bias = uShadowDepthBias.x; fade = -1.0;
+  } else if (uCascades > 1 && inside(p1) > margin) {
+    p = p1; layer = 1.0; bias = uShadowDepthBias.y;
+    fade = uCascades == 2 ? smoothstep(margin, 0.06, inside(p1)) : -1.0;
+  } else if (uCascades > 2 && inside(p2) > margin) {
+    p = p2; layer = 2.0; bias = uShadowDepthBias.z; fade = smoothstep(margin, 0.06, inside(p2));
+  } else {
+    return 1.0;
+  }
+  float s = cascadeShadow(p, layer, bias);
+  return fade < 0.0 ? s : mix(1.0, s, fade);
 }
 
 vec3 applyFog(vec3 c) {
@@ -169,52 +194,13 @@ void main() {
 
   float glass = 0.0;
   vec3 glassColor = vec3(0.0);
-  if (uMode == 2) {
-    vec3 an = abs(vLocalNormal);
-    if (an.y < 0.5) {
-      bool alongZ = an.x > an.z;
-      float faceWidth = alongZ ? vFacadeSize.z : vFacadeSize.x;
-      float u = alongZ ? vFacadePos.z : vFacadePos.x;
-      float ww = vExtra.x, fh = vExtra.y;
-      float columns = max(floor(faceWidth / ww + 0.01), 1.0);
-      float cw = faceWidth / columns;
-      vec2 cell = vec2(u / cw, vFacadePos.y / fh);
-      vec2 id = floor(cell);
-      vec2 f = fract(cell);
-      vec2 fw = max(fwidth(cell), vec2(1e-4));
-      float mx = smoothstep(0.17 - fw.x, 0.17 + fw.x, f.x) * (1.0 - smoothstep(0.83 - fw.x, 0.83 + fw.x, f.x));
-      float my = smoothstep(0.24 - fw.y, 0.24 + fw.y, f.y) * (1.0 - smoothstep(0.86 - fw.y, 0.86 + fw.y, f.y));
-      float floors = floor(vFacadeSize.y / fh + 0.01);
-      float inside = step(0.5, id.y) * step(id.y, floors - 1.5) * step(0.0, id.x) * step(id.x, columns - 0.5);
-      glass = mx * my * inside;
-      // far away or at grazing angles the grid would shimmer: blend to its average
-      float far = smoothstep(0.2, 0.5, max(fw.x, fw.y));
-      glass = mix(glass, 0.33 * inside, far);
-      // which face: thresholds, not sign(), since interpolated zeros come out as ±tiny
-      vec3 axis = step(vec3(0.5), vLocalNormal) - step(vec3(0.5), -vLocalNormal);
-      float face = dot(axis, vec3(1.0, 2.0, 3.0));
-      // the seed is a whole number; rounding removes interpolation noise the hash would amplify
-      float h = hash12(id + vec2(floor(vExtra.z + 0.5), floor(face + 0.5) * 17.0));
-      vec3 tint = toLinear(vExtra2.rgb);
-      float sky = 0.35 + 0.45 * f.y;  // the sky reflected brighter towards the top of each pane
-      glassColor = mix(tint * (0.55 + 0.25 * h), uSkyHorizon, sky * 0.45);
-      glassColor += uSunColor * 0.06 * max(dot(reflect(-v, n), -uSunDir), 0.0);
-      float litBits = floor(vExtra.w + 0.5);
-      vec3 litColor = vec3(floor(litBits / 65536.0), mod(floor(litBits / 256.0), 256.0), mod(litBits, 256.0)) / 255.0;
-      if (h < vExtra2.a) glassColor = mix(glassColor, toLinear(litColor), 0.9 * (1.0 - far));
-      // a thin darker band along each floor line
-      float band = 1.0 - 0.10 * (1.0 - smoothstep(0.0, 0.05 + fw.y, f.y)) * inside;
-      // a touch darker towards the street, a lighter cornice under the roof
-      albedo *= band * mix(0.78, 1.0, smoothstep(0.0, 8.0, vFacadePos.y));
-      float cornice = smoothstep(0.45, 0.3, vFacadeSize.y - vFacadePos.y);
-      albedo = mix(albedo, min(albedo * 1.35 + 0.05, vec3(1.0)), cornice);
-    } else {
-      // roofs: a parapet rim around a slightly darker deck
-      vec2 fromEdge = min(vFacadePos.xz, vFacadeSize.xz - vFacadePos.xz);
-      float rim = 1.0 - smoothstep(0.35, 0.5, min(fromEdge.x, fromEdge.y));
-      albedo *= mix(0.86, 1.08, rim);
-    }
-  }
+#ifdef SURFACE_DETAIL
+  SurfaceDetail detail = SurfaceDetail(albedo, n, v, 0.0, vec3(0.0));
+  surfaceDetail(detail);
+  albedo = detail.albedo;
+  glass = detail.glass;
+  glassColor = detail.glassColor;
+#endif
 
   float ndl = dot(n, -uSunDir);
   float wrap = clamp((ndl + 0.2) / 1.2, 0.0, 1.0);
@@ -354,12 +340,11 @@ uniform sampler2D uTexture;
 uniform int uMode;  // 0: coverage atlas, 1: colour texture drawn by a camera (rows bottom up)
 uniform float uAtlasVScale;  // the atlas texture holds only its used top rows
 layout(location = 0) out vec4 oColor;
+// One texture() call site for both kinds (see shadowFactor in the surface shader).
 void main() {
-  if (uMode == 0) {
-    oColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vec2(vUV.x, vUV.y * uAtlasVScale)).r);
-  } else {
-    oColor = texture(uTexture, vec2(vUV.x, 1.0 - vUV.y)) * vColor;
-  }
+  vec2 uv = uMode == 0 ? vec2(vUV.x, vUV.y * uAtlasVScale) : vec2(vUV.x, 1.0 - vUV.y);
+  vec4 t = texture(uTexture, uv);
+  oColor = uMode == 0 ? vec4(vColor.rgb, vColor.a * t.r) : t * vColor;
 }
 )";
 

@@ -11,7 +11,8 @@ struct Program {
   const char* fragment;
 };
 
-// Scene objects (Lit, Unlit, Facade, Transparent share one program with a mode switch).
+// Scene objects (Lit, Unlit, Transparent share one program with a mode switch;
+// each surface variant is this program with its detail compiled in).
 extern const Program kSurface;
 extern const Program kShadow;
 extern const Program kSky;
@@ -22,5 +23,7 @@ extern const Program kPost;
 
 // The body with the version line and default precisions in front.
 std::string WithHeader(const char* body, bool gles, bool fragment);
+// kSurface's fragment body with a surface variant's detail function compiled in.
+std::string SurfaceFragmentWithDetail(const std::string& detailGlsl);
 
 }  // namespace sky::shaders

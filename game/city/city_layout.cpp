@@ -40,6 +40,8 @@ BuildingDef ReadBuilding(const Json& j) {
   Opt(j, "size", [&](const Json& v) { b.size = V2(v); });
   Opt(j, "height", [&](const Json& v) { b.height = v.get<float>(); });
   Opt(j, "color", [&](const Json& v) { b.color = Col(v); });
+  Opt(j, "ledgeColor", [&](const Json& v) { b.ledgeColor = Col(v); });
+  Opt(j, "trimColor", [&](const Json& v) { b.trimColor = Col(v); });
   Opt(j, "skyscraper", [&](const Json& v) { b.skyscraper = v.get<bool>(); });
   Opt(j, "ledgeEvery", [&](const Json& v) { b.ledgeEvery = v.get<float>(); });
   Opt(j, "ledgeWidth", [&](const Json& v) { b.ledgeWidth = v.get<float>(); });

@@ -27,7 +27,11 @@ struct BuildingDef {
   sky::Vec2 position{0};  // footprint centre (x, z)
   sky::Vec2 size{20};     // footprint (x, z)
   float height = 25;
-  sky::Color color{0.7f, 0.7f, 0.75f};
+  sky::Color color{0.7f, 0.7f, 0.75f};  // the façade
+  // Each tower's own scheme: the balcony slabs and the trim that marks them
+  // (the rim under each slab and the band on the wall behind it).
+  sky::Color ledgeColor = sky::Color::Hex(0xFFF1D0);
+  sky::Color trimColor = sky::Color::Hex(0xE07A3F);
   bool skyscraper = true;  // tagged "Skyscraper", with waypoints
   float ledgeEvery = 0;    // > 0: balconies every so many units up one face
   float ledgeWidth = 6, ledgeDepth = 3;

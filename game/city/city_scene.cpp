@@ -4,10 +4,13 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "engine/core/log.h"
 #include "game/city/character.h"
+#include "game/city/contact_shadow.h"
 #include "game/city/controls.h"
+#include "game/city/facade_shader.h"
 #include "game/core/engine_api.h"
 #include "engine/core/state_dump.h"
 #include "game/core/game_layers.h"
@@ -27,19 +30,27 @@ class Palette {
     if (!m) {
       m = sky::Material::Create(kind);
       m->SetColor("_Color", c);
-      if (kind == sky::ShaderKind::Facade) {
-        m->SetColor("_WindowColor", Color::Hex(0x35506E));
-        m->SetColor("_LitWindowColor", Color::Hex(0xFFE9A8));
-        m->SetFloat("_WindowWidth", 2.5f);
-        m->SetFloat("_FloorHeight", 3.2f);
-        m->SetFloat("_LitFraction", 0.15f);
-      }
+    }
+    return m;
+  }
+  // A building wall of colour `c` (game/city/facade_shader.h).
+  std::shared_ptr<sky::Material> Facade(const Color& c) {
+    auto& m = facades_[c.PackedRGBA()];
+    if (!m) {
+      m = NewFacadeMaterial();
+      m->SetColor("_Color", c);
+      m->SetColor("_WindowColor", Color::Hex(0x35506E));
+      m->SetColor("_LitWindowColor", Color::Hex(0xFFE9A8));
+      m->SetFloat("_WindowWidth", 2.5f);
+      m->SetFloat("_FloorHeight", 3.2f);
+      m->SetFloat("_LitFraction", 0.15f);
     }
     return m;
   }
 
  private:
   std::map<std::pair<std::uint32_t, int>, std::shared_ptr<sky::Material>> cache_;
+  std::map<std::uint32_t, std::shared_ptr<sky::Material>> facades_;
 };
 
 struct Builder {
@@ -77,6 +88,11 @@ struct Builder {
     auto& g = Box("Ground", nullptr, {0, -0.5f, 0}, {layout.groundSize.x, 1, layout.groundSize.y},
                   layout.groundColor, game::Layers::Ground, true, sky::ShaderKind::Lit, false);
     (void)g;
+    // Fields beyond the ground's edge, drawn only, so the city's edge never
+    // shows from a tall roof (the haze takes them).
+    Box("Outskirts", nullptr, {0, -0.9f, 0}, {layout.groundSize.x * 5, 1, layout.groundSize.y * 5},
+        LerpColor(layout.groundColor, Color::Hex(0x9FB89A), 0.3f), game::Layers::Ground, false, sky::ShaderKind::Lit,
+        false);
     auto& streets = w.CreateObject("Streets");
     int i = 0;
     for (const StreetDef& s : layout.streets) {
@@ -106,21 +122,39 @@ struct Builder {
       root.transform().SetPosition({b.position.x, 0, b.position.y});
       root.SetLayer(game::Layers::Obstacle);
       if (b.skyscraper) root.SetTag("Skyscraper");
-      Box("Body", &root, {b.position.x, b.height * 0.5f, b.position.y}, {b.size.x, b.height, b.size.y}, b.color,
-          game::Layers::Obstacle, true, sky::ShaderKind::Facade);
+      auto& body = Box("Body", &root, {b.position.x, b.height * 0.5f, b.position.y}, {b.size.x, b.height, b.size.y},
+                       b.color, game::Layers::Obstacle, true);
+      body.GetComponent<sky::MeshRenderer>()->sharedMaterial = paint.Facade(b.color);
       Color roof = LerpColor(b.color, Color::Hex(0xFFFFFF), 0.5f);
       Box("Roof", &root, {b.position.x, b.height + 0.15f, b.position.y}, {b.size.x + 0.4f, 0.3f, b.size.y + 0.4f},
           roof, game::Layers::Ground, true);
-      const Color ledgeColor = Color::Hex(0xFFF1D0), rimColor = Color::Hex(0xE07A3F);
       int n = 0, waypoint = 0;
-      for (const LedgeDef& l : LedgesOf(b, layout.plazaCenter)) {
+      const std::vector<LedgeDef> ledges = LedgesOf(b, layout.plazaCenter);
+      const std::size_t generated = ledges.size() - b.extraLedges.size();
+      float below = 0;  // the top of the balcony before (the street for the first)
+      for (const LedgeDef& l : ledges) {
         ++n;
         std::string id = (n < 10 ? "0" : "") + std::to_string(n);
-        Box("Ledge" + id, &root, l.center - Vec3(0, l.size.y * 0.5f, 0), l.size, ledgeColor, game::Layers::Ground,
+        Box("Ledge" + id, &root, l.center - Vec3(0, l.size.y * 0.5f, 0), l.size, b.ledgeColor, game::Layers::Ground,
             true);
-        // A bright rim under the slab so balconies read from the street.
-        Box("Rim" + id, &root, l.center - Vec3(0, l.size.y + 0.15f, 0), l.size * Vec3(1, 0, 1) + Vec3(0, 0.3f, 0),
-            rimColor, game::Layers::Ground, false);
+        // A pier fills the space under each generated balcony down to the
+        // level of the one before: nobody walks in under a balcony and reaches
+        // its waypoint from below, and the climb reads as a staircase of blocks.
+        if (static_cast<std::size_t>(n) <= generated) {
+          const float bottom = below, top = l.center.y - l.size.y;
+          if (top - bottom > 0.5f)
+            Box("Pier" + id, &root, {l.center.x, (bottom + top) * 0.5f, l.center.z}, {l.size.x, top - bottom, l.size.z},
+                LerpColor(b.color, b.ledgeColor, 0.45f), game::Layers::Obstacle, true);
+          below = l.center.y;
+        }
+        // A rim in the tower's trim colour under the slab, a little wider, so
+        // balconies read from the street...
+        Box("Rim" + id, &root, l.center - Vec3(0, l.size.y + 0.15f, 0),
+            l.size * Vec3(1, 0, 1) + Vec3(0.3f, 0.3f, 0.3f), b.trimColor, game::Layers::Ground, false);
+        // ...and a band of it on the wall behind, from the slab up, so the
+        // next balcony stands out against the windows from far below.
+        if (const auto band = BandBehind(b, l)) Box("Band" + id, &root, band->first, band->second, b.trimColor,
+                                                    game::Layers::Ground, false, sky::ShaderKind::Lit, false);
         if (b.skyscraper) {
           auto& wp = w.CreateObject("Waypoint" + id, &root);
           wp.SetTag("Waypoint");
@@ -150,6 +184,25 @@ struct Builder {
         if (g.name == "Ground") scene.groundPlanes.push_back(&plane);
       }
     }
+  }
+
+  // The trim band on the wall a balcony stands against: centre and size, or
+  // nothing for a slab that touches no wall of its building.
+  static std::optional<std::pair<Vec3, Vec3>> BandBehind(const BuildingDef& b, const LedgeDef& l) {
+    const float hx = b.size.x * 0.5f, hz = b.size.y * 0.5f, bandHeight = 2.4f, proud = 0.08f;
+    const Vec3 c = l.center;
+    const float dx = c.x - b.position.x, dz = c.z - b.position.y;
+    Vec3 centre{c.x, c.y + bandHeight * 0.5f, c.z}, size{l.size.x + 1, bandHeight, l.size.z + 1};
+    if (std::fabs(std::fabs(dx) - hx - l.size.x * 0.5f) < 0.05f) {
+      centre.x = b.position.x + (dx > 0 ? 1.0f : -1.0f) * (hx + proud * 0.5f);
+      size.x = proud;
+    } else if (std::fabs(std::fabs(dz) - hz - l.size.z * 0.5f) < 0.05f) {
+      centre.z = b.position.y + (dz > 0 ? 1.0f : -1.0f) * (hz + proud * 0.5f);
+      size.z = proud;
+    } else {
+      return std::nullopt;
+    }
+    return std::make_pair(centre, size);
   }
 
   // A bonus area: a flat trigger box whose bounds the spawners read; its
@@ -236,6 +289,7 @@ struct Builder {
     scene.pets = cp.pets;
     scene.playerController = cp.root->GetComponent<PlayerController>();
     scene.playerController->groundMask = CityGroundMask();
+    BuildContactShadow(w, *cp.root, CityGroundMask());
     auto* pr = cp.root->GetComponent<PlayerRestore>();
     pr->teleportPoint = &restore.transform();
     pr->minY = layout.minY;

@@ -85,7 +85,11 @@ void BuildSky(CityBuild& b) {
   background.spaceColor = ColorOf(backdrop, "space", sky::Color::Hex(0x0E1F4D));
   background.startHeight = NumberOf(backdrop, "startHeight", 0);
   background.endHeight = NumberOf(backdrop, "endHeight", tallest > 0 ? tallest : 1000);
-  root.AddComponent<BackdropHaze>().backdropShare = NumberOf(backdrop, "haze", 0.6f);
+  auto& haze = root.AddComponent<BackdropHaze>();
+  haze.backdropShare = NumberOf(backdrop, "haze", 0.6f);
+  haze.fogDensity = NumberOf(backdrop, "fogDensity", haze.fogDensity);
+  haze.topFogDensity = NumberOf(backdrop, "topFogDensity", haze.fogDensity);
+  haze.topHeight = NumberOf(backdrop, "fogTopHeight", tallest > 0 ? tallest : haze.topHeight);
 
   if (CreativeModeBuilt()) {
     auto& tool = root.AddComponent<CreativeModeTool>();

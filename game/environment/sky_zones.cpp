@@ -105,6 +105,13 @@ void BackdropHaze::LateUpdate() {
   sky::Color fog = sky::LerpColor(horizon, cam->backgroundColor, std::clamp(backdropShare, 0.0f, 1.0f));
   fog.a = 1;  // an explicit fog colour
   sky::RenderSettings::environment().fogColor = fog;
+  sky::RenderSettings::environment().fogDensity = DensityAt(cam->transform().position().y);
+}
+
+float BackdropHaze::DensityAt(float height) const {
+  const float t = topHeight > 0 ? std::clamp(height / topHeight, 0.0f, 1.0f) : 1.0f;
+  const float d = fogDensity + t * (topFogDensity - fogDensity);
+  return std::isfinite(d) ? std::max(d, 0.0f) : 0.0f;
 }
 
 }  // namespace game

@@ -78,9 +78,17 @@ class BackgroundColorChanger : public sky::Component {
 // clear colour itself never shows, so the fog blends `backdropShare` of the
 // camera's clear colour into the current sky's horizon, and the distant city
 // deepens towards the backdrop's blue as the camera climbs.
+// The haze also thins as the camera climbs, from `fogDensity` (exponential
+// squared, per metre) at the street to `topFogDensity` at `topHeight` (world
+// units) and above, so the whole city still reads from the tallest roof.
 class BackdropHaze : public sky::Component {
  public:
   float backdropShare = 0.6f;
+  float fogDensity = 0.0032f;
+  float topFogDensity = 0.0032f;
+  float topHeight = 1000;
+  // The density for a camera at `height`.
+  float DensityAt(float height) const;
   void LateUpdate() override;
 };
 

@@ -266,7 +266,8 @@ WinController* RoofZone(Kit& k, GameObject& parent, GameObject& tower, int winVa
 // Where a hand-placed bonus of the city data goes:
 //   {"at": [x, y, z]}                                   a fixed point,
 //   {"near": "spawn", "ahead": 9, "side": 3, "up": 1}   relative to the character at the spawn,
-//   {"tower": i, "ledge": "first" | "top"}              a bonus plane of the i-th lowest skyscraper.
+//   {"tower": i, "ledge": "first" | "top"}              a bonus plane of the i-th lowest skyscraper,
+//                                                        moved by "offset": [dx, dz] along it when given.
 std::optional<Vec3> BonusSpot(const sky::Json& spot, const CityScene& scene) {
   auto number = [&](const char* key, float fallback) {
     return spot.contains(key) && spot[key].is_number() ? spot[key].get<float>() : fallback;
@@ -300,8 +301,12 @@ std::optional<Vec3> BonusSpot(const sky::Json& spot, const CityScene& scene) {
       }
       if (!found || p->transform().position().y > found->transform().position().y) found = p;
     }
-    if (found) return found->transform().position() + Vec3(0, 1, 0);
-    return std::nullopt;
+    if (!found) return std::nullopt;
+    Vec3 offset(0);
+    if (spot.contains("offset") && spot["offset"].is_array() && spot["offset"].size() == 2 &&
+        spot["offset"][0].is_number() && spot["offset"][1].is_number())
+      offset = Vec3(spot["offset"][0].get<float>(), 0, spot["offset"][1].get<float>());
+    return found->transform().position() + Vec3(0, 1, 0) + offset;
   }
   sky::Log::Warning("ClimbLoop: a bonus spot of the city data names no place: " + spot.dump());
   return std::nullopt;

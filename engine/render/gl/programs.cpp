@@ -1,5 +1,7 @@
 #include "engine/render/gl/programs.h"
 
+#include "engine/core/log.h"
+
 namespace sky::gl {
 namespace {
 
@@ -45,8 +47,14 @@ bool LinkProgram(Program& out, const shaders::Program& p, bool gles, std::string
   return true;
 }
 
-bool SurfaceProgram::Link(bool gles, std::string* error) {
-  if (!LinkProgram(program, shaders::kSurface, gles, error)) return false;
+bool SurfaceProgram::Link(bool gles, std::string* error, const SurfaceVariant* variant) {
+  if (variant) {
+    const std::string fragment = shaders::SurfaceFragmentWithDetail(variant->detailGlsl);
+    const std::string name = "surface/" + variant->name;
+    if (!LinkProgram(program, {name.c_str(), shaders::kSurface.vertex, fragment.c_str()}, gles, error)) return false;
+  } else if (!LinkProgram(program, shaders::kSurface, gles, error)) {
+    return false;
+  }
   viewProj = U(program, "uViewProj");
   lightViewProj = U(program, "uLightViewProj");
   shadowNormalOffset = U(program, "uShadowNormalOffset");
@@ -68,6 +76,18 @@ bool SurfaceProgram::Link(bool gles, std::string* error) {
   mode = U(program, "uMode");
   hasTexture = U(program, "uHasTexture");
   return true;
+}
+
+const SurfaceProgram* VariantPrograms::Get(const std::shared_ptr<const SurfaceVariant>& variant, bool gles) {
+  for (const auto& slot : slots_)
+    if (slot->variant == variant) return slot->ok ? &slot->program : nullptr;
+  auto slot = std::make_unique<Slot>();
+  slot->variant = variant;
+  std::string error;
+  slot->ok = slot->program.Link(gles, &error, variant.get());
+  if (!slot->ok) Log::Error("Renderer: " + error + "; drawn plain lit");
+  slots_.push_back(std::move(slot));
+  return slots_.back()->ok ? &slots_.back()->program : nullptr;
 }
 
 bool ShadowProgram::Link(bool gles, std::string* error) {
@@ -113,9 +133,20 @@ bool PostProgram::Link(bool gles, std::string* error) {
   return true;
 }
 
-bool Programs::LinkAll(bool gles, std::string* error) {
-  return surface.Link(gles, error) && shadow.Link(gles, error) && sky.Link(gles, error) &&
-         particle.Link(gles, error) && ui.Link(gles, error) && post.Link(gles, error);
+bool Programs::LinkFirst(bool gles, std::string* error) {
+  return surface.Link(gles, error) && shadow.Link(gles, error) && sky.Link(gles, error) && ui.Link(gles, error) &&
+         post.Link(gles, error);
+}
+
+void Programs::LinkRest(bool gles) { EnsureParticle(gles); }
+
+bool Programs::EnsureParticle(bool gles) {
+  if (!particleTried_) {
+    particleTried_ = true;
+    std::string error;
+    if (!particle.Link(gles, &error)) Log::Error("Renderer: " + error + "; particles are not drawn");
+  }
+  return static_cast<bool>(particle.program);
 }
 
 }  // namespace sky::gl

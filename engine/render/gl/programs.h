@@ -2,10 +2,13 @@
 // The renderer's GL programs. Each is linked once and every uniform location
 // it uses is resolved right after the link, so a draw never looks a name up.
 // Internal to the renderer: needs a current GL context.
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/gl/gl_handle.h"
 #include "engine/render/shaders.h"
+#include "engine/render/surface_variant.h"
 
 namespace sky::gl {
 
@@ -21,7 +24,24 @@ struct SurfaceProgram {
   GLint fogColor = -1, fogDensity = -1, skyHorizon = -1;
   GLint shadows = -1, shadowStrength = -1, shadowTexel = -1, shadowMap = -1;
   GLint mainTex = -1, mode = -1, hasTexture = -1;
-  bool Link(bool gles, std::string* error);
+  // The plain program, or a surface variant's (its detail compiled in).
+  bool Link(bool gles, std::string* error, const SurfaceVariant* variant = nullptr);
+};
+
+// The surface programs of the variants drawn so far, each linked when first
+// drawn; a variant that does not link is logged once and drawn plain lit.
+class VariantPrograms {
+ public:
+  // Null when the variant's program could not be made.
+  const SurfaceProgram* Get(const std::shared_ptr<const SurfaceVariant>& variant, bool gles);
+
+ private:
+  struct Slot {
+    std::shared_ptr<const SurfaceVariant> variant;  // kept alive with its program
+    SurfaceProgram program;
+    bool ok = false;
+  };
+  std::vector<std::unique_ptr<Slot>> slots_;
 };
 
 struct ShadowProgram {
@@ -62,8 +82,18 @@ struct Programs {
   ParticleProgram particle;
   UiProgram ui;
   PostProgram post;
-  // All of them; false with the first failure's reason.
-  bool LinkAll(bool gles, std::string* error);
+  VariantPrograms variants;
+  // What a first frame draws (all but the particles); false with the first
+  // failure's reason.
+  bool LinkFirst(bool gles, std::string* error);
+  // The rest, once the first frame is on screen; a failure is logged and
+  // leaves that program unlinked (its pass is then skipped).
+  void LinkRest(bool gles);
+  // The particle program, linked now if it is not yet; false when it cannot be.
+  bool EnsureParticle(bool gles);
+
+ private:
+  bool particleTried_ = false;
 };
 
 }  // namespace sky::gl

@@ -11,8 +11,10 @@ Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
 }  // namespace
 
-ScenePass::ScenePass(Programs& programs, MeshCache& meshes, RenderTextureCache& renderTextures, ShadowMap& shadowMap)
-    : programs_(programs), meshes_(meshes), renderTextures_(renderTextures), shadowMap_(shadowMap) {
+ScenePass::ScenePass(Programs& programs, bool gles, MeshCache& meshes, RenderTextureCache& renderTextures,
+                     ShadowMap& shadowMap)
+    : programs_(programs),
+      gles_(gles), meshes_(meshes), renderTextures_(renderTextures), shadowMap_(shadowMap) {
   particleVao_ = NewVertexArray();
   particleVbo_ = NewBuffer();
   particleIbo_ = NewBuffer();
@@ -64,8 +66,7 @@ void ScenePass::Shadows(const FramePacket& p) {
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void ScenePass::SetSurfaceUniforms(const FramePacket& p, bool shadows) {
-  const SurfaceProgram& s = programs_.surface;
+void ScenePass::SetSurfaceUniforms(const SurfaceProgram& s, const FramePacket& p, bool shadows) {
   glUseProgram(s.program.get());
   glUniformMatrix4fv(s.viewProj, 1, GL_FALSE, &p.viewProjection[0][0]);
   glUniformMatrix4fv(s.lightViewProj, FramePacket::kMaxCascades, GL_FALSE, &p.cascadeViewProjection[0][0][0]);
@@ -103,22 +104,37 @@ void ScenePass::SetSurfaceUniforms(const FramePacket& p, bool shadows) {
   glActiveTexture(GL_TEXTURE0);
 }
 
-void ScenePass::DrawSurfaces(const std::vector<DrawBatch>& batches, GLuint ownTexture) {
-  const SurfaceProgram& s = programs_.surface;
+void ScenePass::DrawSurfaces(const FramePacket& p, const std::vector<DrawBatch>& batches, bool shadows,
+                             GLuint ownTexture) {
+  const SurfaceProgram* current = nullptr;
+  const SurfaceProgram* ready[8] = {};  // programs whose frame uniforms this pass has set
+  int readyCount = 0;
   for (const DrawBatch& b : batches) {
     GpuMesh* g = meshes_.Upload(b.mesh);
     if (!g) continue;
+    const SurfaceProgram* s = &programs_.surface;
+    if (b.variant && b.kind == ShaderKind::Lit)
+      if (const SurfaceProgram* v = programs_.variants.Get(b.variant, gles_)) s = v;
+    if (s != current) {
+      current = s;
+      bool set = std::find(ready, ready + readyCount, s) != ready + readyCount;
+      if (!set) {
+        SetSurfaceUniforms(*s, p, shadows);
+        if (readyCount < 8) ready[readyCount++] = s;
+      } else {
+        glUseProgram(s->program.get());
+      }
+    }
     int mode = 0;
     switch (b.kind) {
       case ShaderKind::Unlit: mode = 1; break;
-      case ShaderKind::Facade: mode = 2; break;
       case ShaderKind::Transparent: mode = 3; break;
       default: mode = 0; break;
     }
-    glUniform1i(s.mode, mode);
+    glUniform1i(s->mode, mode);
     GLuint tex = b.texture ? renderTextures_.TextureOf(b.texture) : 0;
     if (tex == ownTexture) tex = 0;  // a camera never samples what it is drawing into
-    glUniform1i(s.hasTexture, tex ? 1 : 0);
+    glUniform1i(s->hasTexture, tex ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, tex);
     glBindVertexArray(g->vao.get());
     instances_.Bind(b.firstInstance);
@@ -147,7 +163,7 @@ void ScenePass::DrawSky(const FramePacket& p) {
 
 void ScenePass::DrawParticles(const FramePacket& p) {
   std::size_t quads = p.particleVertices.size() / 4;
-  if (!quads) return;
+  if (!quads || !programs_.EnsureParticle(gles_)) return;
   glBindVertexArray(particleVao_.get());
   if (quads > particleIndexQuads_) {
     std::vector<std::uint32_t> idx;
@@ -203,8 +219,7 @@ void ScenePass::Scene(const FramePacket& p, GLuint fbo, int w, int h, bool shado
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
   if (!instancesUploaded) instances_.Upload(p);
-  SetSurfaceUniforms(p, shadows);
-  DrawSurfaces(p.opaque, ownTexture);
+  DrawSurfaces(p, p.opaque, shadows, ownTexture);
   if (p.clearToSky) {
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
@@ -218,8 +233,7 @@ void ScenePass::Scene(const FramePacket& p, GLuint fbo, int w, int h, bool shado
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    SetSurfaceUniforms(p, shadows);
-    DrawSurfaces(p.transparent, ownTexture);
+    DrawSurfaces(p, p.transparent, shadows, ownTexture);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }

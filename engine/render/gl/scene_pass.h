@@ -13,7 +13,7 @@ namespace sky::gl {
 
 class ScenePass {
  public:
-  ScenePass(Programs& programs, MeshCache& meshes, RenderTextureCache& renderTextures, ShadowMap& shadowMap);
+  ScenePass(Programs& programs, bool gles, MeshCache& meshes, RenderTextureCache& renderTextures, ShadowMap& shadowMap);
 
   void SetStats(RenderStats* stats) { stats_ = stats; }
   // Every cascade of the packet into the shadow map (uploads the instances).
@@ -26,12 +26,15 @@ class ScenePass {
 
  private:
   void Draw(GLsizei count, GLsizei instances);
-  void SetSurfaceUniforms(const FramePacket& p, bool shadows);
-  void DrawSurfaces(const std::vector<DrawBatch>& batches, GLuint ownTexture);
+  void SetSurfaceUniforms(const SurfaceProgram& s, const FramePacket& p, bool shadows);
+  // Each batch with its program (the plain surface one or its variant's),
+  // whose frame uniforms are set when the pass first uses it.
+  void DrawSurfaces(const FramePacket& p, const std::vector<DrawBatch>& batches, bool shadows, GLuint ownTexture);
   void DrawSky(const FramePacket& p);
   void DrawParticles(const FramePacket& p);
 
   Programs& programs_;
+  bool gles_;
   MeshCache& meshes_;
   RenderTextureCache& renderTextures_;
   ShadowMap& shadowMap_;

@@ -3,6 +3,7 @@
 
 #include "engine/render/frame_builder.h"
 #include "engine/render/render.h"
+#include "tests/engine/render/render_fixture.h"
 #include "tests/support/game_test_context.h"
 
 namespace sky::testing {
@@ -31,8 +32,10 @@ TEST_F(FrameBuilderTest, CityOfDifferentlyColouredBuildingsIsAFewBatches) {
   GameObject& sun = world().CreateObject("Sun");
   sun.transform().SetRotation(Euler(50, 30, 0));
   sun.AddComponent<Light>();
+  auto walls = Material::Create(BandedWalls());
   for (int i = 0; i < 500; ++i) {
-    auto& r = Add({(i % 25) * 12.0f - 150, 10, (i / 25) * 12.0f}, ShaderKind::Facade);
+    auto& r = Add({(i % 25) * 12.0f - 150, 10, (i / 25) * 12.0f}, ShaderKind::Lit);
+    r.sharedMaterial = walls;
     r.transform().SetLocalScale({8, 20.0f + i % 7 * 5, 8});
     r.material().SetColor("_Color", Color(0.5f + (i % 5) * 0.1f, 0.6f, 0.7f, 1));  // each its own copy
   }
@@ -48,7 +51,7 @@ TEST_F(FrameBuilderTest, CityOfDifferentlyColouredBuildingsIsAFewBatches) {
   // Per-renderer colours travel as instance data.
   const DrawBatch* facades = nullptr;
   for (auto& b : packet.opaque)
-    if (b.kind == ShaderKind::Facade) facades = &b;
+    if (b.variant == BandedWalls()) facades = &b;
   ASSERT_TRUE(facades);
   bool varied = false;
   for (std::uint32_t i = 1; i < facades->instanceCount; ++i)

@@ -1,5 +1,7 @@
 #include "tests/engine/render/render_fixture.h"
 
+#include <algorithm>
+
 #include <fstream>
 
 #include "engine/platform/gl.h"
@@ -43,21 +45,46 @@ RenderTest::Rgb RenderTest::Pixel(int x, int y) const {
   return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
 }
 
+std::shared_ptr<const SurfaceVariant> BandedWalls() {
+  static const std::shared_ptr<const SurfaceVariant> kBands = [] {
+    auto v = std::make_shared<SurfaceVariant>();
+    v->name = "bands";
+    v->detailGlsl = R"(
+void surfaceDetail(inout SurfaceDetail d) {
+  if (abs(vLocalNormal.y) > 0.5) return;
+  float f = fract(vLocalPos.y / vExtra.x);
+  d.glass = step(0.5, f);
+  d.glassColor = toLinear(vExtra2.rgb);
+}
+)";
+    v->colors = {{"_BandColor", Color(0.1f, 0.2f, 0.9f, 1)}};
+    v->floats = {{"_BandHeight", 3.0f}};
+    v->instanceValues = [](const Material& m, Vec4& extra, Vec4& extra2) {
+      extra = Vec4(std::max(m.GetFloat("_BandHeight"), 0.1f), 0, 0, 0);
+      Color c = m.GetColor("_BandColor");
+      extra2 = Vec4(c.r, c.g, c.b, 0);
+    };
+    return v;
+  }();
+  return kBands;
+}
+
 DemoScene BuildDemoScene(World& world) {
   DemoScene s;
   auto box = Mesh::Primitive(PrimitiveType::Box);
-  auto make = [&](const char* name, std::shared_ptr<Mesh> mesh, ShaderKind kind, Color c, Vec3 pos, Vec3 scale) {
+  auto make = [&](const char* name, std::shared_ptr<Mesh> mesh, ShaderKind kind, Color c, Vec3 pos, Vec3 scale,
+                  bool banded = false) {
     GameObject& go = world.CreateObject(name);
     go.transform().SetPosition(pos);
     go.transform().SetLocalScale(scale);
-    auto& r = go.AddComponent<MeshRenderer>(mesh, Material::Create(kind));
+    auto& r = go.AddComponent<MeshRenderer>(mesh, banded ? Material::Create(BandedWalls()) : Material::Create(kind));
     r.sharedMaterial->SetColor("_Color", c);
     return &go;
   };
   make("Ground", box, ShaderKind::Lit, Color::Hex(0x8CD17D), {0, -0.5f, 0}, {400, 1, 400});
-  make("Tower", box, ShaderKind::Facade, Color::Hex(0xF2C49B), {-9, 12, 22}, {10, 24, 10});
-  make("Tower2", box, ShaderKind::Facade, Color::Hex(0xA8C8F0), {10, 18, 34}, {12, 36, 12});
-  make("Tower3", box, ShaderKind::Facade, Color::Hex(0xF4A6B8), {26, 9, 18}, {8, 18, 8});
+  make("Tower", box, ShaderKind::Lit, Color::Hex(0xF2C49B), {-9, 12, 22}, {10, 24, 10}, true);
+  make("Tower2", box, ShaderKind::Lit, Color::Hex(0xA8C8F0), {10, 18, 34}, {12, 36, 12}, true);
+  make("Tower3", box, ShaderKind::Lit, Color::Hex(0xF4A6B8), {26, 9, 18}, {8, 18, 8}, true);
   make("Block", box, ShaderKind::Lit, Color::Hex(0xFFD36E), {-3, 0.75f, 6}, {1.5f, 1.5f, 1.5f});
   make("Ball", Mesh::Primitive(PrimitiveType::Sphere), ShaderKind::Lit, Color::Hex(0x6EC6FF), {4.5f, 0.8f, 7},
        {1.6f, 1.6f, 1.6f});

@@ -36,6 +36,10 @@ class RenderTest : public GameTestContext {
   int width_ = 0, height_ = 0;
 };
 
+// A surface variant for the tests: walls with glass bands, one every
+// "_BandHeight" (extra.x) metres up, tinted "_BandColor" (extra2.rgb).
+std::shared_ptr<const SurfaceVariant> BandedWalls();
+
 struct DemoScene {
   GameObject* camera = nullptr;
   GameObject* character = nullptr;

@@ -176,6 +176,80 @@ TEST_F(RendererTest, RenderTextureInUiAndClipping) {
   RenderFrame(&ui, &text.atlas());  // a released texture is no longer drawn
 }
 
+// The first frame draws only the render textures it shows; the others (a
+// shop's or a list's pictures) start once that frame is on screen, so a first
+// start does not wait for their shader pipelines.
+TEST_F(RendererTest, ATextureTheFirstFrameDoesNotShowIsDrawnFromTheSecondFrame) {
+  GameObject& model = world().CreateObject("Model");
+  model.transform().SetPosition({100, 0, 0});
+  model.AddComponent<MeshRenderer>(Mesh::Primitive(PrimitiveType::Sphere), Material::Create(ShaderKind::Unlit));
+  int rt = RenderTexture::Create(64, 64);
+  GameObject& pictureCam = world().CreateObject("Picture");
+  pictureCam.transform().SetPosition({100, 0, -3});
+  auto& pc = pictureCam.AddComponent<Camera>();
+  pc.clearFlags = Camera::Clear::SolidColor;
+  pc.targetTexture = rt;
+  GameObject& mainCam = world().CreateObject("Main");
+  mainCam.SetTag("MainCamera");
+  auto& mc = mainCam.AddComponent<Camera>();
+  mc.clearFlags = Camera::Clear::SolidColor;  // looking away from the model: nothing to draw
+
+  RenderFrame();
+  const int firstFrame = renderer_->stats().drawCalls;  // the picture waits
+  RenderFrame();
+  EXPECT_EQ(renderer_->stats().drawCalls, firstFrame + 1) << "the picture's sphere joins the second frame";
+  RenderTexture::Release(rt);
+}
+
+// A game's surface variant draws its detail with its per-instance values; a
+// variant whose GLSL does not compile is logged once and drawn plain lit.
+TEST_F(RendererTest, ASurfaceVariantDrawsItsDetailAndABrokenOneDrawsPlainLit) {
+  constexpr char kDrawnPlainLit[] = "; drawn plain lit";
+  auto broken = std::make_shared<SurfaceVariant>();
+  broken->name = "broken";
+  broken->detailGlsl = "void surfaceDetail(inout SurfaceDetail d) { d.albedo = noSuchValue; }";
+  struct Case {
+    const char* what;
+    std::shared_ptr<const SurfaceVariant> variant;
+    float x;
+    bool bands;
+  };
+  const Case cases[] = {{"bands", BandedWalls(), -6.5f, true}, {"broken", broken, 0, false}, {"plain lit", nullptr, 6.5f, false}};
+  GameObject& cam = world().CreateObject("Main");
+  cam.SetTag("MainCamera");
+  cam.transform().SetPosition({0, 3, 0});
+  cam.AddComponent<Camera>().clearFlags = Camera::Clear::SolidColor;
+  GameObject& sun = world().CreateObject("Sun");
+  sun.transform().SetRotation(Euler(Vec3(40, 20, 0)));
+  sun.AddComponent<Light>().shadows = false;
+  for (const Case& c : cases) {
+    GameObject& box = world().CreateObject(c.what);
+    box.transform().SetPosition({c.x, 3, 10});
+    box.transform().SetLocalScale({6, 6, 1});
+    auto material = c.variant ? Material::Create(c.variant) : Material::Create();
+    material->SetColor("_Color", Color(0.9f, 0.9f, 0.9f, 1));
+    material->SetColor("_BandColor", Color(0.9f, 0.05f, 0.05f, 1));
+    material->SetFloat("_BandHeight", 2.0f);
+    box.AddComponent<MeshRenderer>(Mesh::Primitive(PrimitiveType::Box), material);
+  }
+  RenderFrame();
+  RenderFrame();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Bands every 2 m up the wall: the upper half of each is red glass.
+    Rgb glass = PixelAt({c.x, 1.5f, 9.5f}), plain = PixelAt({c.x, 0.5f, 9.5f});
+    if (c.bands) {
+      EXPECT_GT(glass.r, glass.g + 60) << "red glass in the band";
+      EXPECT_GT(plain.g, glass.g + 60) << "the plain wall below it";
+    } else {
+      EXPECT_LT(std::abs(glass.r - plain.r) + std::abs(glass.g - plain.g), 24) << "one plain wall";
+      EXPECT_GT(plain.g, 60);
+    }
+  }
+  EXPECT_EQ(log().Count(kDrawnPlainLit), 1) << log().Dump();
+  EXPECT_TRUE(log().Contains("surface/broken"));
+}
+
 // Only the atlas rows holding glyphs go to the GPU: glyphs added later further
 // down (past that first upload) must still show, and empty rows stay empty.
 TEST_F(RendererTest, AtlasGlyphsAddedFurtherDownStillShow) {

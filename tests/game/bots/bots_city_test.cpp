@@ -6,6 +6,7 @@
 #include "game/bots/bots_setup.h"
 #include "game/bots/leaderboard.h"
 #include "game/city/city_scene.h"
+#include "game/city/climb_curve.h"
 #include "game/core/core_setup.h"
 #include "game/ui/hud_builder.h"
 #include "game/world/climb_loop.h"
@@ -30,7 +31,10 @@ class BotsCity : public BotsTest {
     RegisterCityScenes(world(), o);
     world().LoadScene(sceneName);
   }
-  void CheckWaypointsOf(const std::vector<std::string>& only);
+  // The bot's jump height for a rise (the default: half the rise).
+  using JumpHeightFor = float (*)(float rise);
+  static float HalfTheRise(float rise) { return std::max(3.0f, rise * 0.5f); }
+  void CheckWaypointsOf(const std::vector<std::string>& only, JumpHeightFor jumpHeight = HalfTheRise);
   std::vector<BotController*> Live() { return world().FindObjectsOfType<BotController>(); }
   CityScene scene;
   Bots bots;
@@ -76,9 +80,10 @@ TEST_F(BotsCity, FourBoardsRankThePlayerAmongTheBots) {
 }
 
 // Every waypoint can be reached from the one before by a bot whose jump height
-// is half the rise (3 jumps: 1.5 times the rise): it gets there over the
+// is half the rise (3 jumps: 1.5 times the rise; in the shipped city the one its
+// climb curve gives): it gets there over the
 // balcony, not under it; and the last one leads onto the roof and its win.
-void BotsCity::CheckWaypointsOf(const std::vector<std::string>& only) {
+void BotsCity::CheckWaypointsOf(const std::vector<std::string>& only, JumpHeightFor jumpHeight) {
   StepFrames(1);
   bots.spawner->maxBots = 0;
   for (sky::GameObject* tower : scene.skyscrapers) {
@@ -110,7 +115,7 @@ void BotsCity::CheckWaypointsOf(const std::vector<std::string>& only) {
       brain->initialBonusMin = brain->initialBonusMax = 0;
       brain->randomStopIntervalMin = brain->randomStopIntervalMax = 1e6f;
       body->maxJumpCount = 3;
-      body->maxJumpHeight = std::max(3.0f, rise * 0.5f);
+      body->maxJumpHeight = jumpHeight(rise);
       StepFrames(1);
       brain->targetSkyscraper = tower;
       brain->waypoints = wps;
@@ -140,14 +145,23 @@ void BotsCity::CheckWaypointsOf(const std::vector<std::string>& only) {
 
 TEST_F(BotsCity, EachWaypointIsWithinReachOfTheOneBefore) { CheckWaypointsOf({}); }
 
-// The shipped city: one tower of each balcony spacing (8, 10, 11 and 12 units).
+// The shipped city, every tower: a bot with three jumps and the jump height
+// the climb curve gives for each rise at the bots' rhythm (a jump a second),
+// with a little to spare for the walk over the balcony's edge.
 class ShippedCity : public BotsCity {
  protected:
   void SetUp() override { Load("City"); }
+  static float CurveJumpHeight(float rise) { return std::max(3.0f, BotJumpHeightToClear(rise, 3) * 1.15f); }
 };
 
-TEST_F(ShippedCity, EachWaypointIsWithinReachOfTheOneBefore) {
-  CheckWaypointsOf({"Tower01", "Tower04", "Tower06", "Tower08"});
+TEST_F(ShippedCity, EachWaypointOfTheLowTowersIsWithinReachOfTheOneBefore) {
+  CheckWaypointsOf({"Tower01", "Tower02", "Tower03", "Tower04"}, CurveJumpHeight);
+}
+TEST_F(ShippedCity, EachWaypointOfTheMiddleTowersIsWithinReachOfTheOneBefore) {
+  CheckWaypointsOf({"Tower05", "Tower06", "Tower07", "Tower08"}, CurveJumpHeight);
+}
+TEST_F(ShippedCity, EachWaypointOfTheTallTowersIsWithinReachOfTheOneBefore) {
+  CheckWaypointsOf({"Tower09", "Tower10", "Tower11", "Tower12"}, CurveJumpHeight);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <set>
 
 #include "game/city/city_scene.h"
+#include "game/city/climb_curve.h"
+#include "game/city/contact_shadow.h"
 #include "game/core/character_animator.h"
 #include "tests/support/game_test_context.h"
 #include "game/core/game_layers.h"
@@ -36,33 +38,72 @@ TEST(CityLayoutFormat, RejectsBrokenLayoutsWithAReason) {
   EXPECT_NE(error.find("no_such_city.json"), std::string::npos);
 }
 
-// Every climb, from the street to the roof, is a chain of rises that one
-// airborne run with the starting jumps (3 jumps of 10 units) can bridge.
-TEST(ShippedCity, SkyscrapersAreClimbableWithTheStartingJumps) {
+// The towers are graded: each one's balconies lie further apart than the one
+// before (a rise from the street, balcony to balcony, to the roof is never
+// more than its spacing), the first two within the starting jumps (3 jumps of
+// 10 units), and a balcony never sits straight above the one below.
+TEST(ShippedCity, TowersAskForMoreJumpHeightOneAfterAnother) {
   std::string error;
   auto city = LoadCityLayout(CityLayoutPath("city.json"), &error);
   ASSERT_TRUE(city) << error;
-  std::vector<float> heights;
+  std::vector<TowerClimb> towers = TowerClimbsOf(*city);
+  ASSERT_EQ(towers.size(), 12u);
+  float lastGap = 0;
   for (const BuildingDef& b : city->buildings) {
     if (!b.skyscraper) continue;
     SCOPED_TRACE(b.name);
-    heights.push_back(b.height);
-    float floor = 0;
     sky::Vec2 last = b.position;
+    float floor = 0;
     for (const LedgeDef& l : LedgesOf(b, city->plazaCenter)) {
-      EXPECT_LE(l.center.y - floor, 15.0f);
-      EXPECT_GT(l.center.y, floor);
-      // The next balcony never sits straight above the last one.
       sky::Vec2 at{l.center.x, l.center.z};
-      if (floor > 0) EXPECT_GE(glm::length(at - last), std::min(l.size.x, l.size.z));
+      if (floor > 0) {
+        EXPECT_GE(glm::length(at - last), std::min(l.size.x, l.size.z));
+      }
       floor = l.center.y;
       last = at;
     }
-    EXPECT_LE(b.height + 0.3f - floor, 15.0f);
   }
-  ASSERT_GE(heights.size(), 12u);
-  EXPECT_LE(*std::min_element(heights.begin(), heights.end()), 25.0f);
-  EXPECT_GE(*std::max_element(heights.begin(), heights.end()), 400.0f);
+  for (std::size_t i = 0; i < towers.size(); ++i) {
+    SCOPED_TRACE(towers[i].name);
+    ASSERT_GE(towers[i].ledgeHeights.size(), 2u);
+    EXPECT_GT(towers[i].MaxRise(), lastGap);
+    EXPECT_LE(towers[i].rises.back(), 10.0f);  // the roof is a short last step
+    if (i < 2) {
+      EXPECT_LE(towers[i].MaxRise(), PlayerReach(10, 3));
+    }
+    lastGap = towers[i].MaxRise();
+  }
+  EXPECT_GT(towers[2].rises.front(), PlayerReach(10, 3));
+  EXPECT_LE(towers.front().height, 25.0f);
+  EXPECT_GE(towers.back().height, 400.0f);
+}
+
+// Each tower its own colours: the slab, and the trim under it and on the wall behind.
+class CityBuilder : public sky::testing::GameTestContext {};
+
+TEST_F(CityBuilder, BalconiesWearTheirTowersTrim) {
+  auto& ctx = *this;
+  auto layout = ParseCityLayout(R"({"buildings":[{"name":"T","position":[0,-30],"size":[16,16],"height":30,
+      "ledgeEvery":10,"ledgeFace":"north","color":"#808080","ledgeColor":"#ffffff","trimColor":"#ff0000"}]})");
+  ASSERT_TRUE(layout);
+  BuildCity(ctx.world(), *layout);
+  auto colour = [&](const char* path) {
+    auto* go = ctx.world().Find(path);
+    EXPECT_NE(go, nullptr) << path;
+    auto* r = go ? go->GetComponent<sky::MeshRenderer>() : nullptr;
+    return r ? r->sharedMaterial->GetColor("_Color") : sky::Color();
+  };
+  EXPECT_EQ(colour("T/Ledge01").PackedRGBA(), sky::Color::Hex(0xFFFFFF).PackedRGBA());
+  EXPECT_EQ(colour("T/Rim01").PackedRGBA(), sky::Color::Hex(0xFF0000).PackedRGBA());
+  EXPECT_EQ(colour("T/Band01").PackedRGBA(), sky::Color::Hex(0xFF0000).PackedRGBA());
+  // The band lies on the north wall (z = -22), just proud of it, above the slab.
+  auto* band = ctx.world().Find("T/Band01");
+  ASSERT_NE(band, nullptr);
+  const sky::Vec3 p = band->transform().position(), s = band->transform().localScale();
+  EXPECT_NEAR(p.z, -22 + s.z * 0.5f, 1e-3f);
+  EXPECT_LT(s.z, 0.2f);
+  EXPECT_GT(p.y, 10);
+  EXPECT_EQ(band->GetComponent<sky::BoxCollider>(), nullptr);  // drawn only
 }
 
 class TestCity : public sky::testing::GameTestContext {
@@ -227,6 +268,78 @@ TEST_P(Climb, ThreeJumpRunsReachTheBalconiesAndTheRoofOfTheFirstTower) {
   }
   EXPECT_TRUE(onRoof);
   EXPECT_GT(GameManager::Instance()->CurrentHeight(), 2500);
+  // A new player's first roof within a minute of the start.
+  EXPECT_LT(world().time().time, 60.0);
+}
+
+// Puts the character at `at` the way a teleport does.
+void Teleport(PlayerController& player, sky::Vec3 at) {
+  auto* mover = player.GetComponent<sky::CharacterController>();
+  mover->SetEnabled(false);
+  player.transform().SetPosition(at);
+  mover->SetEnabled(true);
+}
+
+class ShippedClimb : public Climb {};
+
+// The third tower's first balcony is beyond the starting jump (10 m, three
+// jumps) and within reach of the jump height its curve gives.
+TEST_P(ShippedClimb, TheThirdTowerWaitsForTheJumpHeightOfItsCurve) {
+  std::string error;
+  auto layout = LoadCityLayout(CityLayoutPath("city.json"), &error);
+  ASSERT_TRUE(layout) << error;
+  const TowerClimb third = TowerClimbsOf(*layout)[2];
+  auto* tower = world().Find(third.name);
+  ASSERT_NE(tower, nullptr);
+  sky::Bounds b;
+  ASSERT_TRUE(sky::Physics::GetColliderBounds(*tower->FindChild("Ledge01"), b));
+  const sky::Vec3 top = b.center + sky::Vec3(0, b.extents.y, 0), centre = tower->transform().position();
+  sky::Vec3 out = top - centre;
+  out.y = 0;
+  out = std::fabs(out.x) > std::fabs(out.z) ? sky::Vec3(out.x > 0 ? 1 : -1, 0, 0) : sky::Vec3(0, 0, out.z > 0 ? 1 : -1);
+  const sky::Vec3 start = sky::Vec3(top.x, 0.1f, top.z) + out * 8.0f;
+  GameManager* gm = GameManager::Instance();
+  ASSERT_NE(gm, nullptr);
+  ASSERT_FLOAT_EQ(gm->MaxJumpHeight, 1000);
+  ASSERT_EQ(gm->MaxJumpCount, 3);
+  Teleport(*player, start);
+  StepFrames(2);
+  EXPECT_FALSE(ClimbTo(top, out));
+  EXPECT_LT(player->transform().position().y, top.y - 0.5f);
+
+  gm->MaxJumpHeight = JumpHeightToClear(third.rises.front(), 3) * 100;
+  Teleport(*player, start);
+  StepSeconds(1);
+  EXPECT_TRUE(ClimbTo(top, out));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cities, ShippedClimb, ::testing::Values("City"));
+
+// While airborne a round shadow lies on the ground straight under the character.
+TEST_P(Climb, AContactShadowFollowsTheJumpOnTheGroundBelow) {
+  auto* go = world().Find("PlayerContactShadow");
+  ASSERT_NE(go, nullptr);
+  auto* shadow = go->GetComponent<ContactShadow>();
+  auto* disc = go->GetComponent<sky::MeshRenderer>();
+  ASSERT_TRUE(shadow && disc);
+  StepSeconds(0.5);
+  EXPECT_FALSE(shadow->shown());
+  EXPECT_FALSE(disc->enabled());
+  player->Jump();
+  StepSeconds(0.4);
+  ASSERT_FALSE(player->isGrounded);
+  EXPECT_TRUE(shadow->shown());
+  EXPECT_TRUE(disc->enabled());
+  const sky::Vec3 p = player->transform().position(), s = go->transform().position();
+  EXPECT_NEAR(s.x, p.x, 1e-3f);
+  EXPECT_NEAR(s.z, p.z, 1e-3f);
+  EXPECT_NEAR(s.y, 0.04f, 0.06f);
+  EXPECT_GT(shadow->heightAbove(), 1.0f);
+  EXPECT_LT(go->transform().localScale().x, shadow->size);  // smaller the higher the jump
+  ASSERT_TRUE(StepUntil([&] { return player->isGrounded; }, 600));
+  StepFrames(2);
+  EXPECT_FALSE(shadow->shown());
+  EXPECT_FALSE(disc->enabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cities, Climb, ::testing::Values("TestCity", "City"));
