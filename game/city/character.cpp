@@ -2,6 +2,7 @@
 
 #include "game/core/character_animator.h"
 #include "game/core/engine_api.h"
+#include "game/core/game_layers.h"
 #include "game/core/player_animator.h"
 #include "game/core/player_audio.h"
 #include "game/core/player_controller.h"
@@ -13,7 +14,7 @@ namespace game {
 CharacterParts BuildPlayerCharacter(sky::World& w, const sky::Vec3& position, float yaw) {
   auto& p = w.CreateObject("Player");
   p.SetTag("Player");
-  p.SetLayer(sky::Layers::Player);
+  p.SetLayer(game::Layers::Player);
   p.transform().SetPosition(position);
   p.transform().SetRotation(sky::Euler(0, yaw, 0));
   CharacterModel body = BuildCharacterModel(w, p);
