@@ -204,9 +204,9 @@ int RunGame(const Options& given, const LiveSource* live) {
     }
     sky::Log::Info("Renderer: " + window->description());
   }
+
   const int screenW = window ? window->width() : o.width;
   const int screenH = window ? window->height() : o.height;
-  sky::Screen::SetSize(screenW, screenH);
 
   // Headless runs are silent from the start. With a window the sound device is
   // opened once the first frame is on screen: probing a machine without a sound
@@ -228,6 +228,8 @@ int RunGame(const Options& given, const LiveSource* live) {
 
   auto world = std::make_unique<sky::World>();
   world->MakeCurrent();
+  // The screen size belongs to the world (the renderer keeps it up to date).
+  sky::Screen::Of(*world).Set(screenW, screenH);
   RegisterAppDump(sky::StateDump::Of(*world), seed);
   // --quality is for this run only; otherwise the level chosen in the settings.
   const sky::RenderQuality quality = o.quality.empty() ? game::LoadGraphicsQuality()
