@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/game_setup.h"
+#include "app/replay_header.h"
 #include "game/save/game_auto_save.h"
 #include "game/save/game_save_manager.h"
 #include "game/ui/graphics_quality.h"
@@ -141,7 +142,9 @@ class UiInputPump : public sky::WorldSystem {
 
 }  // namespace
 
-int RunGame(const Options& o) {
+int RunGame(const Options& given, const LiveSource* live) {
+  Options o = given;
+  sky::Files::SetAppName("skyhop");  // the default data and config folders
   const auto startTime = std::chrono::steady_clock::now();
   if (!o.logFile.empty()) {
     if (auto sink = sky::Log::FileSink(o.logFile)) {
@@ -160,11 +163,8 @@ int RunGame(const Options& o) {
     sky::Files::SetPersistentDataPath(o.dataDir);
     sky::Files::SetConfigPath(o.dataDir);
   }
-  std::uint64_t seed = o.seed ? *o.seed
-                              : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  sky::Random::Seed(seed);
-
-  // The input script is read before anything starts, so a bad one fails fast.
+  // The input script is read before anything starts, so a bad one fails fast;
+  // a recording's header fills in the settings the command line leaves open.
   std::unique_ptr<sky::ScriptPlayer> player;
   if (!o.inputFile.empty()) {
     auto parsed = sky::InputScript::Load(o.inputFile);
@@ -172,8 +172,15 @@ int RunGame(const Options& o) {
       std::fprintf(stderr, "skyhop: %s\n", parsed.error.c_str());
       return 1;
     }
+    ApplyRecordingHeader(parsed.header, o);
     player = std::make_unique<sky::ScriptPlayer>(parsed.events);
+    // An explicit --fixed-dt replays at that step instead of the recorded ones.
+    player->SetFollowSteps(!o.fixedDt);
   }
+
+  std::uint64_t seed = o.seed ? *o.seed
+                              : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  sky::Random::Seed(seed);
 
   // Window and renderer (none headless).
   std::unique_ptr<sky::Window> window;
@@ -197,9 +204,9 @@ int RunGame(const Options& o) {
     }
     sky::Log::Info("Renderer: " + window->description());
   }
+
   const int screenW = window ? window->width() : o.width;
   const int screenH = window ? window->height() : o.height;
-  sky::Screen::SetSize(screenW, screenH);
 
   // Headless runs are silent from the start. With a window the sound device is
   // opened once the first frame is on screen: probing a machine without a sound
@@ -221,10 +228,13 @@ int RunGame(const Options& o) {
 
   auto world = std::make_unique<sky::World>();
   world->MakeCurrent();
+  // The screen size belongs to the world (the renderer keeps it up to date).
+  sky::Screen::Of(*world).Set(screenW, screenH);
   RegisterAppDump(sky::StateDump::Of(*world), seed);
   // --quality is for this run only; otherwise the level chosen in the settings.
-  game::ApplyGraphicsQuality(*world, o.quality.empty() ? game::LoadGraphicsQuality()
-                                                       : sky::ParseRenderQuality(o.quality).value_or(sky::RenderQuality::Medium));
+  const sky::RenderQuality quality = o.quality.empty() ? game::LoadGraphicsQuality()
+                                                      : sky::ParseRenderQuality(o.quality).value_or(sky::RenderQuality::Medium);
+  game::ApplyGraphicsQuality(*world, quality);
   if (auto mode = game::AdNetwork::ModeForOption(o.adsMode, unattended)) game::AdNetwork::Of(*world).SetMode(*mode);
   sky::Audio::RegisterStateDump(sky::StateDump::Of(*world));
   sky::InputSystem& input = world->System<sky::InputSystem>();
@@ -238,11 +248,20 @@ int RunGame(const Options& o) {
   if (!o.headless) input.EnableGamepads();
   sky::ScriptRecorder recorder;
   if (!o.recordFile.empty()) {
+    // The settings a replay must match, and every frame's step.
+    RecordedSettings settings;
+    settings.seed = seed;
+    settings.adsMode = game::AdNetworkModeName(game::AdNetwork::Of(*world).mode());
+    settings.phone = o.phone;
+    settings.width = screenW;
+    settings.height = screenH;
+    settings.quality = sky::RenderQualityName(quality);
     std::string error;
-    if (!recorder.Open(o.recordFile, &error)) {
+    if (!recorder.Open(o.recordFile, &error, MakeRecordingHeader(settings))) {
       std::fprintf(stderr, "skyhop: %s\n", error.c_str());
       return 2;
     }
+    recorder.SetWritesSteps(true);
     input.SetRecorder(&recorder);
   }
   sky::UiSystem& ui = world->System<sky::UiSystem>();
@@ -306,10 +325,19 @@ int RunGame(const Options& o) {
 
   const bool fixedStep = o.headless || o.fixedDt.has_value();
   const float fixedDt = o.fixedDt.value_or(1.0f / 60.0f);
-  const long long maxFrames = o.frames.value_or(o.headless ? 600 : -1);
+  // A recording of frame steps runs to its end (its quit line) unless --frames says otherwise.
+  const bool replaysSteps = player && player->stepped() && !o.fixedDt;
+  const long long maxFrames = o.frames.value_or(o.headless && !replaysSteps ? 600 : -1);
   int code = 0;
   std::uint64_t last = SDL_GetPerformanceCounter();
   for (long long frame = 0; !quit && (maxFrames < 0 || frame < maxFrames); ++frame) {
+    if (replaysSteps && !o.frames && player->finished()) break;  // a recording cut short (no quit line)
+    if (live && live->events) {
+      for (const SDL_Event& e : live->events(frame)) {
+        if (e.type == SDL_QUIT) quit = true;
+        input.HandleEvent(e);
+      }
+    }
     if (window && window->sdlWindow()) {
       SDL_Event e;
       while (SDL_PollEvent(&e)) {
@@ -325,6 +353,7 @@ int RunGame(const Options& o) {
     }
 
     std::vector<std::string> dumps, shots;
+    std::optional<float> recordedStep;
     if (player) {
       // The unpaused clock: a paused game (the settings, the pet shop) still reads its script on.
       for (const sky::ScriptEvent& ev : player->Due(world->time().unscaledTime)) {
@@ -347,6 +376,7 @@ int RunGame(const Options& o) {
           case sky::ScriptVerb::Dump: dumps.push_back(ev.text); break;
           case sky::ScriptVerb::Screenshot: shots.push_back(ev.text); break;
           case sky::ScriptVerb::Quit: quit = true; break;
+          case sky::ScriptVerb::Step: recordedStep = ev.value; break;
           default: break;
         }
       }
@@ -354,9 +384,12 @@ int RunGame(const Options& o) {
     if (code != 0) break;
     if (sky::Camera* cam = sky::Camera::main()) ui.SetWorldCamera(cam->viewProjectionMatrix());
 
+    // The step: a replay's recorded one, else the fixed one or the real clock's.
     float dt = fixedDt;
     std::uint64_t now = SDL_GetPerformanceCounter();
     if (!fixedStep) dt = static_cast<float>(static_cast<double>(now - last) / SDL_GetPerformanceFrequency());
+    if (live && live->step) dt = live->step(frame);
+    if (recordedStep) dt = *recordedStep;
     last = now;
     world->Frame(dt);
     if (adShown) {
@@ -416,12 +449,13 @@ int RunGame(const Options& o) {
       save->FlushWrites();
     }
   }
-  if (!o.recordFile.empty()) recorder.Write(sky::ScriptEvent::Quit(world->time().unscaledTime));
+  // Stamped with the last frame's start, so a replay stops after that same frame.
+  if (!o.recordFile.empty()) recorder.Write(sky::ScriptEvent::Quit(recorder.lastTime()));
   recorder.Close();
+  sky::Audio::Close();  // fades out while the music still plays: no click at quit
   world.reset();
   renderer.reset();
   window.reset();
-  sky::Audio::Close();
   return code;
 }
 

@@ -40,9 +40,12 @@ std::string Usage() {
          "  --seed N                  seed of the random source (a seed reproduces a run)\n"
          "  --headless                no window, GPU or sound card; fixed step, as fast as possible\n"
          "  --frames N                stop after N frames\n"
-         "  --fixed-dt S              simulation step in seconds (headless default 1/60)\n"
-         "  --input FILE              play a scripted input timeline (docs/harness.md)\n"
-         "  --record FILE             record live input in the same format\n"
+         "  --fixed-dt S              simulation step in seconds (headless default 1/60;\n"
+         "                            a replay runs the recorded steps unless this is given)\n"
+         "  --input FILE              play a scripted input timeline or a recording (docs/harness.md);\n"
+         "                            a recording's seed, ads, controls, size and quality apply\n"
+         "                            unless given here\n"
+         "  --record FILE             record live input, each frame's step and the run's settings\n"
          "  --dump-state FILE         write a JSON snapshot of the game at exit\n"
          "  --screenshot FILE         write a PNG of the last frame (needs a window)\n"
          "  --log FILE                also write the log to FILE\n"
@@ -91,6 +94,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       }
       o.width = w;
       o.height = h;
+      o.sizeGiven = true;
     } else if (a == "--phone") {
       o.phone = true;
     } else if (a == "--data-dir") {

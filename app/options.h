@@ -11,6 +11,7 @@ struct Options {
   bool windowed = true;  // false: fullscreen
   int width = 1280;
   int height = 720;
+  bool sizeGiven = false;  // --size was on the command line
   bool phone = false;
   std::string dataDir;  // empty: the XDG folders
   std::optional<std::uint64_t> seed;

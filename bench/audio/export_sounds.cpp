@@ -1,12 +1,13 @@
-// Writes every generated sound to OUTPUT_FOLDER/<name>.wav (16-bit mono, 48 kHz)
-// and prints its length and peak.
+// Writes every sound of the game's set to OUTPUT_FOLDER/<name>.wav (16-bit,
+// 48 kHz, the clip's channels) and prints its channels, length, peak and RMS.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
-#include "engine/audio/sounds.h"
+#include "engine/audio/sound_bank.h"
 #include "engine/audio/wav.h"
+#include "game/core/sound_set.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -15,17 +16,21 @@ int main(int argc, char** argv) {
   }
   std::error_code ec;
   std::filesystem::create_directories(argv[1], ec);
+  game::RegisterSoundSet();
   int status = 0;
-  for (std::string_view name : sky::Sounds::Names()) {
-    auto clip = sky::Sounds::Generate(name);
+  for (std::string_view name : game::SoundSetNames()) {
+    auto clip = sky::SoundBank::Generate(name);
     std::string path = (std::filesystem::path(argv[1]) / (std::string(name) + ".wav")).string();
     if (!sky::WriteWav(path, *clip)) {
       std::fprintf(stderr, "cannot write %s\n", path.c_str());
       status = 1;
       continue;
     }
-    std::printf("%-13s %6.3f s  peak %6.2f dBFS\n", std::string(name).c_str(), clip->length(),
-                20 * std::log10(clip->peak()));
+    double sum = 0;
+    for (float v : clip->samples()) sum += static_cast<double>(v) * v;
+    double rms = clip->samples().empty() ? 0 : std::sqrt(sum / static_cast<double>(clip->samples().size()));
+    std::printf("%-13s %d ch %8.3f s  peak %6.2f dBFS  RMS %6.2f dBFS\n", std::string(name).c_str(),
+                clip->channels(), clip->length(), 20 * std::log10(clip->peak()), 20 * std::log10(rms));
   }
   return status;
 }

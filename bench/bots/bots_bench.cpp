@@ -19,6 +19,7 @@
 #include "game/bots/leaderboard.h"
 #include "game/city/city_scene.h"
 #include "game/core/core_setup.h"
+#include "game/core/game_layers.h"
 #include "game/core/player_controller.h"
 #include "game/ui/hud_builder.h"
 #include "game/world/climb_loop.h"
@@ -82,7 +83,7 @@ void BM_BotFrame(benchmark::State& state) {
   sky::World world;
   world.MakeCurrent();
   auto& ground = world.CreateObject("Ground");
-  ground.SetLayer(sky::Layers::Ground);
+  ground.SetLayer(game::Layers::Ground);
   ground.transform().SetPosition({0, -0.5f, 0});
   ground.AddComponent<sky::BoxCollider>().size = {400, 1, 400};
   auto& tower = world.CreateObject("Tower");

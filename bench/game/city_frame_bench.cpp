@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "game/city/city_scene.h"
+#include "game/core/core_setup.h"
 
 namespace {
 
@@ -13,7 +14,9 @@ void BM_CityFrame(benchmark::State& state) {
   sky::Random::Seed(1);
   sky::World world;
   world.MakeCurrent();
-  game::RegisterCityScenes(world);
+  game::CityOptions options;
+  game::AddCore(options);  // the player's controller
+  game::RegisterCityScenes(world, options);
   world.LoadScene("City");
   world.Frames(30, 1.0f / 60);
   auto* player = game::PlayerController::Instance();

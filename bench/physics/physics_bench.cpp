@@ -20,6 +20,11 @@ namespace {
 
 constexpr float kHalf = 100;  // the city spans -100..100 on x and z
 
+// The layers of this city, named as the game names them.
+namespace TestLayers {
+constexpr int Ground = 8, Obstacle = 11;
+}  // namespace TestLayers
+
 void Box(World& w, const Vec3& c, const Vec3& size, int layer) {
   GameObject& go = w.CreateObject("Box");
   go.SetLayer(layer);
@@ -33,18 +38,20 @@ struct City {
   City() {
     Log::ClearSinks();
     world.MakeCurrent();
+    Layers::SetName(TestLayers::Ground, "Ground");
+    Layers::SetName(TestLayers::Obstacle, "Obstacle");
     std::uniform_real_distribution<float> u(0, 1);
-    Box(world, {0, -0.5f, 0}, {2 * kHalf, 1, 2 * kHalf}, Layers::Ground);
+    Box(world, {0, -0.5f, 0}, {2 * kHalf, 1, 2 * kHalf}, TestLayers::Ground);
     // 10 x 10 blocks of 20 units, one building per block, four ledges on each.
     for (int i = 0; i < 10; ++i) {
       for (int j = 0; j < 10; ++j) {
         Vec3 c(-kHalf + 10 + 20 * i, 0, -kHalf + 10 + 20 * j);
         float w = 6 + 4 * u(rng), h = 10 + 40 * u(rng);
-        Box(world, c + Vec3(0, h / 2, 0), {w, h, w}, Layers::Obstacle);
+        Box(world, c + Vec3(0, h / 2, 0), {w, h, w}, TestLayers::Obstacle);
         for (int k = 0; k < 4; ++k) {
           float y = 1 + (h - 2) * u(rng);
           Vec3 side = k == 0 ? Vec3(1, 0, 0) : k == 1 ? Vec3(-1, 0, 0) : k == 2 ? Vec3(0, 0, 1) : Vec3(0, 0, -1);
-          Box(world, c + side * (w / 2 + 1) + Vec3(0, y, 0), {2, 0.3f, 2}, Layers::Ground);
+          Box(world, c + side * (w / 2 + 1) + Vec3(0, y, 0), {2, 0.3f, 2}, TestLayers::Ground);
         }
       }
     }
@@ -80,6 +87,7 @@ void BM_Move(benchmark::State& state) {
   }
   Vec3 end = cc.transform().position();
   state.counters["endY"] = end.y;  // stays 0: on the ground, never through it
+  state.SetLabel("target: median <= 1.5 us");
   city.world.Destroy(&go);
   city.world.Frame(dt);
 }
@@ -101,6 +109,7 @@ void BM_Raycast(benchmark::State& state) {
     hits += Physics::Raycast(r.first, r.second, hit, 50, GetMask({"Obstacle", "Ground"}));
   }
   state.counters["hit%"] = 100.0 * static_cast<double>(hits) / static_cast<double>(std::max<std::size_t>(1, i));
+  state.SetLabel("target: <= 2 us");
 }
 BENCHMARK(BM_Raycast)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -111,7 +120,7 @@ void BM_CheckCapsule(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) {
     const Vec3& p = pts[i++ & 1023];
-    benchmark::DoNotOptimize(Physics::CheckCapsule(p, p + Vec3(0, 0.1f, 0), 0.3f, MaskOf(Layers::Ground)));
+    benchmark::DoNotOptimize(Physics::CheckCapsule(p, p + Vec3(0, 0.1f, 0), 0.3f, MaskOf(TestLayers::Ground)));
   }
 }
 BENCHMARK(BM_CheckCapsule)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -127,6 +136,7 @@ void BM_SamplePosition(benchmark::State& state) {
   for (auto _ : state) found += NavMesh::SamplePosition(pts[i++ & 1023], hit, 3);
   state.counters["found%"] = 100.0 * static_cast<double>(found) / static_cast<double>(std::max<std::size_t>(1, i));
   state.counters["polygons"] = NavMesh::polygonCount();
+  state.SetLabel("target: <= 5 us");
 }
 BENCHMARK(BM_SamplePosition)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -134,6 +144,7 @@ void BM_NavMeshBuild(benchmark::State& state) {
   City& city = TheCity();
   for (auto _ : state) benchmark::DoNotOptimize(NavMesh::Build(city.world));
   state.counters["polygons"] = NavMesh::polygonCount();
+  state.SetLabel("target: <= 300 ms");
 }
 BENCHMARK(BM_NavMeshBuild)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
 

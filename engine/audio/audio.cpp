@@ -3,9 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <map>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <map>
 #include <mutex>
+#include <thread>
 
 #include "engine/audio/audio_internal.h"
 #include "engine/audio/audio_source.h"
@@ -15,27 +18,23 @@
 namespace sky {
 namespace {
 
-constexpr std::size_t kMaxVoices = 64;
 constexpr std::size_t kLogLimit = 4096;
 
-struct Voice {
-  std::uint64_t id = 0;
-  std::shared_ptr<const AudioClip> clip;
-  std::shared_ptr<detail::AudioSourceLink> link;
-  double pos = 0;  // in clip samples
-  float scale = 1;
-  float lastGain = -1;  // gain at the end of the last buffer; -1 before the first
-  bool oneShot = false;
-};
-
+// The device and the worlds it mixes. The registry's mutex is taken by the
+// device once per buffer and by the frame loop only when a world's audio
+// system comes or goes; starting, stopping and polling sounds never take it.
 struct Engine {
-  std::mutex mu;
-  std::vector<Voice> voices;
-  std::uint64_t nextId = 1;
+  std::mutex registryMu;
+  std::vector<detail::WorldVoices*> worlds;
   SDL_AudioDeviceID device = 0;
-  AudioOutput output = AudioOutput::Silent;
+  std::atomic<AudioOutput> output{AudioOutput::Silent};
   int rate = AudioClip::kSampleRate;
-  double silentCarry = 0;  // fraction of an output frame left from the last Advance
+  // The mixing side's.
+  int fadeTotal = 0;  // frames of the closing fade; 0 while not fading
+  int fadeLeft = 0;
+  std::atomic<bool> fadeRequested{false};
+  std::atomic<bool> fadedOut{false};
+  std::atomic<float> peakBeforeLimiter{0};
 
   ~Engine() {
     if (device) SDL_CloseAudioDevice(device);
@@ -57,28 +56,6 @@ LogState& L() {
   return s;
 }
 
-bool Paused(const Voice& v) { return v.link && v.link->paused.load(std::memory_order_relaxed); }
-bool Loops(const Voice& v) { return !v.oneShot && v.link && v.link->loop.load(std::memory_order_relaxed); }
-
-double Step(const Voice& v, int rate) {
-  float pitch = v.link ? v.link->pitch.load(std::memory_order_relaxed) : 1.0f;
-  if (!(pitch > 0)) pitch = 0;
-  pitch = std::min(pitch, 4.0f);
-  return static_cast<double>(pitch) * v.clip->frequency() / rate;
-}
-
-// Moves a voice on by `frames` output frames without producing sound; false once it has ended.
-bool AdvanceVoice(Voice& v, double frames, int rate) {
-  if (Paused(v)) return true;
-  double n = static_cast<double>(v.clip->sampleCount());
-  if (n <= 0) return false;
-  v.pos += Step(v, rate) * frames;
-  if (v.pos < n) return true;
-  if (!Loops(v)) return false;
-  v.pos = std::fmod(v.pos, n);
-  return true;
-}
-
 // Above 0.8 the signal bends smoothly towards 1 instead of clipping.
 float SoftLimit(float x) {
   float a = std::fabs(x);
@@ -86,63 +63,59 @@ float SoftLimit(float x) {
   return std::copysign(0.8f + 0.2f * std::tanh((a - 0.8f) / 0.2f), x);
 }
 
+// Runs on the mixing side with the registry locked.
 void MixLocked(Engine& e, float* out, int frames) {
   std::fill(out, out + 2 * static_cast<std::size_t>(frames), 0.0f);
-  const AudioMixer& mixer = AudioMixer::Main();
-  for (Voice& v : e.voices) {
-    if (Paused(v)) continue;
-    const std::vector<float>& s = v.clip->samples();
-    const std::size_t n = s.size();
-    if (n == 0) {
-      v.pos = 1;  // ends below
-      continue;
-    }
-    MixerGroup group = static_cast<MixerGroup>(v.link ? v.link->group.load(std::memory_order_relaxed) : 1);
-    float target = v.scale * (v.link ? v.link->volume.load(std::memory_order_relaxed) : 1.0f) * mixer.GroupGain(group);
-    target = std::max(0.0f, target);
-    float g0 = v.lastGain < 0 ? target : v.lastGain;
-    float dg = (target - g0) / static_cast<float>(frames);  // a short ramp: no clicks on volume changes
-    const double step = Step(v, e.rate);
-    const bool loops = Loops(v);
-    double pos = v.pos;
+  for (detail::WorldVoices* w : e.worlds) w->MixInto(out, frames, e.rate);
+  // The closing fade: the master falls linearly to silence and stays there.
+  if (e.fadeRequested.load(std::memory_order_acquire) && e.fadeTotal == 0)
+    e.fadeTotal = e.fadeLeft = std::max(1, static_cast<int>(std::lround(Audio::kFadeOutSeconds * e.rate)));
+  if (e.fadeTotal > 0) {
     for (int i = 0; i < frames; ++i) {
-      if (pos >= static_cast<double>(n)) {
-        if (!loops) break;
-        pos = std::fmod(pos, static_cast<double>(n));
-      }
-      std::size_t i0 = static_cast<std::size_t>(pos);
-      float frac = static_cast<float>(pos - static_cast<double>(i0));
-      float a = s[i0];
-      float b = i0 + 1 < n ? s[i0 + 1] : (loops ? s[0] : 0.0f);
-      float x = (a + (b - a) * frac) * (g0 + dg * static_cast<float>(i));
-      out[2 * i] += x;
-      out[2 * i + 1] += x;
-      pos += step;
+      float k = static_cast<float>(e.fadeLeft) / static_cast<float>(e.fadeTotal);
+      out[2 * i] *= k;
+      out[2 * i + 1] *= k;
+      if (e.fadeLeft > 0) --e.fadeLeft;
     }
-    v.pos = pos;
-    v.lastGain = target;
+    if (e.fadeLeft == 0) e.fadedOut.store(true, std::memory_order_release);
   }
-  e.voices.erase(std::remove_if(e.voices.begin(), e.voices.end(),
-                                [](const Voice& v) {
-                                  return v.clip->sampleCount() == 0 ||
-                                         (v.pos >= static_cast<double>(v.clip->sampleCount()) && !Loops(v));
-                                }),
-                 e.voices.end());
-  for (int i = 0; i < 2 * frames; ++i) out[i] = SoftLimit(out[i]);
+  float peak = e.peakBeforeLimiter.load(std::memory_order_relaxed);
+  for (int i = 0; i < 2 * frames; ++i) {
+    peak = std::max(peak, std::fabs(out[i]));
+    out[i] = SoftLimit(out[i]);
+  }
+  e.peakBeforeLimiter.store(peak, std::memory_order_relaxed);
 }
 
 void SDLCALL Callback(void*, Uint8* stream, int len) {
   Engine& e = E();
-  std::lock_guard<std::mutex> lock(e.mu);
+  std::lock_guard<std::mutex> lock(e.registryMu);
   MixLocked(e, reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)));
 }
 
-SDL_AudioDeviceID OpenDevice(const Audio::Options& o, std::string& error) {
+const char* FormatName(SDL_AudioFormat f) {
+  switch (f) {
+    case AUDIO_F32LSB: return "32-bit float little-endian";
+    case AUDIO_F32MSB: return "32-bit float big-endian";
+    case AUDIO_S32LSB: return "32-bit integer little-endian";
+    case AUDIO_S32MSB: return "32-bit integer big-endian";
+    case AUDIO_S16LSB: return "16-bit integer little-endian";
+    case AUDIO_S16MSB: return "16-bit integer big-endian";
+    case AUDIO_U16LSB: return "16-bit unsigned little-endian";
+    case AUDIO_U16MSB: return "16-bit unsigned big-endian";
+    case AUDIO_S8: return "8-bit integer";
+    case AUDIO_U8: return "8-bit unsigned";
+    default: return "unknown format";
+  }
+}
+
+SDL_AudioDeviceID OpenDevice(const Audio::Options& o, SDL_AudioSpec& got, std::string& error) {
   if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = SDL_GetError();
     return 0;
   }
-  SDL_AudioSpec want{}, got{};
+  SDL_AudioSpec want{};
+  got = {};
   want.freq = o.sampleRate;
   want.format = AUDIO_F32SYS;
   want.channels = 2;
@@ -151,6 +124,12 @@ SDL_AudioDeviceID OpenDevice(const Audio::Options& o, std::string& error) {
   SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
   if (!dev) error = SDL_GetError();
   return dev;
+}
+
+void ResetFade(Engine& e) {
+  e.fadeTotal = e.fadeLeft = 0;
+  e.fadeRequested = false;
+  e.fadedOut = false;
 }
 
 }  // namespace
@@ -166,13 +145,14 @@ AudioOutput Audio::Open(const Options& o) {
     return e.output = AudioOutput::Silent;
   }
   std::string error;
-  SDL_AudioDeviceID dev = OpenDevice(o, error);
+  SDL_AudioSpec got{};
+  SDL_AudioDeviceID dev = OpenDevice(o, got, error);
   AudioOutput out = AudioOutput::Device;
   if (!dev) {
     Log::Warning("Audio: cannot open the sound device (" + error + "); trying the dummy driver");
     if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    dev = OpenDevice(o, error);
+    dev = OpenDevice(o, got, error);
     out = AudioOutput::Dummy;
   } else if (const char* driver = SDL_GetCurrentAudioDriver(); driver && std::string_view(driver) == "dummy") {
     out = AudioOutput::Dummy;
@@ -181,27 +161,41 @@ AudioOutput Audio::Open(const Options& o) {
     Log::Warning("Audio: no audio driver works (" + error + "); running silent");
     return e.output = AudioOutput::Silent;
   }
+  // Sounds started while silent may hold deferred clips: made on a worker, never on the device's thread.
   {
-    std::lock_guard<std::mutex> lock(e.mu);
+    std::lock_guard<std::mutex> lock(e.registryMu);
+    std::vector<std::shared_ptr<const AudioClip>> clips;
+    for (detail::WorldVoices* w : e.worlds) w->UnpreparedClips(clips);
+    detail::PrepareInBackground(std::move(clips));
+    ResetFade(e);
     e.device = dev;
     e.output = out;
   }
   const char* driver = SDL_GetCurrentAudioDriver();
-  Log::Info(std::string("Audio: ") + (driver ? driver : "?") + " driver, " + std::to_string(e.rate) + " Hz stereo");
-  SDL_PauseAudioDevice(dev, 0);
+  Log::Info(std::string("Audio: ") + (driver ? driver : "?") + " driver, " + std::to_string(got.freq) + " Hz, " +
+            std::to_string(static_cast<int>(got.channels)) + " channels, " + FormatName(got.format) + ", " +
+            std::to_string(static_cast<int>(got.samples)) + "-frame buffers");
+  SDL_PauseAudioDevice(dev, 0);  // from here on the device's thread is the mixing side
   return out;
 }
 
+void Audio::FadeOut() { E().fadeRequested.store(true, std::memory_order_release); }
+
 void Audio::Close() {
   Engine& e = E();
-  SDL_AudioDeviceID dev = 0;
-  {
-    std::lock_guard<std::mutex> lock(e.mu);
-    dev = e.device;
-    e.device = 0;
-    e.output = AudioOutput::Silent;
+  if (e.device) {
+    // Let the device play the fade before it closes (a running sound cut dead clicks).
+    FadeOut();
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    while (!e.fadedOut.load() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  if (dev) SDL_CloseAudioDevice(dev);  // waits for a running callback
+  SDL_AudioDeviceID dev = e.device;
+  e.device = 0;
+  if (dev) SDL_CloseAudioDevice(dev);  // waits for a running callback; the frame loop mixes (silently) again
+  e.output = AudioOutput::Silent;
+  std::lock_guard<std::mutex> lock(e.registryMu);
+  ResetFade(e);
 }
 
 AudioOutput Audio::output() { return E().output; }
@@ -218,39 +212,36 @@ void Audio::SetDevicePaused(bool paused) {
   if (SDL_AudioDeviceID dev = E().device) SDL_PauseAudioDevice(dev, paused ? 1 : 0);
 }
 
-void Audio::Advance(double seconds) {
-  Engine& e = E();
-  if (e.output != AudioOutput::Silent || !(seconds > 0)) return;
-  std::lock_guard<std::mutex> lock(e.mu);
-  double frames = seconds * e.rate + e.silentCarry;
-  double whole = std::floor(frames);
-  e.silentCarry = frames - whole;
-  e.voices.erase(std::remove_if(e.voices.begin(), e.voices.end(),
-                                [&](Voice& v) { return !AdvanceVoice(v, whole, e.rate); }),
-                 e.voices.end());
-}
-
 void Audio::MixForTesting(float* out, int frames) {
   Engine& e = E();
   if (e.output != AudioOutput::Silent || frames <= 0) return;
-  std::lock_guard<std::mutex> lock(e.mu);
+  std::lock_guard<std::mutex> lock(e.registryMu);
+  for (detail::WorldVoices* w : e.worlds) {
+    w->Collect();  // sends what waited for room in the queue
+    w->PrepareClips();
+  }
   MixLocked(e, out, frames);
 }
 
 int Audio::activeVoices() {
   Engine& e = E();
-  std::lock_guard<std::mutex> lock(e.mu);
-  return static_cast<int>(e.voices.size());
+  std::lock_guard<std::mutex> lock(e.registryMu);
+  int n = 0;
+  for (detail::WorldVoices* w : e.worlds) n += w->playing();
+  return n;
 }
 
 void Audio::StopAll() {
   Engine& e = E();
-  std::lock_guard<std::mutex> lock(e.mu);
-  e.voices.clear();
+  std::lock_guard<std::mutex> lock(e.registryMu);
+  for (detail::WorldVoices* w : e.worlds) w->StopAll();
 }
 
+float Audio::PeakBeforeLimiter() { return E().peakBeforeLimiter.load(); }
+void Audio::ResetPeakBeforeLimiter() { E().peakBeforeLimiter.store(0); }
+
 void Audio::RegisterStateDump(StateDump& dump) {
-  dump.Register("audio", [](World&, StateDump::Json& out) {
+  dump.Register("audio", [](World& w, StateDump::Json& out) {
     StateDump::Json a = StateDump::Json::object();
     a["output"] = OutputName(output());
     for (const char* p : {"MasterVolume", "MusicVolume", "SFXVolume"}) {
@@ -258,7 +249,7 @@ void Audio::RegisterStateDump(StateDump& dump) {
       AudioMixer::Main().GetFloat(p, dB);
       a[p] = dB;
     }
-    a["playing"] = activeVoices();
+    a["playing"] = w.System<AudioSystem>().activeVoices();
     std::map<std::string, int> counts;
     for (const std::string& n : AudioLog::Played()) ++counts[n];
     StateDump::Json played = StateDump::Json::object();
@@ -268,68 +259,18 @@ void Audio::RegisterStateDump(StateDump& dump) {
   });
 }
 
-// Voices ----------------------------------------------------------------------------------
-
-namespace detail {
-
-std::uint64_t StartVoice(VoiceStart s) {
-  Engine& e = E();
-  Voice v;
-  v.clip = std::move(s.clip);
-  v.link = std::move(s.link);
-  v.scale = s.scale;
-  v.oneShot = s.oneShot;
-  std::lock_guard<std::mutex> lock(e.mu);
-  if (e.voices.size() >= kMaxVoices) {
-    // The oldest one-shot makes room (else the oldest sound).
-    auto it = std::find_if(e.voices.begin(), e.voices.end(), [](const Voice& o) { return o.oneShot; });
-    e.voices.erase(it != e.voices.end() ? it : e.voices.begin());
-  }
-  v.id = e.nextId++;
-  e.voices.push_back(std::move(v));
-  return e.voices.back().id;
-}
-
-void StopVoice(std::uint64_t id) {
-  Engine& e = E();
-  std::lock_guard<std::mutex> lock(e.mu);
-  e.voices.erase(std::remove_if(e.voices.begin(), e.voices.end(), [&](const Voice& v) { return v.id == id; }),
-                 e.voices.end());
-}
-
-void StopVoices(const AudioSourceLink* link) {
-  Engine& e = E();
-  std::lock_guard<std::mutex> lock(e.mu);
-  e.voices.erase(
-      std::remove_if(e.voices.begin(), e.voices.end(), [&](const Voice& v) { return v.link.get() == link; }),
-      e.voices.end());
-}
-
-bool AnyVoice(const AudioSourceLink* link) {
-  Engine& e = E();
-  std::lock_guard<std::mutex> lock(e.mu);
-  return std::any_of(e.voices.begin(), e.voices.end(), [&](const Voice& v) { return v.link.get() == link; });
-}
-
-double VoicePosition(std::uint64_t id) {
-  Engine& e = E();
-  std::lock_guard<std::mutex> lock(e.mu);
-  for (const Voice& v : e.voices)
-    if (v.id == id) return v.pos / v.clip->frequency();
-  return -1;
-}
-
-}  // namespace detail
-
 // Log ----------------------------------------------------------------------------------------
 
 namespace detail {
+void PrepareInBackground(std::vector<std::shared_ptr<const AudioClip>> clips) {
+  if (clips.empty()) return;
+  std::thread([clips = std::move(clips)] {
+    for (const auto& c : clips) c->Prepare();
+  }).detach();
+}
+
 void LogPlay(AudioLogEntry entry) {
   LogState& s = L();
-  if (World* w = World::Current()) {
-    entry.time = w->time().time;
-    entry.frame = w->time().frameCount;
-  }
   if (s.played.size() >= kLogLimit) {
     s.played.erase(s.played.begin(), s.played.begin() + kLogLimit / 4);
     s.entries.erase(s.entries.begin(), s.entries.begin() + kLogLimit / 4);
@@ -351,6 +292,22 @@ void AudioLog::Clear() {
 
 // The per-world system ---------------------------------------------------------------------------
 
+AudioSystem::AudioSystem(World& world) : world_(world), voices_(std::make_shared<detail::WorldVoices>()) {
+  Engine& e = E();
+  std::lock_guard<std::mutex> lock(e.registryMu);
+  e.worlds.push_back(voices_.get());
+}
+
+AudioSystem::~AudioSystem() {
+  Engine& e = E();
+  {
+    std::lock_guard<std::mutex> lock(e.registryMu);  // the device is not inside this world's mix after this
+    e.worlds.erase(std::remove(e.worlds.begin(), e.worlds.end(), voices_.get()), e.worlds.end());
+  }
+  // Sources that outlive the system still hold the voices; nobody mixes them any more.
+  voices_->StopAll();
+}
+
 void AudioSystem::Add(AudioSource* s) {
   for (const Ref<AudioSource>& r : sources_)
     if (r.get() == s) return;
@@ -363,11 +320,23 @@ void AudioSystem::Remove(AudioSource* s) {
                  sources_.end());
 }
 
+int AudioSystem::activeVoices() const { return voices_->playing(); }
+
 void AudioSystem::OnPhase(FramePhase phase) {
   if (phase != FramePhase::EndOfFrame) return;
   for (const Ref<AudioSource>& r : sources_)
     if (AudioSource* s = r.get()) s->SyncToMixer();
-  Audio::Advance(world_.time().unscaledDeltaTime);
+  if (Audio::output() == AudioOutput::Silent) {
+    // Silent: this world moves its own sounds on by its own real step.
+    const double seconds = world_.time().unscaledDeltaTime;
+    if (seconds > 0) {
+      double frames = seconds * E().rate + silentCarry_;
+      double whole = std::floor(frames);
+      silentCarry_ = frames - whole;
+      voices_->Advance(whole, E().rate);
+    }
+  }
+  voices_->Collect();
 }
 
 }  // namespace sky

@@ -10,6 +10,7 @@
 // AudioLog keeps the name of every clip started, in any mode, for tests and
 // replays (the last 4096).
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,13 @@ class Audio {
   // Returns what it got. Opening again first closes the device.
   static AudioOutput Open(const Options& options);
   static AudioOutput Open() { return Open(Options{}); }
+  // Fades the master out (FadeOut), waits for the device to play the fade, then
+  // closes it. Silent audio just stays silent.
   static void Close();
+  // The master falls linearly to silence over kFadeOutSeconds and stays silent
+  // until the next Open; the sounds themselves go on.
+  static constexpr double kFadeOutSeconds = 0.04;
+  static void FadeOut();
   static AudioOutput output();
   static const char* OutputName(AudioOutput o);  // "silent", "dummy", "device"
   // Pauses or resumes the device (a minimised window); silent audio ignores it.
@@ -46,6 +53,10 @@ class Audio {
   // would, moving the sounds on. For tests and tools; silent mode only.
   static void MixForTesting(float* out, int frames);
   static int activeVoices();
+  // The largest absolute sample of the mixed sum before the soft limiter, since
+  // the last reset (the headroom the game's loudest moments leave).
+  static float PeakBeforeLimiter();
+  static void ResetPeakBeforeLimiter();
   // Stops every sound.
   static void StopAll();
 
@@ -61,7 +72,7 @@ struct AudioLogEntry {
   float pitch = 1;
   bool loop = false;
   bool oneShot = false;
-  double time = 0;       // game time of the current world when it started
+  double time = 0;       // game time of the source's world when it started
   std::int64_t frame = 0;
 };
 
@@ -73,19 +84,31 @@ class AudioLog {
   static void Clear();
 };
 
-// The per-world part: keeps the world's sources in step with the mixer and,
-// when silent, moves the sounds on each frame.
+namespace detail {
+class WorldVoices;
+}
+
+// The per-world part: the world's own sounds (two worlds never hear, stop or
+// move on each other's), its sources kept in step with the mixer at the end of
+// every frame and, when silent, its sounds moved on by its own frame's real
+// step. The device mixes every world's sounds together.
 class AudioSystem : public WorldSystem {
  public:
-  explicit AudioSystem(World& world) : world_(world) {}
+  explicit AudioSystem(World& world);
+  ~AudioSystem() override;
   void Add(AudioSource* s);
   void Remove(AudioSource* s);
+  // Sounds playing in this world.
+  int activeVoices() const;
+  const std::shared_ptr<detail::WorldVoices>& voices() const { return voices_; }
   void OnPhase(FramePhase phase) override;
   int order() const override { return 1000; }
 
  private:
   World& world_;
   std::vector<Ref<AudioSource>> sources_;
+  std::shared_ptr<detail::WorldVoices> voices_;
+  double silentCarry_ = 0;  // fraction of an output frame left from the last step
 };
 
 }  // namespace sky

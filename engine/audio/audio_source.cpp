@@ -21,7 +21,14 @@ AudioSource::AudioSource(const AudioSource& o)
       group(o.group),
       link_(std::make_shared<detail::AudioSourceLink>()) {}
 
-AudioSource::~AudioSource() { detail::StopVoices(link_.get()); }
+AudioSource::~AudioSource() {
+  if (voices_) voices_->StopLink(link_.get());
+}
+
+detail::WorldVoices* AudioSource::Voices() {
+  if (!voices_) voices_ = world().System<AudioSystem>().voices();
+  return voices_.get();
+}
 
 void AudioSource::SyncToMixer() {
   link_->volume.store(std::max(0.0f, volume), std::memory_order_relaxed);
@@ -42,27 +49,33 @@ bool CanPlay(AudioSource& s) {
   Log::Warning("AudioSource: cannot play a disabled audio source on \"" + s.gameObject().name() + "\"");
   return false;
 }
+
+std::shared_ptr<const AudioClip> Ready(const std::shared_ptr<AudioClip>& clip) {
+  // The device's thread must never be the one that makes a deferred clip.
+  if (Audio::output() != AudioOutput::Silent && !clip->prepared()) detail::PrepareInBackground({clip});
+  return clip;
+}
 }  // namespace
 
 void AudioSource::Play() {
   if (!clip || !CanPlay(*this)) return;
-  if (mainVoice_) detail::StopVoice(mainVoice_);
+  if (mainVoice_) Voices()->Stop(mainVoice_);
   paused_ = false;
   SyncToMixer();
-  mainVoice_ = detail::StartVoice({clip, link_, 1.0f, false});
-  detail::LogPlay({clip->name(), group, volume, pitch, loop, false});
+  mainVoice_ = Voices()->Start({Ready(clip), link_, 1.0f, false});
+  detail::LogPlay({clip->name(), group, volume, pitch, loop, false, world().time().time, world().time().frameCount});
 }
 
 void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> c, float volumeScale) {
   if (!c || !CanPlay(*this)) return;
   SyncToMixer();
   float scale = std::max(0.0f, volumeScale);
-  detail::StartVoice({c, link_, scale, true});
-  detail::LogPlay({c->name(), group, volume * scale, pitch, false, true});
+  Voices()->Start({Ready(c), link_, scale, true});
+  detail::LogPlay({c->name(), group, volume * scale, pitch, false, true, world().time().time, world().time().frameCount});
 }
 
 void AudioSource::Stop() {
-  detail::StopVoices(link_.get());
+  if (voices_) voices_->StopLink(link_.get());
   mainVoice_ = 0;
   paused_ = false;
   link_->paused.store(false);
@@ -78,11 +91,11 @@ void AudioSource::UnPause() {
   link_->paused.store(false);
 }
 
-bool AudioSource::isPlaying() const { return !paused_ && detail::AnyVoice(link_.get()); }
+bool AudioSource::isPlaying() const { return !paused_ && voices_ && voices_->AnyPlaying(link_.get()); }
 
 float AudioSource::time() const {
-  if (!mainVoice_) return 0;
-  double t = detail::VoicePosition(mainVoice_);
+  if (!mainVoice_ || !voices_) return 0;
+  double t = voices_->Position(mainVoice_);
   return t < 0 ? 0.0f : static_cast<float>(t);
 }
 

@@ -14,6 +14,7 @@ namespace sky {
 
 namespace detail {
 struct AudioSourceLink;
+class WorldVoices;
 }
 
 class AudioSource : public Component {
@@ -49,6 +50,9 @@ class AudioSource : public Component {
   void SyncToMixer();
 
  private:
+  // Its world's sounds, held so a source outliving its world's audio system stays harmless.
+  detail::WorldVoices* Voices();
+  std::shared_ptr<detail::WorldVoices> voices_;
   std::shared_ptr<detail::AudioSourceLink> link_;
   std::uint64_t mainVoice_ = 0;  // the sound Play() started
   bool paused_ = false;

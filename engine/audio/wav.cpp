@@ -32,10 +32,11 @@ bool WriteWav(const std::string& path, const AudioClip& clip) {
   out += "WAVEfmt ";
   Put32(out, 16);
   Put16(out, 1);  // PCM
-  Put16(out, 1);  // mono
+  const auto channels = static_cast<std::uint16_t>(clip.channels());
+  Put16(out, channels);
   Put32(out, static_cast<std::uint32_t>(clip.frequency()));
-  Put32(out, static_cast<std::uint32_t>(clip.frequency()) * 2);
-  Put16(out, 2);
+  Put32(out, static_cast<std::uint32_t>(clip.frequency()) * 2u * channels);
+  Put16(out, static_cast<std::uint16_t>(2 * channels));
   Put16(out, 16);
   out += "data";
   Put32(out, dataBytes);
@@ -67,12 +68,15 @@ std::shared_ptr<AudioClip> ReadWav(const std::string& path) {
       bits = Get16(body + 14);
     } else if (std::memcmp(p + at, "data", 4) == 0) {
       if (format != 1 || bits != 16 || channels < 1 || rate <= 0) return nullptr;
-      std::size_t frames = size / (2u * static_cast<unsigned>(channels));
-      std::vector<float> s(frames);
+      const std::size_t frames = size / (2u * static_cast<unsigned>(channels));
+      const std::size_t keep = channels >= 2 ? 2 : 1;  // mono, or the first two channels
+      std::vector<float> s(frames * keep);
       for (std::size_t i = 0; i < frames; ++i)
-        s[i] = static_cast<float>(static_cast<std::int16_t>(Get16(body + 2 * i * static_cast<unsigned>(channels)))) /
-               32767.0f;
-      return AudioClip::Create(path, std::move(s), rate);
+        for (std::size_t c = 0; c < keep; ++c)
+          s[i * keep + c] = static_cast<float>(static_cast<std::int16_t>(
+                                Get16(body + 2 * (i * static_cast<unsigned>(channels) + c)))) /
+                            32767.0f;
+      return AudioClip::Create(path, std::move(s), rate, static_cast<int>(keep));
     }
     at += 8 + size + (size & 1);
   }

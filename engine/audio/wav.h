@@ -6,9 +6,10 @@
 
 namespace sky {
 
-// Writes a mono 16-bit file; samples beyond ±1 are clamped. False if it cannot be written.
+// Writes a 16-bit file with the clip's channels; samples beyond ±1 are clamped.
+// False if it cannot be written.
 bool WriteWav(const std::string& path, const AudioClip& clip);
-// Reads a 16-bit PCM file (mono, or the first channel); nullptr when unreadable.
+// Reads a 16-bit PCM file (mono, or the first two channels as stereo); nullptr when unreadable.
 std::shared_ptr<AudioClip> ReadWav(const std::string& path);
 
 }  // namespace sky

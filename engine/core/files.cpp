@@ -10,11 +10,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace sky {
 
 namespace {
 
+std::string g_appName = "app";
 std::string g_dataOverride;
 std::string g_configOverride;
 std::atomic<detail::WriteFault> g_fault{detail::WriteFault::None};
@@ -28,8 +30,8 @@ std::string HomeFolder() {
 
 // XDG base folders must be absolute; a relative value is ignored.
 std::string XdgFolder(const char* variable, const char* fallbackBelowHome) {
-  if (const char* v = std::getenv(variable); v && v[0] == '/') return Files::Combine(v, "skyhop");
-  return Files::Combine(Files::Combine(HomeFolder(), fallbackBelowHome), "skyhop");
+  if (const char* v = std::getenv(variable); v && v[0] == '/') return Files::Combine(v, g_appName);
+  return Files::Combine(Files::Combine(HomeFolder(), fallbackBelowHome), g_appName);
 }
 
 std::string ParentFolder(const std::string& path) {
@@ -63,6 +65,14 @@ bool WriteAll(int fd, std::string_view text) {
 }
 
 }  // namespace
+
+bool Files::SetAppName(std::string name) {
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) return false;
+  g_appName = std::move(name);
+  return true;
+}
+
+std::string Files::appName() { return g_appName; }
 
 std::string Files::PersistentDataPath() {
   return g_dataOverride.empty() ? XdgFolder("XDG_DATA_HOME", ".local/share") : g_dataOverride;

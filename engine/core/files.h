@@ -3,11 +3,12 @@
 // text read and atomic write. Nothing here throws; every failure comes back as
 // a value naming the path and the operating system's reason.
 //
-// Folders: the data folder is $XDG_DATA_HOME/skyhop (an absolute
-// XDG_DATA_HOME only), else ~/.local/share/skyhop; the config folder is
-// $XDG_CONFIG_HOME/skyhop, else ~/.config/skyhop. The application may point
-// either somewhere else (command-line flag, tests). Folders are created on
-// first write, not on first query.
+// Folders: the data folder is $XDG_DATA_HOME/APP (an absolute XDG_DATA_HOME
+// only), else ~/.local/share/APP; the config folder is $XDG_CONFIG_HOME/APP,
+// else ~/.config/APP. APP is the name the application gives at startup
+// (SetAppName; "app" until then). The application may point either folder
+// somewhere else (command-line flag, tests). Folders are created on first
+// write, not on first query.
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,10 @@ class Files {
   // The persistent data folder (saves live here) and the config folder
   // (preferences). Overrides win over the environment; an empty override
   // goes back to the environment's default.
+  // The application's name, the last part of both default folders. One path
+  // part: an empty name, ".", ".." or one with a '/' is refused (false).
+  static bool SetAppName(std::string name);
+  static std::string appName();
   static std::string PersistentDataPath();
   static void SetPersistentDataPath(std::string folder);
   static std::string ConfigPath();

@@ -10,12 +10,10 @@
 namespace sky {
 
 void Transform::MarkDirty() {
-  if (dirty_) {
-    ++changeCount_;
-    return;  // descendants are dirty already
-  }
-  dirty_ = true;
   ++changeCount_;
+  if (listener_) listener_->OnTransformChanged(*this);
+  if (dirty_) return;  // descendants are dirty already (and told, since nothing read them)
+  dirty_ = true;
   for (Transform* c : children_) c->MarkDirty();
 }
 

@@ -10,8 +10,21 @@
 namespace sky {
 
 class GameObject;
+class Transform;
 
 enum class Space { World, Self };
+
+// Told when a transform's world pose may have changed (its own move, an
+// ancestor's, a new parent): at least once between two reads of the pose, so a
+// listener that reads the pose of every transform it is told about sees every
+// change without looking at the others.
+class TransformListener {
+ public:
+  virtual void OnTransformChanged(Transform& t) = 0;
+
+ protected:
+  ~TransformListener() = default;
+};
 
 // Logged, with the two names, when SetParent would make a cycle.
 inline constexpr std::string_view kParentCycle =
@@ -87,6 +100,9 @@ class Transform : public Object {
 
   // Grows whenever the world pose may have changed (own or an ancestor's move).
   std::uint64_t changeCount() const { return changeCount_; }
+  // One listener per transform (the physics world uses it for its colliders).
+  void SetListener(TransformListener* listener) { listener_ = listener; }
+  TransformListener* listener() const { return listener_; }
 
  private:
   friend class World;
@@ -103,6 +119,7 @@ class Transform : public Object {
   mutable Mat4 world_{1};
   mutable bool dirty_ = true;
   std::uint64_t changeCount_ = 1;
+  TransformListener* listener_ = nullptr;
 };
 
 }  // namespace sky

@@ -12,44 +12,65 @@ namespace sky {
 using namespace input_detail;
 
 // The static facade -------------------------------------------------------------------------
+// With no system to read (no world, no tool's system) everything reads as idle.
 
-float Input::GetAxis(std::string_view name) { return InputSystem::Current().GetAxis(name); }
-float Input::GetAxisRaw(std::string_view name) { return InputSystem::Current().GetAxis(name); }
-bool Input::GetButton(std::string_view name) { return InputSystem::Current().GetButton(name); }
-bool Input::GetButtonDown(std::string_view name) { return InputSystem::Current().GetButtonDown(name); }
-bool Input::GetButtonUp(std::string_view name) { return InputSystem::Current().GetButtonUp(name); }
-bool Input::GetKey(Key k) { return InputSystem::Current().GetKey(k); }
-bool Input::GetKeyDown(Key k) { return InputSystem::Current().GetKeyDown(k); }
-bool Input::GetKeyUp(Key k) { return InputSystem::Current().GetKeyUp(k); }
+namespace {
+
+template <class T, class F>
+T Read(T idle, F f) {
+  const InputSystem* s = InputSystem::Current();
+  return s ? f(*s) : idle;
+}
+
+}  // namespace
+
+float Input::GetAxis(std::string_view name) { return Read(0.0f, [&](const InputSystem& s) { return s.GetAxis(name); }); }
+float Input::GetAxisRaw(std::string_view name) { return GetAxis(name); }
+bool Input::GetButton(std::string_view name) { return Read(false, [&](const InputSystem& s) { return s.GetButton(name); }); }
+bool Input::GetButtonDown(std::string_view name) {
+  return Read(false, [&](const InputSystem& s) { return s.GetButtonDown(name); });
+}
+bool Input::GetButtonUp(std::string_view name) {
+  return Read(false, [&](const InputSystem& s) { return s.GetButtonUp(name); });
+}
+bool Input::GetKey(Key k) { return Read(false, [&](const InputSystem& s) { return s.GetKey(k); }); }
+bool Input::GetKeyDown(Key k) { return Read(false, [&](const InputSystem& s) { return s.GetKeyDown(k); }); }
+bool Input::GetKeyUp(Key k) { return Read(false, [&](const InputSystem& s) { return s.GetKeyUp(k); }); }
 
 static Key NamedKey(std::string_view name) {
   if (auto k = KeyFromName(name)) return *k;
-  static std::vector<std::string> warned;
-  if (std::find(warned.begin(), warned.end(), name) == warned.end()) {
-    warned.emplace_back(name);
-    Log::Error("Input: unknown key \"" + std::string(name) + "\"");
-  }
+  if (const InputSystem* s = InputSystem::Current()) s->WarnUnknown("key", name);  // once per name
   return Key::None;
 }
 bool Input::GetKey(std::string_view name) { return GetKey(NamedKey(name)); }
 bool Input::GetKeyDown(std::string_view name) { return GetKeyDown(NamedKey(name)); }
 bool Input::GetKeyUp(std::string_view name) { return GetKeyUp(NamedKey(name)); }
-bool Input::anyKey() { return InputSystem::Current().anyKey(); }
-bool Input::anyKeyDown() { return InputSystem::Current().anyKeyDown(); }
-bool Input::GetMouseButton(int b) { return InputSystem::Current().GetMouseButton(b); }
-bool Input::GetMouseButtonDown(int b) { return InputSystem::Current().GetMouseButtonDown(b); }
-bool Input::GetMouseButtonUp(int b) { return InputSystem::Current().GetMouseButtonUp(b); }
-Vec2 Input::mousePosition() { return InputSystem::Current().mousePosition(); }
-Vec2 Input::mouseScrollDelta() { return InputSystem::Current().mouseScrollDelta(); }
-int Input::touchCount() { return static_cast<int>(InputSystem::Current().touches().size()); }
-Touch Input::GetTouch(int index) {
-  const auto& t = InputSystem::Current().touches();
-  if (index < 0 || index >= static_cast<int>(t.size())) return {};
-  return t[static_cast<std::size_t>(index)];
+bool Input::anyKey() { return Read(false, [](const InputSystem& s) { return s.anyKey(); }); }
+bool Input::anyKeyDown() { return Read(false, [](const InputSystem& s) { return s.anyKeyDown(); }); }
+bool Input::GetMouseButton(int b) { return Read(false, [&](const InputSystem& s) { return s.GetMouseButton(b); }); }
+bool Input::GetMouseButtonDown(int b) {
+  return Read(false, [&](const InputSystem& s) { return s.GetMouseButtonDown(b); });
 }
-std::string_view Input::inputString() { return InputSystem::Current().inputString(); }
-bool Input::isPhone() { return InputSystem::Current().isPhone(); }
-void Input::SetIsPhone(bool phone) { InputSystem::Current().SetPhone(phone); }
+bool Input::GetMouseButtonUp(int b) { return Read(false, [&](const InputSystem& s) { return s.GetMouseButtonUp(b); }); }
+Vec2 Input::mousePosition() { return Read(Vec2(0), [](const InputSystem& s) { return s.mousePosition(); }); }
+Vec2 Input::mouseScrollDelta() { return Read(Vec2(0), [](const InputSystem& s) { return s.mouseScrollDelta(); }); }
+int Input::touchCount() {
+  return Read(0, [](const InputSystem& s) { return static_cast<int>(s.touches().size()); });
+}
+Touch Input::GetTouch(int index) {
+  return Read(Touch{}, [&](const InputSystem& s) {
+    const auto& t = s.touches();
+    if (index < 0 || index >= static_cast<int>(t.size())) return Touch{};
+    return t[static_cast<std::size_t>(index)];
+  });
+}
+std::string_view Input::inputString() {
+  return Read(std::string_view{}, [](const InputSystem& s) { return std::string_view(s.inputString()); });
+}
+bool Input::isPhone() { return Read(false, [](const InputSystem& s) { return s.isPhone(); }); }
+void Input::SetIsPhone(bool phone) {
+  if (InputSystem* s = InputSystem::Current()) s->SetPhone(phone);
+}
 bool Input::IsAxisName(std::string_view name) {
   return std::find(std::begin(kAxes), std::end(kAxes), name) != std::end(kAxes);
 }

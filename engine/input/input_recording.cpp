@@ -47,8 +47,10 @@ void InputSystem::Record(const ScriptEvent& e) {
   recordPending_.push_back(e);
 }
 
-void InputSystem::RecordFrame(double frameStartTime) {
+void InputSystem::RecordFrame(float dt, double frameStartTime) {
   if (!recorder_) return;
+  // The frame's step goes first, so a replay runs the same frames.
+  if (recorder_->writesSteps()) recorder_->Write(ScriptEvent::Step(frameStartTime, dt));
   // What the gamepads did is recorded as the named inputs it drove.
   if (!pads_.empty() || padRecorded_.active) {
     PadRecord now;

@@ -15,12 +15,13 @@
 namespace sky {
 namespace {
 
-constexpr std::string_view kVerbNames[] = {"axis",  "press", "key",     "mouse", "button",     "pointer", "wheel",
-                                           "click", "clickui", "touch", "text",  "screenshot", "dump",    "quit"};
+constexpr std::string_view kVerbNames[] = {"axis",  "press",   "key",   "mouse", "button",     "pointer", "wheel",
+                                           "click", "clickui", "touch", "text",  "screenshot", "dump",    "quit",
+                                           "step"};
 constexpr ScriptVerb kVerbs[] = {ScriptVerb::Axis,  ScriptVerb::Press,   ScriptVerb::Key,   ScriptVerb::Mouse,
                                  ScriptVerb::Button, ScriptVerb::Pointer, ScriptVerb::Wheel, ScriptVerb::Click,
                                  ScriptVerb::ClickUi, ScriptVerb::Touch, ScriptVerb::Text, ScriptVerb::Screenshot,
-                                 ScriptVerb::Dump,  ScriptVerb::Quit};
+                                 ScriptVerb::Dump,  ScriptVerb::Quit, ScriptVerb::Step};
 
 bool IsSpace(char c) { return c == ' ' || c == '\t'; }
 
@@ -137,6 +138,16 @@ std::string FormatNumber(double v) {
   }
   if (s == "-0") s = "0";
   return s;
+}
+
+// A value (not a time) as the shortest text that reads back as the same float,
+// so a recorded axis, motion or step replays exactly.
+std::string FormatValue(float v) {
+  if (v == 0) return "0";  // also -0
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+  if (ec != std::errc()) return FormatNumber(v);
+  return std::string(buf, end);
 }
 
 std::string_view PhaseName(TouchPhase p) {
@@ -275,6 +286,10 @@ class LineParser {
       }
       case ScriptVerb::Quit:
         return Count(verb, a, 0, "no arguments");
+      case ScriptVerb::Step:
+        if (!Count(verb, a, 1, "DT") || !Num(a[0], e.value, "the step")) return false;
+        if (e.value < 0) return Bad("the step " + Quoted(a[0]) + " is not a number of seconds >= 0");
+        return true;
     }
     return Bad("unknown verb " + Quoted(verb));
   }
@@ -367,6 +382,17 @@ ScriptEvent ScriptEvent::Quit(double t) {
   e.time = t, e.verb = ScriptVerb::Quit;
   return e;
 }
+ScriptEvent ScriptEvent::Step(double t, float seconds) {
+  ScriptEvent e;
+  e.time = t, e.verb = ScriptVerb::Step, e.value = seconds;
+  return e;
+}
+
+const std::string* HeaderValue(const ScriptHeader& header, std::string_view key) {
+  for (const auto& [k, v] : header)
+    if (k == key) return &v;
+  return nullptr;
+}
 
 ScriptParseResult InputScript::Parse(std::string_view text) {
   ScriptParseResult r;
@@ -379,6 +405,14 @@ ScriptParseResult InputScript::Parse(std::string_view text) {
     pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
     ++lineNo;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (std::string_view h = TrimLeft(line); h.substr(0, 2) == "#!") {
+      // A header line (a comment to everything else): "#! KEY VALUE".
+      h = TrimRight(TrimLeft(h.substr(2)));
+      std::size_t cut = 0;
+      while (cut < h.size() && !IsSpace(h[cut])) ++cut;
+      if (r.events.empty() && cut > 0) r.header.emplace_back(std::string(h.substr(0, cut)), std::string(TrimLeft(h.substr(cut))));
+      continue;
+    }
     LineParser p(lineNo, line);
     auto ev = p.Run();
     if (!p.error().empty()) {
@@ -433,9 +467,9 @@ ScriptParseResult InputScript::Load(const std::string& path) {
 
 std::string InputScript::Format(const ScriptEvent& e) {
   std::string s = FormatNumber(e.time) + " " + std::string(ScriptVerbName(e.verb));
-  auto xy = [&](Vec2 p) { s += " " + FormatNumber(p.x) + " " + FormatNumber(p.y); };
+  auto xy = [&](Vec2 p) { s += " " + FormatValue(p.x) + " " + FormatValue(p.y); };
   switch (e.verb) {
-    case ScriptVerb::Axis: s += " " + e.text + " " + FormatNumber(e.value); break;
+    case ScriptVerb::Axis: s += " " + e.text + " " + FormatValue(e.value); break;
     case ScriptVerb::Press: s += " " + e.text; break;
     case ScriptVerb::Key: s += " " + std::string(KeyName(e.key)) + (e.down ? " down" : " up"); break;
     case ScriptVerb::Mouse:
@@ -444,7 +478,7 @@ std::string InputScript::Format(const ScriptEvent& e) {
     case ScriptVerb::Button:
       s += " " + std::string(kButtonNames[std::clamp(e.button, 0, 2)]) + (e.down ? " down" : " up");
       break;
-    case ScriptVerb::Wheel: s += " " + FormatNumber(e.value); break;
+    case ScriptVerb::Wheel: s += " " + FormatValue(e.value); break;
     case ScriptVerb::Touch:
       s += " " + std::to_string(e.touchId) + " " + std::string(PhaseName(e.phase));
       xy(e.position);
@@ -454,6 +488,7 @@ std::string InputScript::Format(const ScriptEvent& e) {
     case ScriptVerb::Dump:
     case ScriptVerb::Screenshot: s += " " + Escape(e.text); break;
     case ScriptVerb::Quit: break;
+    case ScriptVerb::Step: s += " " + FormatValue(e.value); break;
   }
   return s;
 }
@@ -461,12 +496,26 @@ std::string InputScript::Format(const ScriptEvent& e) {
 ScriptPlayer::ScriptPlayer(std::vector<ScriptEvent> events) : events_(std::move(events)) {
   std::stable_sort(events_.begin(), events_.end(),
                    [](const ScriptEvent& a, const ScriptEvent& b) { return a.time < b.time; });
+  stepped_ = std::any_of(events_.begin(), events_.end(), [](const ScriptEvent& e) { return e.verb == ScriptVerb::Step; });
 }
 
 std::vector<ScriptEvent> ScriptPlayer::Due(double frameStartTime) {
   std::vector<ScriptEvent> out;
-  while (next_ < events_.size() && events_[next_].time <= frameStartTime + InputScript::kTimeTolerance)
+  auto due = [&](double t) { return t <= frameStartTime + InputScript::kTimeTolerance; };
+  if (followSteps_ && next_ < events_.size() && events_[next_].verb == ScriptVerb::Step && due(events_[next_].time)) {
+    // One recorded frame: its step, then what was stamped with the same start.
+    const double at = events_[next_].time;
     out.push_back(events_[next_++]);
+    while (next_ < events_.size() && events_[next_].verb != ScriptVerb::Step && events_[next_].time == at)
+      out.push_back(events_[next_++]);
+    return out;
+  }
+  while (next_ < events_.size() && due(events_[next_].time)) {
+    const ScriptEvent& e = events_[next_];
+    if (e.verb == ScriptVerb::Step && followSteps_) break;  // the next call's frame
+    if (e.verb != ScriptVerb::Step) out.push_back(e);
+    ++next_;
+  }
   return out;
 }
 
@@ -484,7 +533,7 @@ std::optional<double> ScriptPlayer::nextTime() const {
 
 ScriptRecorder::~ScriptRecorder() { Close(); }
 
-bool ScriptRecorder::Open(const std::string& path, std::string* error) {
+bool ScriptRecorder::Open(const std::string& path, std::string* error, const ScriptHeader& header) {
   Close();
   out_.open(path, std::ios::binary | std::ios::trunc);
   if (!out_.is_open()) {
@@ -492,8 +541,10 @@ bool ScriptRecorder::Open(const std::string& path, std::string* error) {
     return false;
   }
   out_ << "# skyhop input recording: TIME VERB ARGS, window pixels from the top left\n";
+  for (const auto& [key, value] : header) out_ << "#! " << key << " " << value << "\n";
   out_.flush();
   written_ = 0;
+  lastTime_ = 0;
   return true;
 }
 
@@ -501,6 +552,7 @@ void ScriptRecorder::Write(const ScriptEvent& e) {
   if (!out_.is_open()) return;
   out_ << InputScript::Format(e) << '\n';
   ++written_;
+  lastTime_ = e.time;
 }
 
 void ScriptRecorder::Flush() {

@@ -17,11 +17,20 @@
 //   touch ID begin|move|end X Y    ID: a whole number ≥ 0
 //   text STRING                    type STRING into the focused field
 //   dump FILE | screenshot FILE | quit    carried out by the app
+//   step DT                        the frame starting at TIME ran DT seconds (the app does it)
+//   #! KEY VALUE                   a header line (before the first event): the run's
+//                                  settings as a recording keeps them; a comment otherwise
 //
 // X, Y are window pixels with the origin at the top left, as the window
 // reports them. An event applies on the first frame whose start time is ≥ TIME
 // (within 0.1 ms, so printed times replay on the frame they were taken).
 // Lines run in time order; lines with equal times keep their file order.
+//
+// A recording writes one `step` line at the start of each frame, then that
+// frame's input, all stamped with the frame's start. A player that follows the
+// steps hands out one recorded frame per call (its step and the lines stamped
+// with it), so a replay runs the live run's frames one for one, whatever the
+// rounding of the printed times; once the steps run out it goes by time again.
 //
 // '#' starts a comment anywhere on a line. In the rest-of-line arguments (text,
 // clickui, dump, screenshot) "\#" is a literal '#', "\\" a backslash, and
@@ -31,6 +40,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -41,7 +51,7 @@ namespace sky {
 
 class InputSystem;
 
-enum class ScriptVerb { Axis, Press, Key, Mouse, Button, Pointer, Wheel, Click, ClickUi, Touch, Text, Dump, Screenshot, Quit };
+enum class ScriptVerb { Axis, Press, Key, Mouse, Button, Pointer, Wheel, Click, ClickUi, Touch, Text, Dump, Screenshot, Quit, Step };
 
 std::string_view ScriptVerbName(ScriptVerb v);
 
@@ -54,7 +64,7 @@ struct ScriptEvent {
   bool down = false;     // key, button
   int touchId = 0;       // touch
   TouchPhase phase = TouchPhase::Began;  // touch: Began, Moved or Ended
-  float value = 0;       // axis value, wheel notches
+  float value = 0;       // axis value, wheel notches, step seconds
   Vec2 position{0};      // mouse: DX DY; pointer, click, touch: X Y (window pixels, top-left origin)
   int line = 0;          // line in the script it came from (0 when made in code)
 
@@ -75,11 +85,19 @@ struct ScriptEvent {
   static ScriptEvent Dump(double t, std::string file);
   static ScriptEvent Screenshot(double t, std::string file);
   static ScriptEvent Quit(double t);
+  static ScriptEvent Step(double t, float seconds);
 };
+
+// The header of a recording: `#! KEY VALUE` lines, in file order. The engine
+// only carries them; the application says which keys it writes and reads.
+using ScriptHeader = std::vector<std::pair<std::string, std::string>>;
+// The value of the first line with this key, or nullptr.
+const std::string* HeaderValue(const ScriptHeader& header, std::string_view key);
 
 struct ScriptParseResult {
   bool ok = true;
   std::vector<ScriptEvent> events;  // in time order
+  ScriptHeader header;              // `#! KEY VALUE` lines before the first event
   int errorLine = 0;                // 1-based; 0 when the file could not be read
   std::string error;                // "line 7: unknown verb \"jmp\"", or why the file could not be read
   explicit operator bool() const { return ok; }
@@ -101,11 +119,18 @@ class ScriptPlayer {
   ScriptPlayer() = default;
   explicit ScriptPlayer(std::vector<ScriptEvent> events);  // any order; sorted stably by time
 
-  // Every event not yet handed out with time ≤ frameStartTime (+ tolerance), in order.
+  // Every event not yet handed out with time ≤ frameStartTime (+ tolerance), in
+  // order. When the next line is a due `step` and steps are followed, exactly
+  // that recorded frame instead: the step and the lines stamped with its time.
   std::vector<ScriptEvent> Due(double frameStartTime);
   // Due events: the input ones go to `input` (InputSystem::Apply); the rest
   // (clickui, dump, screenshot, quit) come back, in order, for the caller.
   std::vector<ScriptEvent> ApplyDue(InputSystem& input, double frameStartTime);
+  // Whether Due hands out one recorded frame per call (default) or drops the
+  // steps and goes by time alone (a replay told to run another step).
+  void SetFollowSteps(bool follow) { followSteps_ = follow; }
+  // The script holds `step` lines (a recording of frame steps).
+  bool stepped() const { return stepped_; }
   bool finished() const { return next_ >= events_.size(); }
   std::size_t remaining() const { return events_.size() - next_; }
   // Time of the next event, or nothing when finished.
@@ -114,6 +139,8 @@ class ScriptPlayer {
  private:
   std::vector<ScriptEvent> events_;
   std::size_t next_ = 0;
+  bool followSteps_ = true;
+  bool stepped_ = false;
 };
 
 // Writes events as script lines to a file (--record); flushed after each batch.
@@ -124,18 +151,26 @@ class ScriptRecorder {
   ScriptRecorder(const ScriptRecorder&) = delete;
   ScriptRecorder& operator=(const ScriptRecorder&) = delete;
 
-  // Creates or replaces the file and writes a header comment. False (with the
-  // reason in `error`) when it cannot be opened.
-  bool Open(const std::string& path, std::string* error = nullptr);
+  // Creates or replaces the file and writes a header comment, then `header`
+  // as `#! KEY VALUE` lines. False (with the reason in `error`) when it
+  // cannot be opened.
+  bool Open(const std::string& path, std::string* error = nullptr, const ScriptHeader& header = {});
+  // The InputSystem writes each frame's `step` line first (off by default).
+  void SetWritesSteps(bool on) { writesSteps_ = on; }
+  bool writesSteps() const { return writesSteps_; }
   bool isOpen() const { return out_.is_open(); }
   void Write(const ScriptEvent& e);
   void Flush();
   void Close();
   std::size_t written() const { return written_; }
+  // The time of the last line written (0 before any).
+  double lastTime() const { return lastTime_; }
 
  private:
   std::ofstream out_;
   std::size_t written_ = 0;
+  bool writesSteps_ = false;
+  double lastTime_ = 0;
 };
 
 }  // namespace sky

@@ -18,10 +18,8 @@ PointerButton ToPointerButton(int b) {
   return b == 1 ? PointerButton::Right : b == 2 ? PointerButton::Middle : PointerButton::Left;
 }
 
-InputSystem& Fallback() {
-  static InputSystem s;
-  return s;
-}
+// The system a tool made current (MakeCurrent); it clears this when destroyed.
+InputSystem* g_madeCurrent = nullptr;
 
 }  // namespace
 
@@ -40,12 +38,17 @@ void InputSystem::Level::Set(std::uint32_t bit, bool on) {
 InputSystem::InputSystem(World& world) : world_(&world) {}
 InputSystem::InputSystem() = default;
 
-InputSystem::~InputSystem() { ClosePads(); }
-
-InputSystem& InputSystem::Current() {
-  if (World* w = World::Current()) return w->System<InputSystem>();
-  return Fallback();
+InputSystem::~InputSystem() {
+  if (g_madeCurrent == this) g_madeCurrent = nullptr;
+  ClosePads();
 }
+
+InputSystem* InputSystem::Current() {
+  if (World* w = World::Current()) return &w->System<InputSystem>();
+  return g_madeCurrent;
+}
+
+void InputSystem::MakeCurrent() { g_madeCurrent = this; }
 
 void InputSystem::SetWindowSize(int width, int height, float pixelScale) {
   width_ = std::max(1, width);
@@ -80,7 +83,8 @@ bool InputSystem::Apply(const ScriptEvent& e) {
     case ScriptVerb::ClickUi:
     case ScriptVerb::Dump:
     case ScriptVerb::Screenshot:
-    case ScriptVerb::Quit: return false;
+    case ScriptVerb::Quit:
+    case ScriptVerb::Step: return false;
   }
   return false;
 }
@@ -211,7 +215,7 @@ std::vector<UiInputEvent> InputSystem::TakeUiEvents() {
 
 void InputSystem::BeginFrame(float dt, double frameStartTime) {
   stickLook_ = {PadAxis(2) * kRightStickSpeedX * dt, PadAxis(3) * kRightStickSpeedY * dt};
-  RecordFrame(frameStartTime);
+  RecordFrame(dt, frameStartTime);
 }
 
 void InputSystem::EndFrame() {

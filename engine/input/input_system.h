@@ -76,9 +76,13 @@ class InputSystem : public WorldSystem {
   InputSystem(const InputSystem&) = delete;
   InputSystem& operator=(const InputSystem&) = delete;
 
-  // The current world's system (created on first use), or a process-wide one
-  // when no world exists.
-  static InputSystem& Current();
+  // The system the Input facade reads: the current world's (created on first
+  // use); with no world, the one a tool made current; else none, and the
+  // facade reads as idle (nothing held, no touches, desktop controls).
+  static InputSystem* Current();
+  // Makes this system (one not in a world: tools, small tests) the one read
+  // while no world exists, until another is made current or it is destroyed.
+  void MakeCurrent();
 
   // Setup -------------------------------------------------------------------
   // Window size in pixels; `pixelScale` converts SDL's window coordinates to
@@ -88,7 +92,9 @@ class InputSystem : public WorldSystem {
   int windowHeight() const { return height_; }
   void SetPhone(bool phone);
   bool isPhone() const { return phone_; }
-  // Live input is also written to the recorder (nullptr stops). Not owned.
+  // Live input is also written to the recorder (nullptr stops), each frame's
+  // lines stamped with its start, after its `step` line when the recorder
+  // writes steps. Not owned.
   void SetRecorder(ScriptRecorder* recorder);
   // Starts SDL's game-controller support, once per process; pads already
   // plugged in then arrive as SDL_CONTROLLERDEVICEADDED events like new ones.
@@ -101,7 +107,7 @@ class InputSystem : public WorldSystem {
   bool HandleEvent(const SDL_Event& e);
   // Applies an input-script line: axis, press, key, mouse, button, pointer,
   // wheel, click, touch and text. Returns false for the verbs the application
-  // carries out itself (clickui, dump, screenshot, quit).
+  // carries out itself (clickui, dump, screenshot, quit, step).
   bool Apply(const ScriptEvent& e);
 
   // Direct injection, bottom-left pixels. These are what HandleEvent and Apply use.
@@ -149,6 +155,9 @@ class InputSystem : public WorldSystem {
   const std::string& inputString() const { return text_; }
   int connectedGamepads() const { return static_cast<int>(pads_.size()); }
 
+  // Logs `Input: unknown WHAT "NAME"` once per name in this system.
+  void WarnUnknown(std::string_view what, std::string_view name) const;
+
   // Window pixels (top-left origin, as SDL and input scripts give them) to the
   // stored bottom-left convention, and back.
   Vec2 FromWindow(Vec2 topLeft) const;
@@ -189,9 +198,10 @@ class InputSystem : public WorldSystem {
   };
 
   // Recording (input_recording.cpp): Record queues one line, RecordFrame
-  // writes the frame's lines (and what the gamepads drove) stamped with its start.
+  // writes the frame's step (when the recorder takes steps) and lines (and
+  // what the gamepads drove) stamped with its start.
   void Record(const ScriptEvent& e);
-  void RecordFrame(double frameStartTime);
+  void RecordFrame(float dt, double frameStartTime);
   // Gamepads (input_gamepads.cpp).
   bool HandlePadEvent(const SDL_Event& e);
   void ClosePads();
@@ -208,7 +218,6 @@ class InputSystem : public WorldSystem {
   float PadAxis(int which) const;  // combined over pads: 0 lx, 1 ly, 2 rx, 3 ry
   const float* AxisOverride(std::string_view name) const;
   static int AxisIndex(std::string_view name);
-  void WarnUnknown(std::string_view what, std::string_view name) const;
 
   World* world_ = nullptr;
   int width_ = 1280, height_ = 720;

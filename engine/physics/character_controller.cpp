@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/physics/capsule_sweep.h"
 #include "engine/physics/physics_world_impl.h"
 
 namespace sky {
@@ -26,10 +28,11 @@ struct Hit {
 struct Mover {
   Impl& w;
   PhysicsBody& b;
+  bool gathered = false;
 
-  Hit Sweep(const Vec3& from, const Vec3& dir, float length) {
+  // Bullet's general convex cast against the whole collision world.
+  Hit WorldSweep(const Vec3& from, const Vec3& dir, float length) {
     Hit h;
-    if (length <= 1e-7f) return h;
     Filter f;
     f.self = &b.object;
     Vec3 to = from + dir * length;
@@ -40,7 +43,105 @@ struct Mover {
     h.hit = true;
     h.distance = cb.m_closestHitFraction * length;
     h.point = Sky(cb.m_hitPointWorld);
-    Vec3 n = Sky(cb.m_hitNormalWorld);
+    h.normal = Sky(cb.m_hitNormalWorld);
+    return h;
+  }
+
+  // Gathers the solid shapes near the whole of this Move (one broadphase query)
+  // and notes whether any trigger volume is near.
+  void Gather(const Vec3& pos, float reach) {
+    struct Collect : btBroadphaseAabbCallback {
+      Impl::MoverScratch* out;
+      const btCollisionObject* self;
+      bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o == self) return true;
+        PhysicsBody* body = Impl::BodyOf(o);
+        if (!body || !body->collider) return true;
+        if (body->trigger)
+          out->triggers.push_back({body, proxy->m_aabbMin, proxy->m_aabbMax});
+        else
+          out->nearby.push_back({body, proxy->m_aabbMin, proxy->m_aabbMax});
+        return true;
+      }
+    } collect;
+    Impl::MoverScratch& s = w.scratch;
+    s.nearby.clear();
+    s.triggers.clear();
+    collect.out = &s;
+    collect.self = &b.object;
+    const Vec3 ext = Extent() + Vec3(reach);
+    s.lo = Bt(pos - ext);
+    s.hi = Bt(pos + ext);
+    w.broadphase->aabbTest(s.lo, s.hi, collect);
+    gathered = true;
+  }
+
+  Vec3 Extent() const { return Vec3(b.half.x, b.half.y + b.half.x, b.half.x); }
+
+  static bool Overlaps(const btVector3& aLo, const btVector3& aHi, const btVector3& bLo, const btVector3& bHi) {
+    return aLo.x() <= bHi.x() && aHi.x() >= bLo.x() && aLo.y() <= bHi.y() && aHi.y() >= bLo.y() &&
+           aLo.z() <= bHi.z() && aHi.z() >= bLo.z();
+  }
+  bool InsideGathered(const btVector3& lo, const btVector3& hi) const {
+    const Impl::MoverScratch& s = w.scratch;
+    return lo.x() >= s.lo.x() && lo.y() >= s.lo.y() && lo.z() >= s.lo.z() && hi.x() <= s.hi.x() &&
+           hi.y() <= s.hi.y() && hi.z() <= s.hi.z();
+  }
+
+  // The capsule moved from `from` along unit `dir` for `length`: the nearest
+  // touch. Boxes and other movers are solved in closed form, other shapes by
+  // Bullet's convex cast, all among the shapes gathered for this Move.
+  Hit Sweep(const Vec3& from, const Vec3& dir, float length) {
+    Hit h;
+    if (length <= 1e-7f) return h;
+    const Vec3 to = from + dir * length;
+    const Vec3 ext = Extent();
+    const btVector3 lo = Bt(glm::min(from, to) - ext), hi = Bt(glm::max(from, to) + ext);
+    if (!gathered || w.generalSweeps || !InsideGathered(lo, hi)) {
+      h = WorldSweep(from, dir, length);
+    } else {
+      const float hs = b.half.y, r = b.half.x;
+      float best = length;
+      std::optional<Impl::SweepCb> cb;
+      btTransform fromT(btQuaternion::getIdentity(), Bt(from)), toT(btQuaternion::getIdentity(), Bt(to));
+      for (const Impl::Nearby& c : w.scratch.nearby) {
+        if (!Overlaps(lo, hi, c.lo, c.hi)) continue;
+        PhysicsBody& o = *c.body;
+        detail::CapsuleHit ch;
+        bool closedForm = true, touched = false;
+        if (o.collider->kind() == Collider::Kind::Box && o.sweepBox.upAxis >= 0)
+          touched = detail::SweepCapsuleBox(from, hs, r, dir, best, o.sweepBox, ch);
+        else if (o.mover)
+          touched = detail::SweepCapsuleCapsule(from, hs, r, dir, best, o.pos, o.half.y, o.half.x, ch);
+        else
+          closedForm = false;
+        if (closedForm) {
+          if (touched && ch.distance < best) {
+            best = ch.distance;
+            h.hit = true;
+            h.distance = ch.distance;
+            h.normal = ch.normal;
+            h.point = ch.point;
+          }
+          continue;
+        }
+        if (!cb) cb.emplace(Bt(from), Bt(to), Filter{});
+        cb->m_hitCollisionObject = nullptr;
+        cb->m_closestHitFraction = best / length;
+        btCollisionWorld::objectQuerySingle(static_cast<btConvexShape*>(b.shape.get()), fromT, toT, &o.object,
+                                            o.object.getCollisionShape(), o.object.getWorldTransform(), *cb, 0);
+        if (cb->hasHit() && cb->m_closestHitFraction * length < best) {
+          best = cb->m_closestHitFraction * length;
+          h.hit = true;
+          h.distance = best;
+          h.normal = Sky(cb->m_hitNormalWorld);
+          h.point = Sky(cb->m_hitPointWorld);
+        }
+      }
+    }
+    if (!h.hit) return h;
+    Vec3 n = h.normal;
     float l = glm::length(n);
     n = l > 1e-6f ? n / l : -dir;
     if (glm::dot(n, dir) > 0) n = -n;
@@ -110,6 +211,18 @@ struct Mover {
     return pos;
   }
 
+  // False when no trigger volume can touch the capsule at `pos` (the mover's
+  // trigger check then needs no contact test).
+  bool MayTouchTrigger(const Vec3& pos) const {
+    if (!gathered) return true;
+    const Vec3 ext = Extent();
+    const btVector3 lo = Bt(pos - ext), hi = Bt(pos + ext);
+    if (!InsideGathered(lo, hi)) return true;
+    for (const Impl::Nearby& t : w.scratch.triggers)
+      if (Overlaps(lo, hi, t.lo, t.hi)) return true;
+    return false;
+  }
+
   // Moves the capsule and its object to `newFeet`; returns the collision flags.
   std::uint32_t Run(CharacterController& cc, const Vec3& motion, Vec3& newFeet) {
     constexpr float kGap = CharacterController::kContactGap;
@@ -121,6 +234,9 @@ struct Mover {
     std::uint32_t flags = 0;
 
     Vec3 h(motion.x, 0, motion.z), v(0, motion.y, 0);
+    // Everything this Move can reach: the walk, the step up and the fall, each with its tolerance.
+    if (!w.generalSweeps)
+      Gather(pos, glm::length(h) + std::fabs(v.y) + std::max(0.0f, cc.stepOffset) + kGap + 3 * tol + 0.05f);
     if (glm::length(h) > 1e-7f) {
       std::uint32_t fa = 0;
       float lowSide = std::numeric_limits<float>::max();
@@ -183,7 +299,8 @@ CollisionFlags PhysicsWorld::MoveCharacter(CharacterController& cc, const Vec3& 
   impl_->Refresh(b, false);
   const Vec3 feet = cc.transform().position();
   Vec3 newFeet = feet;
-  std::uint32_t flags = Mover{*impl_, b}.Run(cc, motion, newFeet);
+  Mover mover{*impl_, b};
+  std::uint32_t flags = mover.Run(cc, motion, newFeet);
 
   const float dt = world_.time().deltaTime;
   cc.velocity_ = dt > 0 ? (newFeet - feet) / dt : Vec3(0);
@@ -191,9 +308,31 @@ CollisionFlags PhysicsWorld::MoveCharacter(CharacterController& cc, const Vec3& 
   cc.grounded_ = (flags & CollisionBelow) != 0;
 
   std::vector<Impl::Event> events;
-  impl_->CheckBody(b, events);
+  impl_->CheckBody(b, events, mover.MayTouchTrigger(b.pos));
   Impl::Deliver(events);
   return cc.flags_;
+}
+
+void PhysicsWorld::UseGeneralSweeps(bool on) { impl_->generalSweeps = on; }
+
+PhysicsWorld::SweepResult PhysicsWorld::SweepMover(CharacterController& cc, const Vec3& from, const Vec3& dir,
+                                                   float length, bool general) {
+  SweepResult out;
+  if (!cc.body_ || !Finite(from) || !Finite(dir) || !(length > 0)) return out;
+  impl_->Prepare();
+  PhysicsBody& b = *cc.body_;
+  impl_->Refresh(b, false);
+  const bool saved = impl_->generalSweeps;
+  impl_->generalSweeps = general;
+  Mover mover{*impl_, b};
+  if (!general) mover.Gather(from, length + 0.1f);
+  Hit h = mover.Sweep(from, dir, length);
+  impl_->generalSweeps = saved;
+  out.hit = h.hit;
+  out.distance = h.distance;
+  out.normal = h.normal;
+  out.point = h.point;
+  return out;
 }
 
 Bounds CharacterController::ComputeBounds() const {

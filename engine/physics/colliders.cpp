@@ -37,6 +37,12 @@ bool Collider::WorldBounds(Bounds& out) const {
   return true;
 }
 
+void Collider::MarkShapeChanged() {
+  ++shapeVersion_;
+  if (!body_) return;
+  if (auto* pw = world().FindSystem<PhysicsWorld>()) pw->ShapeChanged(*this);
+}
+
 void Collider::OnEnable() { world().System<PhysicsWorld>().Add(*this); }
 
 void Collider::OnDisable() {

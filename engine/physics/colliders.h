@@ -7,9 +7,12 @@
 //
 // Box, sphere, capsule and mesh sizes scale with the transform's lossy scale
 // (a sphere by the largest axis, a capsule's radius by the larger of its two
-// cross axes). Shape fields may be changed at any time; the change is picked up
-// by the next query when made right after the collider was added, otherwise at
-// the start of the next frame.
+// cross axes). Shape fields (size, radius, center, isTrigger, vertices...) set
+// right after the collider was added are picked up by the next query. Later
+// changes are picked up at the start of the next frame once MarkShapeChanged()
+// is called (or the object moves, or the collider is enabled again): the
+// collision world only looks at colliders that changed, never at all of them.
+// A mover (CharacterController) re-reads its own fields at every Move.
 #include <cstdint>
 #include <vector>
 
@@ -39,6 +42,11 @@ class Collider : public Component, public BoundsSource {
   bool WorldBounds(Bounds& out) const override;
   // True when the collision world currently holds this collider.
   bool registered() const { return body_ != nullptr; }
+  // Shape fields were changed: the collision world rebuilds the shape at the
+  // start of the next frame (or at Physics::SyncTransforms). shapeVersion()
+  // grows by one each time.
+  void MarkShapeChanged();
+  std::uint64_t shapeVersion() const { return shapeVersion_; }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -53,6 +61,7 @@ class Collider : public Component, public BoundsSource {
   friend class PhysicsWorld;
   friend class CharacterController;
   detail::PhysicsBody* body_ = nullptr;
+  std::uint64_t shapeVersion_ = 0;
 };
 
 class BoxCollider : public Collider {
@@ -78,7 +87,8 @@ class CapsuleCollider : public Collider {
 };
 
 // A triangle mesh for static scenery (never moved after it is enabled; a moved
-// mesh is rebuilt, which is slow). Triangles are index triples.
+// mesh is rebuilt, which is slow). Triangles are index triples. After editing
+// the vertices or indices of an enabled mesh collider, call MarkShapeChanged().
 class MeshCollider : public Collider {
  public:
   std::vector<Vec3> vertices;

@@ -1,36 +1,48 @@
 #include "engine/physics/layers.h"
 
 #include <array>
+#include <string>
 
 namespace sky {
 namespace {
-struct Named {
-  int layer;
-  std::string_view name;
-};
-constexpr std::array<Named, 11> kNames{{{Layers::Default, "Default"},
-                                        {Layers::TransparentFX, "TransparentFX"},
-                                        {Layers::IgnoreRaycast, "Ignore Raycast"},
-                                        {Layers::Water, "Water"},
-                                        {Layers::UI, "UI"},
-                                        {Layers::Ground, "Ground"},
-                                        {Layers::Player, "Player"},
-                                        {Layers::Bot, "Bot"},
-                                        {Layers::Obstacle, "Obstacle"},
-                                        {Layers::Trigger, "Trigger"},
-                                        {Layers::Prop, "Prop"}}};
+std::array<std::string, Layers::kCount>& Names() {
+  static std::array<std::string, Layers::kCount> names = [] {
+    std::array<std::string, Layers::kCount> n;
+    n[Layers::Default] = "Default";
+    n[Layers::TransparentFX] = "TransparentFX";
+    n[Layers::IgnoreRaycast] = "Ignore Raycast";
+    n[Layers::Water] = "Water";
+    n[Layers::UI] = "UI";
+    return n;
+  }();
+  return names;
+}
+
+bool EngineLayer(int layer) {
+  return layer == Layers::Default || layer == Layers::TransparentFX || layer == Layers::IgnoreRaycast ||
+         layer == Layers::Water || layer == Layers::UI;
+}
 }  // namespace
 
+bool Layers::SetName(int layer, std::string_view name) {
+  if (layer < 0 || layer >= kCount || EngineLayer(layer) || name.empty()) return false;
+  int owner = NameToLayer(name);
+  if (owner >= 0 && owner != layer) return false;
+  Names()[static_cast<std::size_t>(layer)] = std::string(name);
+  return true;
+}
+
 int Layers::NameToLayer(std::string_view name) {
-  for (const Named& n : kNames)
-    if (n.name == name) return n.layer;
+  if (name.empty()) return -1;
+  const auto& names = Names();
+  for (int i = 0; i < kCount; ++i)
+    if (names[static_cast<std::size_t>(i)] == name) return i;
   return -1;
 }
 
 std::string_view Layers::LayerToName(int layer) {
-  for (const Named& n : kNames)
-    if (n.layer == layer) return n.name;
-  return {};
+  if (layer < 0 || layer >= kCount) return {};
+  return Names()[static_cast<std::size_t>(layer)];
 }
 
 LayerMask GetMask(std::initializer_list<std::string_view> names) {

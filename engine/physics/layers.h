@@ -1,6 +1,10 @@
 #pragma once
 // Named layers and layer masks. An object's layer is GameObject::layer();
 // a mask has bit i set for layer i.
+//
+// The engine names its own layers (0 "Default", 1 "TransparentFX",
+// 2 "Ignore Raycast", 4 "Water", 5 "UI"); the game names the rest with
+// Layers::SetName at start-up. The names are the same for every world.
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
@@ -8,13 +12,13 @@
 namespace sky {
 
 namespace Layers {
-// Prop: thin scenery (lamp posts, benches, tree trunks): solid to movers, and
-// left out of the casts that should look past it (the orbit camera's).
-constexpr int Default = 0, TransparentFX = 1, IgnoreRaycast = 2, Water = 4, UI = 5, Ground = 8, Player = 9,
-              Bot = 10, Obstacle = 11, Trigger = 12, Prop = 13;
+constexpr int Default = 0, TransparentFX = 1, IgnoreRaycast = 2, Water = 4, UI = 5;
 constexpr int kCount = 32;
-// "Default", "TransparentFX", "Ignore Raycast", "Water", "UI", "Ground", "Player",
-// "Bot", "Obstacle", "Trigger", "Prop"; -1 for an unknown name.
+// Names a layer the engine leaves unnamed (3 and 6..31). False for an engine
+// layer, an out-of-range number, an empty name or a name another layer has;
+// naming a layer again with its own name is fine.
+bool SetName(int layer, std::string_view name);
+// The named layer, or -1 for an unknown name.
 int NameToLayer(std::string_view name);
 // The layer's name, or "" for an unnamed or out-of-range layer.
 std::string_view LayerToName(int layer);

@@ -17,6 +17,7 @@ ShapeKey MakeKey(const Collider& c, const Vec3& scale) {
   k.trigger = c.isTrigger;
   k.v[0] = c.center.x, k.v[1] = c.center.y, k.v[2] = c.center.z;
   k.v[3] = scale.x, k.v[4] = scale.y, k.v[5] = scale.z;
+  k.version = c.shapeVersion();
   switch (c.kind()) {
     case Collider::Kind::Box: {
       auto& b = static_cast<const BoxCollider&>(c);
@@ -56,6 +57,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
 }
 
 PhysicsWorld::Impl::~Impl() {
+  for (auto& [t, watch] : watches) t->SetListener(nullptr);
   for (auto& b : bodies) {
     if (b->inWorld) world->removeCollisionObject(&b->object);
     if (b->collider) b->collider->body_ = nullptr;
@@ -76,6 +78,9 @@ void PhysicsWorld::Impl::BuildShape(PhysicsBody& b) {
       Vec3 h = glm::max(glm::abs(static_cast<BoxCollider&>(c).size * s) * 0.5f, Vec3(1e-4f));
       b.half = h;
       b.shape = std::make_unique<btBoxShape>(Bt(h));
+      // Bullet rounds a box's edges by its margin (4 cm); ours are sharp, as
+      // the ray cast and the mover's closed-form sweep see them.
+      b.shape->setMargin(0);
       break;
     }
     case Collider::Kind::Sphere: {
@@ -148,6 +153,12 @@ void PhysicsWorld::Impl::PlaceBody(PhysicsBody& b) {
   }
   b.object.setWorldTransform(btTransform(Bt(b.rot), Bt(b.pos)));
   if (b.inWorld) world->updateSingleAabb(&b.object);
+  if (c.kind() == Collider::Kind::Box) {
+    b.sweepBox.center = b.pos;
+    b.sweepBox.axes = glm::mat3_cast(b.rot);
+    b.sweepBox.half = b.half;
+    b.sweepBox.upAxis = detail::UprightAxis(b.sweepBox.axes);
+  }
 }
 
 void PhysicsWorld::Impl::SetInWorld(PhysicsBody& b, bool want) {
@@ -177,6 +188,7 @@ void PhysicsWorld::Impl::Refresh(PhysicsBody& b, bool force) {
     PlaceBody(b);
     SetInWorld(b, true);
     b.needsCheck = true;
+    NeedCheck(b);
   } else {
     PlaceBody(b);
   }
@@ -190,9 +202,39 @@ void PhysicsWorld::Impl::Prepare() {
   pending.clear();
 }
 
+void PhysicsWorld::Impl::SyncOne(PhysicsBody& b) {
+  b.listed = false;
+  Refresh(b, false);
+  const Transform& t = b.collider->transform();
+  (void)t.localToWorldMatrix();
+  if (b.checkedChange != t.changeCount()) NeedCheck(b);
+}
+
 void PhysicsWorld::Impl::SyncAll() {
-  pending.clear();
-  for (auto& b : bodies) Refresh(*b, false);
+  synced = pending.size() + changed.size();
+  Prepare();
+  for (PhysicsBody* b : changed) SyncOne(*b);
+  changed.clear();
+}
+
+void PhysicsWorld::Impl::StartWatching(PhysicsBody& b) {
+  Transform& t = b.collider->transform();
+  Watch& watch = watches[&t];
+  watch.impl = this;
+  watch.bodies.push_back(&b);
+  t.SetListener(&watch);
+}
+
+void PhysicsWorld::Impl::StopWatching(PhysicsBody& b) {
+  Transform& t = b.collider->transform();
+  auto it = watches.find(&t);
+  if (it == watches.end()) return;
+  auto& list = it->second.bodies;
+  list.erase(std::remove(list.begin(), list.end(), &b), list.end());
+  if (list.empty()) {
+    t.SetListener(nullptr);
+    watches.erase(it);
+  }
 }
 
 void PhysicsWorld::Impl::Add(Collider& c) {
@@ -209,6 +251,8 @@ void PhysicsWorld::Impl::Add(Collider& c) {
   b->change = c.transform().changeCount();
   b->needsCheck = true;
   c.body_ = b.get();
+  StartWatching(*b);
+  NeedCheck(*b);
   bodies.push_back(std::move(b));
   pending.emplace_back(&c);
   ++epoch;
@@ -218,6 +262,9 @@ void PhysicsWorld::Impl::Remove(Collider& c) {
   PhysicsBody* b = c.body_;
   if (!b) return;
   SetInWorld(*b, false);
+  StopWatching(*b);
+  if (b->listed) changed.erase(std::find(changed.begin(), changed.end(), b));
+  if (b->checkListed) unchecked.erase(std::find(unchecked.begin(), unchecked.end(), b));
   c.body_ = nullptr;
   ++epoch;
   std::size_t i = b->index;

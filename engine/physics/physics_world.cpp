@@ -18,9 +18,13 @@ void PhysicsWorld::OnPhase(FramePhase phase) {
 void PhysicsWorld::SyncTransforms() { impl_->SyncAll(); }
 
 std::size_t PhysicsWorld::colliderCount() const { return impl_->bodies.size(); }
+std::size_t PhysicsWorld::syncedLastFrame() const { return impl_->synced; }
 std::size_t PhysicsWorld::triggerPairCount() const { return impl_->pairs.size(); }
 
 void PhysicsWorld::Add(Collider& c) { impl_->Add(c); }
 void PhysicsWorld::Remove(Collider& c) { impl_->Remove(c); }
+void PhysicsWorld::ShapeChanged(Collider& c) {
+  if (c.body_) impl_->Enlist(*c.body_);
+}
 
 }  // namespace sky

@@ -51,7 +51,22 @@ class PhysicsWorld : public WorldSystem {
   // Runs the trigger check of every moved volume and mover now.
   void CheckTriggers();
 
+  // The mover's sweep: `cc`'s capsule with its centre moved from `from` along
+  // unit `dir` for `length`, the nearest touch of anything solid but itself.
+  // Boxes and other movers are solved in closed form; `general` sends every
+  // shape through Bullet's convex cast instead (tests compare the two).
+  struct SweepResult {
+    bool hit = false;
+    float distance = 0;
+    Vec3 normal{0}, point{0};
+  };
+  SweepResult SweepMover(CharacterController& cc, const Vec3& from, const Vec3& dir, float length, bool general);
+  // Every Move through Bullet's convex cast (for comparisons).
+  void UseGeneralSweeps(bool on);
+
   std::size_t colliderCount() const;
+  // Colliders the last frame's sync looked at: those moved or changed, not all.
+  std::size_t syncedLastFrame() const;
   std::size_t triggerPairCount() const;
   World& world() const { return world_; }
 
@@ -63,6 +78,7 @@ class PhysicsWorld : public WorldSystem {
   void Add(Collider& c);
   void Remove(Collider& c);
   void Forget(Collider& c, bool notify);
+  void ShapeChanged(Collider& c);
   CollisionFlags MoveCharacter(CharacterController& cc, const Vec3& motion);
 
   World& world_;

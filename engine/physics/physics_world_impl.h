@@ -11,11 +11,13 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
+#include "engine/physics/capsule_sweep.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/physics_world.h"
 
@@ -33,6 +35,7 @@ struct ShapeKey {
   int kind = -1;
   float v[10] = {};
   std::size_t n0 = 0, n1 = 0;
+  std::uint64_t version = 0;  // Collider::shapeVersion()
   bool trigger = false;
   bool operator==(const ShapeKey&) const = default;
 };
@@ -50,6 +53,8 @@ struct PhysicsBody {
   std::uint64_t checkedChange = 0;  // transform changeCount at the last trigger check
   std::uint64_t settledEpoch = 0;   // movers: world epoch when the last Move ended clear of everything
   bool needsCheck = true;
+  bool listed = false;       // in Impl::changed
+  bool checkListed = false;  // in Impl::unchecked
   bool inWorld = false;
   bool trigger = false;
   bool mover = false;
@@ -58,6 +63,7 @@ struct PhysicsBody {
   Vec3 pos{0};
   Quat rot = QuatIdentity();
   Vec3 half{0};  // box half extents; for round shapes (radius, half segment, axis)
+  SweepBox sweepBox;  // boxes: the pose the mover's closed-form sweep uses
 };
 
 }  // namespace detail
@@ -86,6 +92,33 @@ struct PhysicsWorld::Impl {
     Ref<GameObject> triggerObject, moverObject;
   };
   std::map<std::pair<const Collider*, const Collider*>, Pair> pairs;  // (trigger, mover)
+
+  // Colliders told moved by their transforms (or marked changed) since they were
+  // last synchronised, and movers and trigger volumes waiting for a trigger
+  // check: the frame's work follows these lists, never the whole world.
+  std::vector<PhysicsBody*> changed, unchecked;
+  struct Watch final : TransformListener {
+    Impl* impl = nullptr;
+    std::vector<PhysicsBody*> bodies;  // the colliders on this transform
+    void OnTransformChanged(Transform&) override {
+      for (PhysicsBody* b : bodies) impl->Enlist(*b);
+    }
+  };
+  std::unordered_map<Transform*, Watch> watches;
+  std::size_t synced = 0;  // colliders the last SyncAll looked at
+
+  // The shapes near the Move in progress (character_controller.cpp), kept
+  // between Moves so that a Move allocates nothing once they have grown.
+  struct Nearby {
+    PhysicsBody* body;
+    btVector3 lo, hi;  // broadphase bounds
+  };
+  struct MoverScratch {
+    std::vector<Nearby> nearby, triggers;
+    btVector3 lo, hi;  // the gathered region
+  };
+  MoverScratch scratch;
+  bool generalSweeps = false;  // every mover sweep through Bullet's convex cast (for comparisons)
   struct Event {
     bool enter;
     Ref<GameObject> a, b;
@@ -143,10 +176,25 @@ struct PhysicsWorld::Impl {
   void SyncAll();
   void Add(Collider& c);
   void Remove(Collider& c);
+  void Enlist(PhysicsBody& b) {
+    if (b.listed) return;
+    b.listed = true;
+    changed.push_back(&b);
+  }
+  void NeedCheck(PhysicsBody& b) {
+    if (b.checkListed || !(b.mover || b.trigger)) return;
+    b.checkListed = true;
+    unchecked.push_back(&b);
+  }
+  // Synchronises one listed collider and reads its pose (so its transform tells again).
+  void SyncOne(PhysicsBody& b);
+  void StartWatching(PhysicsBody& b);
+  void StopWatching(PhysicsBody& b);
 
   // Trigger pairs (trigger_pairs.cpp) -------------------------------------------
   std::vector<Collider*> TouchingOf(PhysicsBody& b);
-  void CheckBody(PhysicsBody& b, std::vector<Event>& events);
+  // mayTouch false: the caller knows no trigger volume is near (no contact test).
+  void CheckBody(PhysicsBody& b, std::vector<Event>& events, bool mayTouch = true);
   // Pairs whose collider left the collision world (switched off, deactivated).
   void EndStalePairs(std::vector<Event>& events);
   void CheckMoved(std::vector<Event>& events);

@@ -23,12 +23,13 @@ std::vector<Collider*> PhysicsWorld::Impl::TouchingOf(PhysicsBody& b) {
   return std::move(cb.hits);
 }
 
-void PhysicsWorld::Impl::CheckBody(PhysicsBody& b, std::vector<Event>& events) {
+void PhysicsWorld::Impl::CheckBody(PhysicsBody& b, std::vector<Event>& events, bool mayTouch) {
   Collider* self = b.collider;
   b.needsCheck = false;
   b.checkedChange = self->transform().changeCount();
   if (!b.mover && !b.trigger) return;
-  std::vector<Collider*> now = TouchingOf(b);
+  std::vector<Collider*> now;
+  if (mayTouch) now = TouchingOf(b);
   for (auto it = pairs.begin(); it != pairs.end();) {
     const Collider* mine = b.mover ? it->first.second : it->first.first;
     const Collider* theirs = b.mover ? it->first.first : it->first.second;
@@ -65,12 +66,26 @@ void PhysicsWorld::Impl::EndStalePairs(std::vector<Event>& events) {
 }
 
 void PhysicsWorld::Impl::CheckMoved(std::vector<Event>& events) {
-  for (std::size_t i = 0; i < bodies.size(); ++i) {
-    PhysicsBody& b = *bodies[i];
-    if (!b.mover && !b.trigger) continue;
-    Refresh(b, false);
-    if (b.needsCheck || b.checkedChange != b.collider->transform().changeCount()) CheckBody(b, events);
+  // Movers and volumes moved since the frame's sync are synchronised now;
+  // static colliders wait for the next frame's sync.
+  for (std::size_t i = 0; i < changed.size();) {
+    PhysicsBody& b = *changed[i];
+    if (!b.mover && !b.trigger) {
+      ++i;
+      continue;
+    }
+    changed[i] = changed.back();
+    changed.pop_back();
+    SyncOne(b);
   }
+  // In the collision world's order, as a pass over every body would meet them.
+  std::sort(unchecked.begin(), unchecked.end(),
+            [](const PhysicsBody* a, const PhysicsBody* b) { return a->index < b->index; });
+  for (PhysicsBody* b : unchecked) {
+    b->checkListed = false;
+    if (b->needsCheck || b->checkedChange != b->collider->transform().changeCount()) CheckBody(*b, events);
+  }
+  unchecked.clear();
   EndStalePairs(events);
 }
 

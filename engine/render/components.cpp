@@ -125,16 +125,19 @@ Camera* Camera::main() {
   return best;
 }
 
+// A camera measures by its own world's screen and render textures.
 int Camera::pixelWidth() const {
+  World& world = gameObject().world();
   int w = 0, h = 0;
-  if (targetTexture != 0 && RenderTexture::Size(targetTexture, w, h)) return w;
-  return Screen::width();
+  if (targetTexture != 0 && RenderTexture::Of(world).Size(targetTexture, w, h)) return w;
+  return Screen::Of(world).width;
 }
 
 int Camera::pixelHeight() const {
+  World& world = gameObject().world();
   int w = 0, h = 0;
-  if (targetTexture != 0 && RenderTexture::Size(targetTexture, w, h)) return h;
-  return Screen::height();
+  if (targetTexture != 0 && RenderTexture::Of(world).Size(targetTexture, w, h)) return h;
+  return Screen::Of(world).height;
 }
 
 float Camera::aspect() const {

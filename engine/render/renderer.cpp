@@ -9,6 +9,7 @@
 #include "engine/platform/gl.h"
 #include "engine/platform/window.h"
 #include "engine/render/components.h"
+#include "engine/render/gl/frame_plan.h"
 #include "engine/render/gl/gpu_cache.h"
 #include "engine/render/gl/programs.h"
 #include "engine/render/gl/scene_pass.h"
@@ -36,10 +37,12 @@ struct Renderer::Impl {
   gl::RenderTarget postIn;   // the scene at the render scale, read by the post pass
   gl::RenderTarget resolve;  // single-sampled: the finished frame (UI included)
   struct TargetKey {
-    int w = 0, h = 0, rw = 0, rh = 0, samples = -1;
-    bool post = false, direct = false;
+    int w = 0, h = 0;
+    gl::FramePlan wanted{-1};
     bool operator==(const TargetKey&) const = default;
   } targetKey;
+  gl::FramePlan plan;      // what the frame draws into (the wanted plan or a fallback)
+  bool targetsOk = false;  // false: nothing could be made to draw into
   std::unique_ptr<gl::ScenePass> scenePass;
   std::unique_ptr<gl::UiPass> uiPass;
   FrameBuilder builder;
@@ -68,9 +71,35 @@ struct Renderer::Impl {
   }
 
   void EnsureShadowMap() {
-    shadowMap.Ensure(profile.shadowMapSize, profile.shadowCascades);
+    if (!shadowMap.Ensure(profile.shadowMapSize, profile.shadowCascades))
+      Log::Error("Renderer: the shadow map's framebuffer is incomplete; drawing without shadows");
     builder.shadowMapSize = shadowMap.size;
     builder.shadowCascades = shadowMap.layerCount;
+  }
+
+  // The frame's own framebuffers for `p`; which one failed, if any.
+  gl::TargetFailure MakeTargets(const gl::FramePlan& p, int w, int h) {
+    scene.Release();
+    postIn.Release();
+    resolve.Release();
+    targetsOk = false;
+    if (p.samples && !scene.Make(p.sceneWidth, p.sceneHeight, p.samples, true)) {
+      scene.Release();
+      return gl::TargetFailure::Multisampled;
+    }
+    if (p.post && !postIn.Make(p.sceneWidth, p.sceneHeight, 0, p.samples == 0)) {
+      postIn.Release();
+      return gl::TargetFailure::PostInput;
+    }
+    // The frame holds the scene's depth whenever the scene is drawn at the
+    // frame's size (blitted from the multisampled scene or the post pass's
+    // input): world-space UI is tested against it.
+    if (!p.direct && !resolve.Make(w, h, 0, p.sceneWidth == w && p.sceneHeight == h)) {
+      resolve.Release();
+      return gl::TargetFailure::Frame;
+    }
+    targetsOk = true;
+    return gl::TargetFailure::None;
   }
 
   void SetStats(RenderStats* stats) {
@@ -122,8 +151,10 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
   // What the first frame did not need is compiled once that frame is on screen.
   if (m.frameCounter == 1) m.programs.LinkRest(m.gles);
   int w = std::max(window_.width(), 1), h = std::max(window_.height(), 1);
-  Screen::SetSize(w, h);
+  Screen::Of(world).Set(w, h);
   RenderRegistry& reg = world.System<RenderRegistry>();
+  RenderTextures& textures = RenderTexture::Of(world);
+  m.renderTextures.Serve(textures);
   m.profile = m.ProfileOf(reg.environment.quality);
   m.EnsureShadowMap();
   int samples = m.profile.msaaSamples > 1 ? m.profile.msaaSamples : 0;
@@ -136,30 +167,48 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
   // The 3D scene at the render scale; the post pass brings it to the window's
   // size (and smooths its edges when FXAA is on). The UI is always drawn at
   // the window's own resolution.
-  const int rw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * m.profile.renderScale)));
-  const int rh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * m.profile.renderScale)));
-  const bool post = m.profile.fxaa || rw != w || rh != h;
+  gl::FramePlan plan{samples, false, false,
+                     std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * m.profile.renderScale))),
+                     std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * m.profile.renderScale)))};
+  plan.post = m.profile.fxaa || plan.sceneWidth != w || plan.sceneHeight != h;
   // A software rasteriser drawing without multisampling into a window draws
   // its finished frame straight into the window's back buffer: no frame-sized
   // buffers of our own (but the post pass's input) and no copy per frame.
-  const bool direct = m.software && !window_.offscreen() && window_.hasDepth() && samples == 0;
-  Impl::TargetKey key{w, h, rw, rh, samples, post, direct};
+  plan.direct = m.software && !window_.offscreen() && window_.hasDepth() && samples == 0;
+  Impl::TargetKey key{w, h, plan};
   if (!(key == m.targetKey)) {
-    m.scene.Release();
-    m.postIn.Release();
-    m.resolve.Release();
-    if (samples && !m.scene.Make(rw, rh, samples, true)) {
-      Log::Warning("Renderer: no multisampled framebuffer; drawing without it");
-      m.scene.Release();
-      samples = 0;
+    // A framebuffer that cannot be made is reported, and the frame falls back
+    // to a plainer plan (see gl::FallBack) instead of drawing into nothing.
+    for (;;) {
+      const gl::TargetFailure failed = m.MakeTargets(plan, w, h);
+      if (failed == gl::TargetFailure::None) break;
+      const std::string size = std::to_string(failed == gl::TargetFailure::Frame ? w : plan.sceneWidth) + "x" +
+                               std::to_string(failed == gl::TargetFailure::Frame ? h : plan.sceneHeight);
+      auto next = gl::FallBack(plan, failed, !window_.offscreen(), w, h);
+      if (failed == gl::TargetFailure::Multisampled) {
+        Log::Warning("Renderer: no multisampled framebuffer; drawing without it");
+      } else if (failed == gl::TargetFailure::PostInput) {
+        Log::Error("Renderer: no framebuffer for the post pass (" + size + "); drawing the scene at the window's size");
+      } else if (next) {
+        Log::Error("Renderer: no framebuffer for the frame (" + size + "); drawing into the window");
+      }
+      if (!next) {
+        Log::Error("Renderer: no framebuffer to draw into (" + size + "); frames are not drawn");
+        break;
+      }
+      plan = *next;
     }
-    if (post) m.postIn.Make(rw, rh, 0, samples == 0);
-    // The frame holds the scene's depth whenever the scene is drawn at the
-    // frame's size (blitted from the multisampled scene or the post pass's
-    // input): world-space UI is tested against it.
-    if (!direct) m.resolve.Make(w, h, 0, rw == w && rh == h);
+    m.plan = plan;
     m.targetKey = key;
   }
+  plan = m.plan;
+  if (!m.targetsOk) {
+    m.haveFrame = false;
+    return;
+  }
+  samples = plan.samples;
+  const int rw = plan.sceneWidth, rh = plan.sceneHeight;
+  const bool post = plan.post, direct = plan.direct;
   m.direct = direct;
   width_ = w;
   height_ = h;
@@ -201,13 +250,20 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
     if (!cam->isActiveAndEnabled() || cam->targetTexture == 0) continue;
     if (firstFrame && !shown(cam->targetTexture)) continue;
     int tw = 0, th = 0;
-    if (!RenderTexture::Size(cam->targetTexture, tw, th)) continue;
+    if (!textures.Size(cam->targetTexture, tw, th)) continue;
     gl::GpuRenderTexture& rt = m.renderTextures[cam->targetTexture];
-    std::uint64_t gen = RenderTexture::Generation(cam->targetTexture);
-    if (rt.generation != gen || !rt.target.fbo) {
-      rt.target.Make(tw, th, 0, true);
+    std::uint64_t gen = textures.Generation(cam->targetTexture);
+    if (rt.generation != gen) {  // new, or resized
       rt.generation = gen;
+      rt.failed = !rt.target.Make(tw, th, 0, true);
+      if (rt.failed) {
+        rt.target.Release();
+        rt.drawn = false;
+        Log::Error("Renderer: no framebuffer for render texture " + std::to_string(cam->targetTexture) + " (" +
+                   std::to_string(tw) + "x" + std::to_string(th) + "); its camera is skipped");
+      }
     }
+    if (rt.failed) continue;
     auto b0 = std::chrono::steady_clock::now();
     m.builder.Build(world, *cam, tw, th, false, m.texturePacket);
     buildSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - b0).count();
@@ -215,14 +271,15 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
     rt.drawn = true;
   }
   // Textures whose ids were released.
-  m.renderTextures.PurgeReleased();
+  m.renderTextures.PurgeReleased(textures);
 
   const GLuint frameFbo = direct ? 0 : m.resolve.fbo.get();  // where the finished frame (UI included) ends up
   const GLuint afterScene = post ? m.postIn.fbo.get() : frameFbo;  // the single-sampled scene
   GLuint sceneFbo = m.scene.fbo ? m.scene.fbo.get() : afterScene;
   if (main) {
-    if (m.packet.shadows) m.scenePass->Shadows(m.packet);
-    m.scenePass->Scene(m.packet, sceneFbo, rw, rh, m.packet.shadows, 0, m.packet.shadows);
+    const bool shadows = m.packet.shadows && m.shadowMap.complete;
+    if (shadows) m.scenePass->Shadows(m.packet);
+    m.scenePass->Scene(m.packet, sceneFbo, rw, rh, shadows, 0, shadows);
     stats_.instances = 0;
     for (auto& b : m.packet.opaque) stats_.instances += static_cast<int>(b.instanceCount);
     for (auto& b : m.packet.transparent) stats_.instances += static_cast<int>(b.instanceCount);

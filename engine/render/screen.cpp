@@ -1,75 +1,81 @@
 #include "engine/render/screen.h"
 
 #include <algorithm>
-#include <map>
-#include <mutex>
 
 #include "engine/render/render_texture.h"
 
 namespace sky {
 namespace {
-int gWidth = 1280, gHeight = 720;
-
-struct TextureInfo {
-  int width, height;
-  std::uint64_t generation;
-};
-std::mutex gTexMutex;
-std::map<int, TextureInfo> gTextures;
-int gNextTexture = 1;
-std::uint64_t gGeneration = 1;
 int ClampSide(int v) { return std::clamp(v, 1, 4096); }
 }  // namespace
 
-int Screen::width() { return gWidth; }
-int Screen::height() { return gHeight; }
-void Screen::SetSize(int width, int height) {
-  if (width > 0 && height > 0) {
-    gWidth = width;
-    gHeight = height;
+void ScreenSize::Set(int w, int h) {
+  if (w > 0 && h > 0) {
+    width = w;
+    height = h;
   }
 }
 
-int RenderTexture::Create(int width, int height) {
-  std::lock_guard lock(gTexMutex);
-  int id = gNextTexture++;
-  gTextures[id] = {ClampSide(width), ClampSide(height), ++gGeneration};
+int Screen::width() { return World::Current() ? Of(*World::Current()).width : ScreenSize::kDefaultWidth; }
+int Screen::height() { return World::Current() ? Of(*World::Current()).height : ScreenSize::kDefaultHeight; }
+void Screen::SetSize(int width, int height) {
+  if (World* w = World::Current()) Of(*w).Set(width, height);
+}
+
+int RenderTextures::Create(int width, int height) {
+  int id = next_++;
+  textures_[id] = {ClampSide(width), ClampSide(height), ++generation_};
   return id;
 }
 
-void RenderTexture::Release(int id) {
-  std::lock_guard lock(gTexMutex);
-  gTextures.erase(id);
-}
+void RenderTextures::Release(int id) { textures_.erase(id); }
 
-bool RenderTexture::Exists(int id) {
-  std::lock_guard lock(gTexMutex);
-  return gTextures.count(id) != 0;
-}
+bool RenderTextures::Exists(int id) const { return textures_.count(id) != 0; }
 
-bool RenderTexture::Size(int id, int& width, int& height) {
-  std::lock_guard lock(gTexMutex);
-  auto it = gTextures.find(id);
-  if (it == gTextures.end()) return false;
+bool RenderTextures::Size(int id, int& width, int& height) const {
+  auto it = textures_.find(id);
+  if (it == textures_.end()) return false;
   width = it->second.width;
   height = it->second.height;
   return true;
 }
 
-void RenderTexture::Resize(int id, int width, int height) {
-  std::lock_guard lock(gTexMutex);
-  auto it = gTextures.find(id);
-  if (it == gTextures.end()) return;
+void RenderTextures::Resize(int id, int width, int height) {
+  auto it = textures_.find(id);
+  if (it == textures_.end()) return;
   width = ClampSide(width);
   height = ClampSide(height);
   if (it->second.width == width && it->second.height == height) return;
-  it->second = {width, height, ++gGeneration};
+  it->second = {width, height, ++generation_};
 }
 
+std::uint64_t RenderTextures::Generation(int id) const {
+  auto it = textures_.find(id);
+  return it == textures_.end() ? 0 : it->second.generation;
+}
+
+// With no world there are no textures: Create hands out nothing (0).
+int RenderTexture::Create(int width, int height) {
+  World* w = World::Current();
+  return w ? Of(*w).Create(width, height) : 0;
+}
+void RenderTexture::Release(int id) {
+  if (World* w = World::Current()) Of(*w).Release(id);
+}
+bool RenderTexture::Exists(int id) {
+  World* w = World::Current();
+  return w && Of(*w).Exists(id);
+}
+bool RenderTexture::Size(int id, int& width, int& height) {
+  World* w = World::Current();
+  return w && Of(*w).Size(id, width, height);
+}
+void RenderTexture::Resize(int id, int width, int height) {
+  if (World* w = World::Current()) Of(*w).Resize(id, width, height);
+}
 std::uint64_t RenderTexture::Generation(int id) {
-  std::lock_guard lock(gTexMutex);
-  auto it = gTextures.find(id);
-  return it == gTextures.end() ? 0 : it->second.generation;
+  World* w = World::Current();
+  return w ? Of(*w).Generation(id) : 0;
 }
 
 }  // namespace sky

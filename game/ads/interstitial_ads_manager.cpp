@@ -56,6 +56,12 @@ void InterstitialAdsManager::TryShowInterstitial(std::function<void()> onComplet
   if (onComplete) onComplete();
 }
 
+void AdTriggerZone::Awake() { world().System<AdTriggerZones>().zones.push_back(this); }
+
+void AdTriggerZone::OnDestroy(bool) {
+  if (auto* list = world().FindSystem<AdTriggerZones>()) std::erase(list->zones, this);
+}
+
 void InterstitialAdsManager::Update() { ProximityCheck(); }
 
 void InterstitialAdsManager::ProximityCheck() {
@@ -67,7 +73,10 @@ void InterstitialAdsManager::ProximityCheck() {
   sky::GameObject* player = world().FindWithTag("Player");
   if (!player) return;
   const sky::Vec3 at = player->transform().position();
-  for (AdTriggerZone* zone : world().FindObjectsOfType<AdTriggerZone>()) {
+  auto* list = world().FindSystem<AdTriggerZones>();
+  if (!list) return;
+  for (AdTriggerZone* zone : list->zones) {
+    if (!zone->gameObject().activeInHierarchy()) continue;
     if (glm::distance(zone->transform().position(), at) > zone->TriggerDistance()) continue;
     isShowingAd = true;
     TryShowInterstitial([this] {

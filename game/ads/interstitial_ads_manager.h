@@ -19,10 +19,12 @@
 // through `Link<IAdsAnalytics>` and are skipped while it is absent.
 // The object survives scene reloads; a second copy destroys its own object.
 #include <functional>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
 #include "engine/core/singleton.h"
+#include "engine/core/world.h"
 #include "engine/ui/components.h"
 #include "game/ads/interstitial_ads.h"
 
@@ -33,6 +35,15 @@ class AdTriggerZone : public sky::Component {
  public:
   float triggerDistance = 15;  // world units
   float TriggerDistance() const { return triggerDistance; }
+  void Awake() override;
+  void OnDestroy(bool sceneUnloading) override;
+};
+
+// The world's zones, each listed from its Awake to its destruction, so the
+// once-a-second check never searches the whole scene.
+struct AdTriggerZones : sky::WorldSystem {
+  explicit AdTriggerZones(sky::World&) {}
+  std::vector<AdTriggerZone*> zones;
 };
 
 class InterstitialAdsManager : public sky::Component,

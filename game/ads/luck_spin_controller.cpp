@@ -6,7 +6,7 @@
 
 #include "engine/core/format.h"
 #include "engine/core/log.h"
-#include "engine/core/random.h"
+#include "game/core/random_streams.h"
 #include "engine/core/transform.h"
 #include "engine/core/tween.h"
 
@@ -74,7 +74,7 @@ void LuckSpinController::Start() {
 
 std::int32_t LuckSpinController::ChooseSector() const {
   if (sectors.empty()) return -1;
-  float r = sky::Random::Real(0, 100);
+  float r = RandomFor(world(), kWheelStream).Real(0, 100);
   float sum = 0;
   for (std::size_t i = 0; i < sectors.size(); ++i) {
     sum += sectors[i].probability;
@@ -102,7 +102,7 @@ bool LuckSpinController::Spin() {
 void LuckSpinController::TurnToTheDrawnSector() {
   if (!wheel) return;
   chosen_ = ChooseSector();
-  const int k = sky::Random::Int(minSpins, maxSpins);
+  const int k = RandomFor(world(), kWheelStream).Int(minSpins, maxSpins);
   const float s = anglePerSector;
   target_ = s / 2 + (static_cast<float>(k) * 360 - (s * static_cast<float>(chosen_) + s / 2));
   sky::RectTransform* w = wheel.get();

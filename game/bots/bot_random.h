@@ -1,11 +1,11 @@
 #pragma once
 // The bots' own random source (names, dress, pets, decisions, the boards'
-// first delay). Seeded from the run's seed when a world first asks, so the
-// bots repeat with the seed, and drawing for them never shifts what the rest
-// of the game draws (nor depends on where the bots sit among the subsystems).
+// first delay): the run's "bots" stream (sky::RandomStream), seeded from the
+// run's seed and that name when a world first asks, so the bots repeat with
+// the seed, and drawing for them never shifts what the rest of the game draws
+// (nor depends on where the bots sit among the subsystems).
 // The same kinds of draws as sky::Random: uniform, both ends included.
-#include <cstdint>
-
+#include "engine/core/random.h"
 #include "engine/core/world.h"
 
 namespace game {
@@ -15,13 +15,12 @@ class BotRandom : public sky::WorldSystem {
   explicit BotRandom(sky::World& world);
   static BotRandom& Of(sky::World& world) { return world.System<BotRandom>(); }
 
-  int Int(int min, int max);
-  float Value();
-  float Real(float min, float max) { return min + (max - min) * Value(); }
+  int Int(int min, int max) { return rng_.Int(min, max); }
+  float Value() { return rng_.Value(); }
+  float Real(float min, float max) { return rng_.Real(min, max); }
 
  private:
-  std::uint64_t Next();
-  std::uint64_t s_[4] = {};
+  sky::RandomStream rng_;
 };
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include "game/bots/bot_controller.h"
 #include "game/bots/bot_parts.h"
 #include "game/core/character_animator.h"
+#include "game/core/game_layers.h"
 #include "game/shop/character_model.h"
 
 namespace game {
@@ -71,12 +72,12 @@ sky::Label& Text(sky::World& w, GameObject& parent, const std::string& name, Vec
 GameObject& BuildBotTemplate(sky::World& w, const BotTuning& tuning) {
   auto& t = w.CreateTemplate("Bot");
   t.SetTag("Bot");
-  t.SetLayer(sky::Layers::Bot);
+  t.SetLayer(game::Layers::Bot);
   auto& cc = t.AddComponent<sky::CharacterController>();
   cc.height = 2;
   cc.radius = 0.45f;
 
-  CharacterModel body = BuildCharacterModel(w, t, ShippedWardrobe(), sky::Layers::Bot);
+  CharacterModel body = BuildCharacterModel(w, t, ShippedWardrobe(), game::Layers::Bot);
   t.AddComponent<CharacterAnimator>().model = &body.model->transform();
   t.AddComponent<BotAnimator>();
 
@@ -112,7 +113,7 @@ GameObject& BuildBotTemplate(sky::World& w, const BotTuning& tuning) {
   const Vec3 slots[] = {{1, 1, -1}, {-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}};
   for (int i = 0; i < 4; ++i) {
     auto& slot = w.CreateObject("Slot" + std::to_string(i + 1), &pets);
-    slot.SetLayer(sky::Layers::Bot);
+    slot.SetLayer(game::Layers::Bot);
     slot.transform().SetLocalPosition(slots[i]);
     slot.SetActive(false);
   }
@@ -179,13 +180,13 @@ LeaderboardController& BuildLeaderboard(sky::World& w, GameObject* parent, Leade
   auto post = Paint(Color::Hex(0x3A4154)), beam = Paint(look.accent);
   for (float x : {-kPostX, kPostX}) {
     auto& p = Block(w, root, x < 0 ? "PostL" : "PostR", sky::PrimitiveType::Box, {x, kPostHeight / 2, 0},
-                    {0.26f, kPostHeight, 0.26f}, post, sky::Layers::Obstacle);
+                    {0.26f, kPostHeight, 0.26f}, post, game::Layers::Obstacle);
     p.AddComponent<sky::BoxCollider>();
     Block(w, root, x < 0 ? "FootL" : "FootR", sky::PrimitiveType::Box, {x, 0.08f, 0}, {0.9f, 0.16f, 0.9f}, post,
-          sky::Layers::Obstacle);
+          game::Layers::Obstacle);
   }
   Block(w, root, "Beam", sky::PrimitiveType::Box, {0, kPostHeight + 0.1f, 0}, {2 * kPostX + 0.5f, 0.32f, 0.32f}, beam,
-        sky::Layers::Obstacle);
+        game::Layers::Obstacle);
 
   // The face: a camera-facing canvas between the posts.
   auto& face = w.CreateObject("Board", &root);

@@ -2,9 +2,11 @@
 
 #include "game/core/character_animator.h"
 #include "game/core/engine_api.h"
+#include "game/core/game_layers.h"
 #include "game/core/player_animator.h"
 #include "game/core/player_audio.h"
 #include "game/core/player_controller.h"
+#include "game/core/sound_set.h"
 #include "game/shop/character_model.h"
 
 namespace game {
@@ -12,7 +14,7 @@ namespace game {
 CharacterParts BuildPlayerCharacter(sky::World& w, const sky::Vec3& position, float yaw) {
   auto& p = w.CreateObject("Player");
   p.SetTag("Player");
-  p.SetLayer(sky::Layers::Player);
+  p.SetLayer(game::Layers::Player);
   p.transform().SetPosition(position);
   p.transform().SetRotation(sky::Euler(0, yaw, 0));
   CharacterModel body = BuildCharacterModel(w, p);
@@ -37,10 +39,10 @@ CharacterParts BuildPlayerCharacter(sky::World& w, const sky::Vec3& position, fl
   src.group = sky::MixerGroup::SFX;
   auto& audio = p.AddComponent<PlayerAudio>();
   audio.playerAudioSource = &src;
-  audio.jumpSound = sky::Sounds::Get("Jump");
-  audio.landingSound = sky::Sounds::Get("Land");
-  audio.footstepSounds = {sky::Sounds::Get("Footstep1"), sky::Sounds::Get("Footstep2"),
-                          sky::Sounds::Get("Footstep3")};
+  audio.jumpSound = game::GameSound("Jump");
+  audio.landingSound = game::GameSound("Land");
+  audio.footstepSounds = {game::GameSound("Footstep1"), game::GameSound("Footstep2"),
+                          game::GameSound("Footstep3")};
   p.AddComponent<PlayerAnimator>();
   auto& pc = p.AddComponent<PlayerController>();
   pc.groundCheckPoint1 = &cp.groundCheck1->transform();

@@ -13,6 +13,7 @@
 #include "game/city/facade_shader.h"
 #include "game/core/engine_api.h"
 #include "engine/core/state_dump.h"
+#include "game/core/game_layers.h"
 
 namespace game {
 namespace {
@@ -85,12 +86,12 @@ struct Builder {
 
   void Ground() {
     auto& g = Box("Ground", nullptr, {0, -0.5f, 0}, {layout.groundSize.x, 1, layout.groundSize.y},
-                  layout.groundColor, sky::Layers::Ground, true, sky::ShaderKind::Lit, false);
+                  layout.groundColor, game::Layers::Ground, true, sky::ShaderKind::Lit, false);
     (void)g;
     // Fields beyond the ground's edge, drawn only, so the city's edge never
     // shows from a tall roof (the haze takes them).
     Box("Outskirts", nullptr, {0, -0.9f, 0}, {layout.groundSize.x * 5, 1, layout.groundSize.y * 5},
-        LerpColor(layout.groundColor, Color::Hex(0x9FB89A), 0.3f), sky::Layers::Ground, false, sky::ShaderKind::Lit,
+        LerpColor(layout.groundColor, Color::Hex(0x9FB89A), 0.3f), game::Layers::Ground, false, sky::ShaderKind::Lit,
         false);
     auto& streets = w.CreateObject("Streets");
     int i = 0;
@@ -99,16 +100,16 @@ struct Builder {
       float len = glm::length(d);
       if (len < 0.01f) continue;
       auto& st = Box("Street" + std::to_string(++i), &streets, {mid.x, 0.01f, mid.y}, {s.width, 0.02f, len},
-                     layout.streetColor, sky::Layers::Ground, false, sky::ShaderKind::Lit, false);
+                     layout.streetColor, game::Layers::Ground, false, sky::ShaderKind::Lit, false);
       st.transform().SetRotation(sky::Euler(0, std::atan2(d.x, d.y) * sky::kRad2Deg, 0));
     }
     auto& plaza = Box("Plaza", nullptr, {layout.plazaCenter.x, 0.02f, layout.plazaCenter.y},
-                      {layout.plazaSize.x, 0.04f, layout.plazaSize.y}, layout.plazaColor, sky::Layers::Ground,
+                      {layout.plazaSize.x, 0.04f, layout.plazaSize.y}, layout.plazaColor, game::Layers::Ground,
                       false, sky::ShaderKind::Lit, false);
     (void)plaza;
     // A marker in the middle of the plaza: the spawn is easy to find again.
     Box("PlazaCentre", nullptr, {layout.plazaCenter.x, 0.05f, layout.plazaCenter.y}, {5, 0.06f, 5},
-        Color::Hex(0xD4C6A8), sky::Layers::Ground, false, sky::ShaderKind::Lit, false);
+        Color::Hex(0xD4C6A8), game::Layers::Ground, false, sky::ShaderKind::Lit, false);
   }
 
   void Buildings() {
@@ -119,14 +120,14 @@ struct Builder {
     for (const BuildingDef& b : layout.buildings) {
       auto& root = w.CreateObject(b.name);
       root.transform().SetPosition({b.position.x, 0, b.position.y});
-      root.SetLayer(sky::Layers::Obstacle);
+      root.SetLayer(game::Layers::Obstacle);
       if (b.skyscraper) root.SetTag("Skyscraper");
       auto& body = Box("Body", &root, {b.position.x, b.height * 0.5f, b.position.y}, {b.size.x, b.height, b.size.y},
-                       b.color, sky::Layers::Obstacle, true);
+                       b.color, game::Layers::Obstacle, true);
       body.GetComponent<sky::MeshRenderer>()->sharedMaterial = paint.Facade(b.color);
       Color roof = LerpColor(b.color, Color::Hex(0xFFFFFF), 0.5f);
       Box("Roof", &root, {b.position.x, b.height + 0.15f, b.position.y}, {b.size.x + 0.4f, 0.3f, b.size.y + 0.4f},
-          roof, sky::Layers::Ground, true);
+          roof, game::Layers::Ground, true);
       int n = 0, waypoint = 0;
       const std::vector<LedgeDef> ledges = LedgesOf(b, layout.plazaCenter);
       const std::size_t generated = ledges.size() - b.extraLedges.size();
@@ -134,7 +135,7 @@ struct Builder {
       for (const LedgeDef& l : ledges) {
         ++n;
         std::string id = (n < 10 ? "0" : "") + std::to_string(n);
-        Box("Ledge" + id, &root, l.center - Vec3(0, l.size.y * 0.5f, 0), l.size, b.ledgeColor, sky::Layers::Ground,
+        Box("Ledge" + id, &root, l.center - Vec3(0, l.size.y * 0.5f, 0), l.size, b.ledgeColor, game::Layers::Ground,
             true);
         // A pier fills the space under each generated balcony down to the
         // level of the one before: nobody walks in under a balcony and reaches
@@ -143,17 +144,17 @@ struct Builder {
           const float bottom = below, top = l.center.y - l.size.y;
           if (top - bottom > 0.5f)
             Box("Pier" + id, &root, {l.center.x, (bottom + top) * 0.5f, l.center.z}, {l.size.x, top - bottom, l.size.z},
-                LerpColor(b.color, b.ledgeColor, 0.45f), sky::Layers::Obstacle, true);
+                LerpColor(b.color, b.ledgeColor, 0.45f), game::Layers::Obstacle, true);
           below = l.center.y;
         }
         // A rim in the tower's trim colour under the slab, a little wider, so
         // balconies read from the street...
         Box("Rim" + id, &root, l.center - Vec3(0, l.size.y + 0.15f, 0),
-            l.size * Vec3(1, 0, 1) + Vec3(0.3f, 0.3f, 0.3f), b.trimColor, sky::Layers::Ground, false);
+            l.size * Vec3(1, 0, 1) + Vec3(0.3f, 0.3f, 0.3f), b.trimColor, game::Layers::Ground, false);
         // ...and a band of it on the wall behind, from the slab up, so the
         // next balcony stands out against the windows from far below.
         if (const auto band = BandBehind(b, l)) Box("Band" + id, &root, band->first, band->second, b.trimColor,
-                                                    sky::Layers::Ground, false, sky::ShaderKind::Lit, false);
+                                                    game::Layers::Ground, false, sky::ShaderKind::Lit, false);
         if (b.skyscraper) {
           auto& wp = w.CreateObject("Waypoint" + id, &root);
           wp.SetTag("Waypoint");
@@ -227,24 +228,24 @@ struct Builder {
       auto local = [&](Vec3 v) { return root.transform().TransformPoint(v); };
       auto turn = [&](GameObject& g) { g.transform().SetRotation(root.transform().rotation()); };
       if (p.kind == "tree") {
-        Box("Trunk", &root, local({0, 1.2f, 0}), {0.5f, 2.4f, 0.5f}, Color::Hex(0x7A5230), sky::Layers::Prop, true);
+        Box("Trunk", &root, local({0, 1.2f, 0}), {0.5f, 2.4f, 0.5f}, Color::Hex(0x7A5230), game::Layers::Prop, true);
         Shape("Crown", &root, sky::PrimitiveType::Sphere, local({0, 3.4f, 0}), {3.2f, 2.8f, 3.2f},
               Color::Hex(0x3E9B4F));
       } else if (p.kind == "bench") {
-        turn(Box("Seat", &root, local({0, 0.5f, 0}), {2.6f, 0.16f, 0.8f}, Color::Hex(0xB5651D), sky::Layers::Prop,
+        turn(Box("Seat", &root, local({0, 0.5f, 0}), {2.6f, 0.16f, 0.8f}, Color::Hex(0xB5651D), game::Layers::Prop,
                  true));
         turn(Box("Back", &root, local({0, 0.85f, -0.36f}), {2.6f, 0.6f, 0.12f}, Color::Hex(0xB5651D),
-                 sky::Layers::Prop, false));
+                 game::Layers::Prop, false));
         turn(Box("LegL", &root, local({-1.1f, 0.21f, 0}), {0.14f, 0.42f, 0.7f}, Color::Hex(0x4A4F5A),
-                 sky::Layers::Prop, false));
+                 game::Layers::Prop, false));
         turn(Box("LegR", &root, local({1.1f, 0.21f, 0}), {0.14f, 0.42f, 0.7f}, Color::Hex(0x4A4F5A),
-                 sky::Layers::Prop, false));
+                 game::Layers::Prop, false));
       } else if (p.kind == "lamp") {
-        Box("Pole", &root, local({0, 2.5f, 0}), {0.22f, 5, 0.22f}, Color::Hex(0x4A4F5A), sky::Layers::Prop, true);
-        Box("Light", &root, local({0, 5.1f, 0}), {0.7f, 0.3f, 0.7f}, Color::Hex(0xFFF2B3), sky::Layers::Prop, false,
+        Box("Pole", &root, local({0, 2.5f, 0}), {0.22f, 5, 0.22f}, Color::Hex(0x4A4F5A), game::Layers::Prop, true);
+        Box("Light", &root, local({0, 5.1f, 0}), {0.7f, 0.3f, 0.7f}, Color::Hex(0xFFF2B3), game::Layers::Prop, false,
             sky::ShaderKind::Unlit);
       } else if (p.kind == "planter") {
-        Box("Box", &root, local({0, 0.4f, 0}), {3, 0.8f, 3}, Color::Hex(0x9C8B7A), sky::Layers::Ground, true);
+        Box("Box", &root, local({0, 0.4f, 0}), {3, 0.8f, 3}, Color::Hex(0x9C8B7A), game::Layers::Ground, true);
         Shape("Bush", &root, sky::PrimitiveType::Sphere, local({0, 1.3f, 0}), {2.4f, 1.4f, 2.4f},
               Color::Hex(0x4FAE5B));
       }
@@ -338,8 +339,8 @@ struct Builder {
 }  // namespace
 
 // A bench's seat is walkable: props count as ground (the camera looks past them).
-sky::LayerMask CityGroundMask() { return sky::MaskOf(sky::Layers::Ground) | sky::MaskOf(sky::Layers::Prop); }
-sky::LayerMask CityCameraObstacles() { return sky::MaskOf(sky::Layers::Ground) | sky::MaskOf(sky::Layers::Obstacle); }
+sky::LayerMask CityGroundMask() { return sky::MaskOf(game::Layers::Ground) | sky::MaskOf(game::Layers::Prop); }
+sky::LayerMask CityCameraObstacles() { return sky::MaskOf(game::Layers::Ground) | sky::MaskOf(game::Layers::Obstacle); }
 
 CityScene BuildCity(sky::World& world, const CityLayout& layout) {
   Builder b{world, layout, {}, {}};
@@ -369,6 +370,7 @@ CityScene BuildCity(sky::World& world, const CityLayout& layout, const std::vect
 std::string CityLayoutPath(const std::string& file) { return std::string(SKYHOP_ASSETS_DIR) + "/city/" + file; }
 
 void RegisterCityScenes(sky::World& world, const CityOptions& options) {
+  Layers::RegisterNames();
   auto& dump = sky::StateDump::Of(world);
   for (const CityExtension& e : options.extensions)
     if (e.dump) e.dump(dump);

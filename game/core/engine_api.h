@@ -2,7 +2,6 @@
 // The engine modules the core gameplay code talks to, in one place.
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
-#include "engine/audio/sounds.h"
 #include "engine/input/input.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/colliders.h"

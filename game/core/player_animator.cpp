@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/core/random.h"
+#include "game/core/random_streams.h"
 #include "engine/core/time.h"
 
 namespace game {
@@ -54,7 +54,7 @@ void PlayerAnimator::SetIdle(bool value) {
 }
 
 void PlayerAnimator::ScheduleNextIdleSwitch() {
-  float delay = sky::Random::Real(minIdleSwitchTime, maxIdleSwitchTime);
+  float delay = RandomFor(world(), kAnimationStream).Real(minIdleSwitchTime, maxIdleSwitchTime);
   Invoke(kSwitchCall, delay, [this] { SwitchIdle(); });
 }
 
@@ -66,8 +66,8 @@ void PlayerAnimator::StopIdleSwitching() {
 void PlayerAnimator::SwitchIdle() {
   if (!animator || idleAnimations.empty()) return;
   int n = static_cast<int>(idleAnimations.size());
-  int a = sky::Random::Int(0, n - 1);
-  while (n > 1 && a == static_cast<int>(std::nearbyint(idleVariation))) a = sky::Random::Int(0, n - 1);
+  int a = RandomFor(world(), kAnimationStream).Int(0, n - 1);
+  while (n > 1 && a == static_cast<int>(std::nearbyint(idleVariation))) a = RandomFor(world(), kAnimationStream).Int(0, n - 1);
   targetIdleVariation = static_cast<float>(a);
   if (blendRoutine) StopCoroutine(blendRoutine);
   blendRoutine = StartCoroutine(BlendIdle(idleTransitionDuration));

@@ -1,6 +1,6 @@
 #include "game/core/player_audio.h"
 
-#include "engine/core/random.h"
+#include "game/core/random_streams.h"
 
 namespace game {
 
@@ -14,7 +14,7 @@ void PlayerAudio::PlayLandingSound() {
 
 void PlayerAudio::PlayFootstep() {
   if (footstepSounds.empty()) return;
-  int i = sky::Random::Int(0, static_cast<int>(footstepSounds.size()) - 1);
+  int i = RandomFor(world(), kAudioStream).Int(0, static_cast<int>(footstepSounds.size()) - 1);
   if (playerAudioSource && footstepSounds[i]) playerAudioSource->PlayOneShot(footstepSounds[i]);
 }
 

@@ -1,3 +1,4 @@
+#include "game/core/game_layers.h"
 #include "game/pets/pet_catalogue.h"
 
 #include <algorithm>
@@ -320,8 +321,8 @@ sky::GameObject& BuildPetModel(sky::World& world, sky::GameObject& parent, const
 
 PetController& BuildPet(sky::World& world, sky::GameObject& petsParent, const PetDef& def, sky::Transform& player) {
   auto& go = world.CreateObject(def.name, &petsParent);
-  go.SetLayer(sky::Layers::Player);
-  BuildPetModel(world, go, def, sky::Layers::Player);
+  go.SetLayer(game::Layers::Player);
+  BuildPetModel(world, go, def, game::Layers::Player);
   go.AddComponent<PetAnimator>();
   auto& pet = go.AddComponent<PetController>();
   pet.playerTransform = &player;

@@ -4,7 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/core/random.h"
+#include "game/core/random_streams.h"
 #include "engine/core/transform.h"
 #include "game/pets/pet_controller.h"
 
@@ -130,9 +130,9 @@ void PetSpawnAnimator::AnimateStar(sky::Image& star, int index) {
 void PetSpawnAnimator::LoopStarAnimation(sky::Image& star, int index) {
   sky::RectTransform* rt = Rect(star);
   if (!rt || index < 0 || index >= static_cast<int>(starSequences.size())) return;
-  const float a = sky::Random::Real(0, maxStarAngle) * 3.14159265f / 180.0f;
+  const float a = RandomFor(world(), kEffectsStream).Real(0, maxStarAngle) * 3.14159265f / 180.0f;
   const sky::Vec2 direction{std::cos(a), std::sin(a)};
-  const float v = std::max(1e-3f, sky::Random::Real(minStarSpeed, maxStarSpeed));
+  const float v = std::max(1e-3f, RandomFor(world(), kEffectsStream).Real(minStarSpeed, maxStarSpeed));
   star.color = sky::Color::White();
   const sky::Vec2 end = starStartOffset + direction * starMovementDistance;
   sky::Image* s = &star;

@@ -5,7 +5,7 @@
 #include "engine/core/format.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/core/random.h"
+#include "game/core/random_streams.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "game/ads/cas_manager.h"
@@ -264,7 +264,7 @@ void PetSpawnShop::GetPetButtonClicked() {
   if (revealing_) return;
   std::vector<PetController*> candidates = Candidates();
   if (candidates.empty()) return;
-  PetController* pet = candidates[sky::Random::Int(0, static_cast<int>(candidates.size()) - 1)];
+  PetController* pet = candidates[RandomFor(world(), kPetsStream).Int(0, static_cast<int>(candidates.size()) - 1)];
   Pay(maxPetPrice);
   Grant(pet);
   HideForReveal();
@@ -282,7 +282,7 @@ void PetSpawnShop::GetX3PetButtonClicked() {
   Pay(3 * maxPetPrice);
   std::vector<PetController*> pool = availablePets, reveal;
   for (int i = 0; i < 3 && !pool.empty(); ++i) {
-    int index = sky::Random::Int(0, static_cast<int>(pool.size()) - 1);
+    int index = RandomFor(world(), kPetsStream).Int(0, static_cast<int>(pool.size()) - 1);
     PetController* pet = pool[index];
     pool.erase(pool.begin() + index);
     reveal.push_back(pet);
@@ -321,7 +321,7 @@ void PetSpawnShop::GetOneFreeButtonClicked() {
   StartCoroutine(cas->ShowRewardedAd(
       [this] {
         if (availablePets.empty() || freePetsReceived >= maxFreePetsPerPlayer) return;
-        PetController* pet = availablePets[sky::Random::Int(0, static_cast<int>(availablePets.size()) - 1)];
+        PetController* pet = availablePets[RandomFor(world(), kPetsStream).Int(0, static_cast<int>(availablePets.size()) - 1)];
         Grant(pet);
         // Counted as soon as it is given: leaving during the reveal gives no extra pet.
         freePetsReceived += 1;

@@ -1,3 +1,4 @@
+#include "game/core/game_layers.h"
 #include "game/pets/pet_stands.h"
 
 #include <map>
@@ -20,7 +21,7 @@ using sky::Vec3;
 sky::GameObject& Block(sky::World& w, sky::GameObject& parent, const char* name, Vec3 at, Vec3 size, const Color& c,
                        sky::PrimitiveType shape = sky::PrimitiveType::Box) {
   auto& go = w.CreateObject(name, &parent);
-  go.SetLayer(sky::Layers::Obstacle);
+  go.SetLayer(game::Layers::Obstacle);
   go.transform().SetLocalPosition(at);
   go.transform().SetLocalScale(size);
   auto& r = go.AddComponent<sky::MeshRenderer>();
@@ -38,7 +39,7 @@ sky::GameObject& Counter(sky::World& w, const std::string& name, const StandPlac
   auto& solid = stand.AddComponent<sky::BoxCollider>();
   solid.center = {0, 0.6f, 0};
   solid.size = {width, 1.2f, 1.4f};
-  stand.SetLayer(sky::Layers::Obstacle);
+  stand.SetLayer(game::Layers::Obstacle);
   const Color wood = Color::Hex(0xB5835A), cream = Color::Hex(0xFFF6E5);
   Block(w, stand, "Counter", {0, 0.55f, 0}, {width, 1.1f, 1.3f}, wood);
   Block(w, stand, "Top", {0, 1.14f, 0.05f}, {width + 0.2f, 0.1f, 1.5f}, cream);
@@ -87,7 +88,7 @@ void Sign(sky::World& w, sky::GameObject& stand, float y, const std::string& hea
 
 sky::GameObject& Zone(sky::World& w, sky::GameObject& stand, const char* name) {
   auto& zone = w.CreateObject(name, &stand);
-  zone.SetLayer(sky::Layers::Trigger);
+  zone.SetLayer(game::Layers::Trigger);
   zone.transform().SetLocalPosition({0, 0, 2.6f});
   auto& box = zone.AddComponent<sky::BoxCollider>();
   box.isTrigger = true;

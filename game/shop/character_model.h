@@ -14,6 +14,7 @@
 // model space (what CharacterAnimator expects).
 #include "engine/core/world.h"
 #include "engine/physics/layers.h"
+#include "game/core/game_layers.h"
 #include "game/shop/wardrobe.h"
 
 namespace game {
@@ -26,6 +27,6 @@ struct CharacterModel {
 // Builds the body under `parent`; every block gets `layer`.
 CharacterModel BuildCharacterModel(sky::World& world, sky::GameObject& parent,
                                    const Wardrobe& wardrobe = ShippedWardrobe(),
-                                   int layer = sky::Layers::Player);
+                                   int layer = game::Layers::Player);
 
 }  // namespace game

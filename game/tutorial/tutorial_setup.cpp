@@ -1,3 +1,4 @@
+#include "game/core/game_layers.h"
 #include "game/tutorial/tutorial_setup.h"
 
 #include <cmath>
@@ -186,7 +187,7 @@ TutorialBuild BuildTutorial(CityBuild& b) {
     p.text = phone && spec.contains("phoneText") && spec["phoneText"].is_string() ? spec["phoneText"].get<std::string>()
                                                                                    : spec.value("text", "");
     p.object = &w.CreateObject(spec.value("name", "Point" + std::to_string(t.points.size())), &parent);
-    p.object->SetLayer(sky::Layers::Trigger);
+    p.object->SetLayer(game::Layers::Trigger);
     if (!spec.contains("bonus"))
       if (auto place = StagePlace(spec, b.scene)) PlacePoint(p, *place);
     t.points.push_back(std::move(p));

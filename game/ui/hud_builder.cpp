@@ -4,10 +4,10 @@
 
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
-#include "engine/audio/sounds.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/ui/ui.h"
+#include "game/core/sound_set.h"
 #include "game/ui/audio_manager.h"
 #include "game/ui/hud_panels.h"
 #include "game/ui/hud_state_dump.h"
@@ -198,18 +198,18 @@ Hud BuildHud(sky::World& w, const HudRefs& refs) {
   auto& music_src = audioObj.AddComponent<sky::AudioSource>();
   ui_src.group = common_src.group = sky::MixerGroup::SFX;
   music_src.group = sky::MixerGroup::Music;
-  music_src.clip = sky::Sounds::Get("Music");
+  music_src.clip = game::GameSound("Music");
   music_src.loop = true;
-  music_src.volume = 0.6f;
+  music_src.volume = kMusicSourceVolume;
   AudioManager audioProto;  // fields first: the sound tables are read on creation
   AudioManager* audio = &audioProto;
   audio->uiSfxSource = &ui_src;
   audio->commonSfxSource = &common_src;
   audio->musicSource = &music_src;
   audio->masterMixer = &sky::AudioMixer::Main();
-  audio->uiSounds = {{"ButtonClick", sky::Sounds::Get("ButtonClick")}};
+  audio->uiSounds = {{"ButtonClick", game::GameSound("ButtonClick")}};
   for (const char* n : {"HeightBonus", "JumpBonus", "WinBonus", "RebirthBonus"})
-    audio->commonSounds.push_back({n, sky::Sounds::Get(n)});
+    audio->commonSounds.push_back({n, game::GameSound(n)});
   hud.audio = &audioObj.AddComponent<AudioManager>(audioProto);
 
   auto& managers = w.CreateObject("UIManager");
@@ -228,7 +228,8 @@ Hud BuildHud(sky::World& w, const HudRefs& refs) {
   BuildSettingsCanvas(b, settingsModal, proto, settingsProto);
   proto.GameCanvas = &gameCanvas;
   proto.SettingCanvas = &settingsCanvas;
-  proto.bonusSoundClip = sky::Sounds::Get("JumpBonus");
+  // The counter's own pulse, under the pickup's sound (the same clip in phase would double it).
+  proto.bonusSoundClip = game::GameSound("CounterBonus");
   proto.winBonusParticleEffect =
       &b.BurstTemplate("WinBonusParticles", kGold, Color::Hex(0xFF9F1C, 0), sky::Shape::Star);
   proto.jumpBonusParticleEffect =
@@ -252,7 +253,7 @@ Hud BuildHud(sky::World& w, const HudRefs& refs) {
   pc.sizeReferenceDistance = 8;  // readable from the closest zoom to the farthest
   playerCanvas.AddComponent<sky::RectTransform>().sizeDelta = {900, 420};
   BuildPlayerLabels(b, playerCanvas, puiProto);
-  puiProto.bonusSoundClip = sky::Sounds::Get("HeightBonus");
+  puiProto.bonusSoundClip = game::GameSound("MessagePop");
   // Brighter than pure green and blue, which sink into the sky.
   puiProto.heightBonusColor = Color::Hex(0x3DF06A);
   puiProto.jumpBonusColor = Color::Hex(0x3D8BFF);

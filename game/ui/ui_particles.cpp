@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
-#include "engine/core/random.h"
+#include "game/core/random_streams.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
@@ -32,16 +32,16 @@ void UiParticleBurst::Emit() {
   auto& go = world().CreateObject("Particle", &gameObject());
   go.SetLayer(gameObject().layer());
   auto& rt = go.AddComponent<sky::RectTransform>();
-  rt.sizeDelta = sky::Vec2(startSize * sky::Random::Real(0.7f, 1.2f));
+  rt.sizeDelta = sky::Vec2(startSize * RandomFor(world(), kEffectsStream).Real(0.7f, 1.2f));
   auto& img = go.AddComponent<sky::Image>();
   img.sprite = sky::Sprite::Of(shape);
   img.color = startColor;
   img.raycastTarget = false;
-  float a = (direction + (sky::Random::Value() - 0.5f) * spreadDegrees) * 3.14159265f / 180.0f;
-  float speed = startSpeed * sky::Random::Real(0.6f, 1.15f);
+  float a = (direction + (RandomFor(world(), kEffectsStream).Value() - 0.5f) * spreadDegrees) * 3.14159265f / 180.0f;
+  float speed = startSpeed * RandomFor(world(), kEffectsStream).Real(0.6f, 1.15f);
   p.velocity = sky::Vec2(std::cos(a), std::sin(a)) * speed;
-  p.lifetime = startLifetime * sky::Random::Real(0.75f, 1.0f);
-  p.spin = sky::Random::Real(-360.0f, 360.0f);
+  p.lifetime = startLifetime * RandomFor(world(), kEffectsStream).Real(0.75f, 1.0f);
+  p.spin = RandomFor(world(), kEffectsStream).Real(-360.0f, 360.0f);
   p.object = &go;
   particles_.push_back(p);
 }

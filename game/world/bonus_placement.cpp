@@ -6,10 +6,10 @@
 
 namespace game::detail {
 
-std::optional<sky::Vec3> RandomPointOnPlanes(const std::vector<sky::Ref<sky::GameObject>>& planes, float offset,
-                                             std::string_view owner) {
+std::optional<sky::Vec3> RandomPointOnPlanes(sky::RandomStream& rng, const std::vector<sky::Ref<sky::GameObject>>& planes,
+                                             float offset, std::string_view owner) {
   if (planes.empty()) return std::nullopt;
-  int index = sky::Random::Int(0, static_cast<int>(planes.size()) - 1);
+  int index = rng.Int(0, static_cast<int>(planes.size()) - 1);
   sky::GameObject* plane = planes[static_cast<std::size_t>(index)].get();
   if (!plane) {
     sky::Log::Error(std::string(owner) + ": элемент " + std::to_string(index) +
@@ -22,8 +22,8 @@ std::optional<sky::Vec3> RandomPointOnPlanes(const std::vector<sky::Ref<sky::Gam
     sky::Log::Error(std::string(owner) + ": Плоскость " + plane->name() + " не содержит Collider.");
     return origin + sky::Vec3(0, 1, 0) * offset;
   }
-  float x = sky::Random::Real(b.center.x - b.extents.x, b.center.x + b.extents.x);
-  float z = sky::Random::Real(b.center.z - b.extents.z, b.center.z + b.extents.z);
+  float x = rng.Real(b.center.x - b.extents.x, b.center.x + b.extents.x);
+  float z = rng.Real(b.center.z - b.extents.z, b.center.z + b.extents.z);
   return sky::Vec3(x, origin.y + offset, z);
 }
 

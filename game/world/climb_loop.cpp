@@ -1,3 +1,4 @@
+#include "game/core/game_layers.h"
 #include "game/world/climb_loop.h"
 
 #include <algorithm>
@@ -120,7 +121,7 @@ struct Kit : kit::PanelKit {
 
 GameObject& HeightBonusTemplate(Kit& k, BonusAnimationUI& icon) {
   auto& t = k.w.CreateTemplate("HeightBonus");
-  t.SetLayer(sky::Layers::Trigger);
+  t.SetLayer(game::Layers::Trigger);
   auto& trigger = t.AddComponent<sky::SphereCollider>();
   trigger.isTrigger = true;
   trigger.radius = 0.8f;
@@ -153,7 +154,7 @@ GameObject& HeightBonusTemplate(Kit& k, BonusAnimationUI& icon) {
 
 GameObject& JumpBonusTemplate(Kit& k, BonusAnimationUI& icon) {
   auto& t = k.w.CreateTemplate("JumpBonus");
-  t.SetLayer(sky::Layers::Trigger);
+  t.SetLayer(game::Layers::Trigger);
   auto& trigger = t.AddComponent<sky::SphereCollider>();
   trigger.isTrigger = true;
   trigger.radius = 0.9f;
@@ -225,7 +226,7 @@ WinController* RoofZone(Kit& k, GameObject& parent, GameObject& tower, int winVa
   Vec3 top = roof->transform().position() + Vec3(0, roof->transform().localScale().y * 0.5f, 0);
   Vec3 size = roof->transform().localScale();
   auto& zone = k.w.CreateObject(tower.name() + "_WinZone", &parent);
-  zone.SetLayer(sky::Layers::Trigger);
+  zone.SetLayer(game::Layers::Trigger);
   zone.transform().SetPosition(top);
   auto& box = zone.AddComponent<sky::BoxCollider>();
   box.isTrigger = true;

@@ -4,7 +4,7 @@
 
 #include "engine/core/format.h"
 #include "engine/core/log.h"
-#include "engine/core/random.h"
+#include "game/core/random_streams.h"
 #include "engine/core/world.h"
 #include "engine/render/components.h"
 #include "engine/ui/components.h"
@@ -86,7 +86,7 @@ void HeightBonusSpawnManager::SpawnHeightBonus() {
 }
 
 std::optional<sky::Vec3> HeightBonusSpawnManager::GetRandomSpawnPosition() {
-  return detail::RandomPointOnPlanes(spawnPlanes, spawnHeightOffset, "HeightBonusSpawnManager");
+  return detail::RandomPointOnPlanes(RandomFor(world(), kSpawnersStream), spawnPlanes, spawnHeightOffset, "HeightBonusSpawnManager");
 }
 
 bool HeightBonusSpawnManager::IsPositionValid(const sky::Vec3& p) const {
@@ -98,7 +98,7 @@ bool HeightBonusSpawnManager::IsPositionValid(const sky::Vec3& p) const {
 float HeightBonusSpawnManager::GetWeightedRandomHeightIncrease() const {
   float total = 0;
   for (auto& [worth, weight] : heightProbabilities) total += weight;
-  float r = sky::Random::Real(0, total);
+  float r = RandomFor(world(), kSpawnersStream).Real(0, total);
   float running = 0;
   for (auto& [worth, weight] : heightProbabilities) {
     running += weight;
@@ -107,7 +107,7 @@ float HeightBonusSpawnManager::GetWeightedRandomHeightIncrease() const {
   return 1;
 }
 
-float HeightBonusSpawnManager::GetRandomSpawnTime() const { return sky::Random::Real(spawnTimeMin, spawnTimeMax); }
+float HeightBonusSpawnManager::GetRandomSpawnTime() const { return RandomFor(world(), kSpawnersStream).Real(spawnTimeMin, spawnTimeMax); }
 
 void HeightBonusSpawnManager::OnBonusCollected(sky::GameObject* collectedBonus) {
   if (collectedBonus) world().Destroy(collectedBonus);

@@ -4,6 +4,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/components.h"
 #include "game/core/game_manager.h"
+#include "game/core/random_streams.h"
 #include "game/world/bonus_placement.h"
 #include "game/world/climb_stats.h"
 #include "game/world/world_links.h"
@@ -50,7 +51,7 @@ void JumpBonusSpawnManager::SpawnJumpBonus() {
 }
 
 std::optional<sky::Vec3> JumpBonusSpawnManager::GetRandomSpawnPosition() {
-  return detail::RandomPointOnPlanes(spawnPlanes, spawnHeightOffset, "JumpBonusSpawnManager");
+  return detail::RandomPointOnPlanes(RandomFor(world(), kSpawnersStream), spawnPlanes, spawnHeightOffset, "JumpBonusSpawnManager");
 }
 
 bool JumpBonusSpawnManager::IsPositionValid(const sky::Vec3& p) const {

@@ -1,3 +1,4 @@
+#include "game/core/game_layers.h"
 #include "game/world/rebirth_scenery.h"
 
 #include <cmath>
@@ -148,7 +149,7 @@ GameObject& Props::Part(const std::string& name, GameObject& parent, PrimitiveTy
 
 GameObject& Props::Step(const std::string& name, GameObject& parent, Vec3 local, Vec3 size, const Color& c) {
   auto& go = Part(name, parent, PrimitiveType::Box, local, size, Paint(c));
-  go.SetLayer(sky::Layers::Ground);
+  go.SetLayer(game::Layers::Ground);
   go.AddComponent<sky::BoxCollider>();
   return go;
 }
@@ -228,7 +229,7 @@ GameObject& Root(sky::World& w, const std::string& name, Vec3 at, Vec3 faceTo) {
 
 RebirthController& BuildStation(Props& p, Vec3 at, Vec3 faceTo) {
   GameObject& root = Root(p.w, "RebirthStation", at, faceTo);
-  root.SetLayer(sky::Layers::Trigger);
+  root.SetLayer(game::Layers::Trigger);
   // The station's own trigger: near enough to read the board.
   auto& near = root.AddComponent<sky::BoxCollider>();
   near.isTrigger = true;
@@ -253,7 +254,7 @@ RebirthController& BuildStation(Props& p, Vec3 at, Vec3 faceTo) {
          p.Paint(Color(0.91f, 0.42f, 1.0f, 0.16f), ShaderKind::Transparent), false);
   p.Sparkles(pad, Color::Hex(0xF4C6FF), 1.3f, 14, {0, 0.1f, 0});
   auto& padTrigger = p.Child("PadTrigger", pad, {0, 1.0f, 0});
-  padTrigger.SetLayer(sky::Layers::Trigger);
+  padTrigger.SetLayer(game::Layers::Trigger);
   auto& padBox = padTrigger.AddComponent<sky::BoxCollider>();
   padBox.isTrigger = true;
   padBox.size = {2.6f, 2, 2.6f};
@@ -265,14 +266,14 @@ RebirthController& BuildStation(Props& p, Vec3 at, Vec3 faceTo) {
   for (float x : {-2.6f, 2.6f}) {
     auto& pole = p.Part(x < 0 ? "PostLeft" : "PostRight", root, PrimitiveType::Cylinder, {x, 2.6f, -2.6f},
                         {0.3f, 2.6f, 0.3f}, post);
-    pole.SetLayer(sky::Layers::Obstacle);
+    pole.SetLayer(game::Layers::Obstacle);
     pole.AddComponent<sky::BoxCollider>().size = {1, 2, 1};
     p.Part(x < 0 ? "KnobLeft" : "KnobRight", root, PrimitiveType::Sphere, {x, 5.3f, -2.6f}, Vec3(0.5f),
            p.Paint(kGold, ShaderKind::Lit, Color(0.4f, 0.3f, 0.05f, 1)));
   }
   auto& back = p.Part("BoardBack", root, PrimitiveType::Box, {0, 3.7f, -2.68f}, {5.4f, 3.1f, 0.12f},
                       p.Paint(Color::Hex(0x2A1D5C)));
-  back.SetLayer(sky::Layers::Obstacle);
+  back.SetLayer(game::Layers::Obstacle);
   back.AddComponent<sky::BoxCollider>();
   auto& board = p.Board("Board", root, {0, 3.7f, -2.6f}, {520, 300}, 5.2f);
   auto& face = p.w.CreateObject("Face", &board);
@@ -383,7 +384,7 @@ GameObject& BuildRebirthPanel(sky::World& w, RebirthController& station) {
 
 PortalController& BuildPortal(Props& p, Vec3 at, Vec3 faceTo) {
   GameObject& root = Root(p.w, "Portal", at, faceTo);
-  root.SetLayer(sky::Layers::Trigger);
+  root.SetLayer(game::Layers::Trigger);
   auto& gate = root.AddComponent<sky::BoxCollider>();
   gate.isTrigger = true;
   gate.center = {0, 2.6f, 0};
@@ -398,7 +399,7 @@ PortalController& BuildPortal(Props& p, Vec3 at, Vec3 faceTo) {
   for (float x : {-2.6f, 2.6f}) {
     auto& pillar = p.Part(x < 0 ? "PillarLeft" : "PillarRight", root, PrimitiveType::Box, {x, 2.9f, 0},
                           {1.0f, 5.4f, 1.2f}, stone);
-    pillar.SetLayer(sky::Layers::Obstacle);
+    pillar.SetLayer(game::Layers::Obstacle);
     pillar.AddComponent<sky::BoxCollider>();
     p.Part(x < 0 ? "GemLeft" : "GemRight", root, PrimitiveType::Sphere, {x, 4.0f, 0.62f}, Vec3(0.45f),
            p.Paint(Color::Hex(0x7FE7FF), ShaderKind::Unlit), false);
@@ -454,7 +455,7 @@ SignController& BuildSummitSign(Props& p, const std::string& towerName, Vec3 at,
   for (float x : {-2.7f, 2.7f}) {
     auto& post = p.Part(x < 0 ? "PostLeft" : "PostRight", root, PrimitiveType::Box, {x, 1.9f, -0.1f},
                         {0.3f, 3.8f, 0.3f}, wood);
-    post.SetLayer(sky::Layers::Obstacle);
+    post.SetLayer(game::Layers::Obstacle);
     post.AddComponent<sky::BoxCollider>();
   }
   p.Part("Plank", root, PrimitiveType::Box, {0, 2.7f, -0.12f}, {5.9f, 2.5f, 0.16f}, p.Paint(Color::Hex(0x2A3550)));
@@ -502,7 +503,7 @@ GameObject& BuildTrophy(Props& p, GameObject& parent, Vec3 at) {
 
 ClimbingBonusController& BuildShortcut(Props& p, const std::string& name, Vec3 at, Vec3 faceTo) {
   GameObject& root = Root(p.w, name, at, faceTo);
-  root.SetLayer(sky::Layers::Trigger);
+  root.SetLayer(game::Layers::Trigger);
   auto& box = root.AddComponent<sky::BoxCollider>();
   box.isTrigger = true;
   box.center = {0, 1.5f, 0};

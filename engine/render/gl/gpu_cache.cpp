@@ -65,8 +65,14 @@ GLuint RenderTextureCache::TextureOf(int id) const {
   return it->second.target.color();
 }
 
-void RenderTextureCache::PurgeReleased() {
-  std::erase_if(textures_, [](const auto& entry) { return !RenderTexture::Exists(entry.first); });
+void RenderTextureCache::Serve(const RenderTextures& textures) {
+  if (&textures == served_) return;
+  textures_.clear();  // another world's ids
+  served_ = &textures;
+}
+
+void RenderTextureCache::PurgeReleased(const RenderTextures& textures) {
+  std::erase_if(textures_, [&textures](const auto& entry) { return !textures.Exists(entry.first); });
 }
 
 }  // namespace sky::gl

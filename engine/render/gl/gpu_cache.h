@@ -11,6 +11,7 @@
 #include "engine/render/gl/gl_handle.h"
 #include "engine/render/gl/targets.h"
 #include "engine/render/mesh.h"
+#include "engine/render/render_texture.h"
 
 namespace sky::gl {
 
@@ -48,6 +49,7 @@ struct GpuRenderTexture {
   RenderTarget target;
   std::uint64_t generation = 0;
   bool drawn = false;
+  bool failed = false;  // its framebuffer could not be made (tried again when it is resized)
 };
 
 class RenderTextureCache {
@@ -56,11 +58,14 @@ class RenderTextureCache {
   GpuRenderTexture& operator[](int id) { return textures_[id]; }
   // The colour texture of a render texture drawn at least once, else 0.
   GLuint TextureOf(int id) const;
+  // Drawing `textures`' world from now on: another world's GPU sides go.
+  void Serve(const RenderTextures& textures);
   // Frees the GPU side of textures whose ids were released.
-  void PurgeReleased();
+  void PurgeReleased(const RenderTextures& textures);
 
  private:
   std::unordered_map<int, GpuRenderTexture> textures_;
+  const RenderTextures* served_ = nullptr;  // compared only, never read
 };
 
 }  // namespace sky::gl

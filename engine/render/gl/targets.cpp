@@ -47,17 +47,19 @@ bool RenderTarget::Make(int w, int h, int msaa, bool withDepth) {
 }
 
 void ShadowMap::Release() {
+  complete = false;
   texture.reset();
   for (Framebuffer& f : layers) f.reset();
   layerCount = 0;
 }
 
-void ShadowMap::Ensure(int edge, int cascades) {
+bool ShadowMap::Ensure(int edge, int cascades) {
   edge = std::clamp(edge, 256, 4096);
   cascades = std::clamp(cascades, 1, FramePacket::kMaxCascades);
-  if (texture && edge == size && cascades == layerCount) return;
+  if (texture && edge == size && cascades == layerCount) return true;
   Release();
   texture = NewTexture();
+  complete = true;
   glBindTexture(GL_TEXTURE_2D_ARRAY, texture.get());
   glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_DEPTH_COMPONENT16, edge, edge, cascades, 0, GL_DEPTH_COMPONENT,
                GL_UNSIGNED_SHORT, nullptr);
@@ -74,9 +76,11 @@ void ShadowMap::Ensure(int edge, int cascades) {
     GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
+    complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   }
   layerCount = cascades;
   size = edge;
+  return complete;
 }
 
 }  // namespace sky::gl

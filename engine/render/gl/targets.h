@@ -27,10 +27,12 @@ struct ShadowMap {
   Framebuffer layers[FramePacket::kMaxCascades];
   int layerCount = 0;
   int size = 0;
+  bool complete = false;  // every layer's framebuffer is complete
 
   void Release();
-  // (Re)builds the map when the size or the number of cascades changed.
-  void Ensure(int size, int cascades);
+  // (Re)builds the map when the size or the number of cascades changed;
+  // false when it was rebuilt now and a layer's framebuffer is incomplete.
+  bool Ensure(int size, int cascades);
   long long bytes() const { return static_cast<long long>(size) * size * layerCount * 2; }
 };
 

@@ -11,6 +11,7 @@
 #include "game/ads/interstitial_ads_manager.h"
 #include "game/ads/reward_offer_zone.h"
 #include "game/ads/setup/offers_kit.h"
+#include "game/core/game_layers.h"
 #include "game/ui/ui_layers.h"
 
 namespace game {
@@ -98,7 +99,7 @@ bool PlaceOf(sky::World& w, const OfferZoneData& d, Vec3& out) {
 GameObject& ZoneProp(Kit& k, GameObject& parent, const OfferZoneData& d, Vec3 at, sky::Label*& rewardText) {
   const Color accent = AccentOf(d);
   auto& zone = k.w.CreateObject(d.name, &parent);
-  zone.SetLayer(sky::Layers::Trigger);
+  zone.SetLayer(game::Layers::Trigger);
   zone.transform().SetPosition(at);
   auto& box = zone.AddComponent<sky::BoxCollider>();
   box.isTrigger = true;

@@ -1,16 +1,20 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "engine/audio/audio.h"
+#include "engine/audio/audio_internal.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
-#include "engine/audio/sounds.h"
+#include "engine/audio/sound_bank.h"
+#include "engine/audio/synth.h"
 #include "engine/audio/wav.h"
 #include "engine/core/random.h"
 #include "engine/core/state_dump.h"
@@ -103,9 +107,9 @@ class AudioWorld : public testing::GameTestContext {
 
 TEST_F(AudioWorld, SilentAudioLogsPlaysAndEndsThemOnTime) {
   ASSERT_EQ(Audio::output(), AudioOutput::Silent);
-  auto jump = Sounds::Get("Jump");
+  auto jump = Constant("Jump", 0.1f, 12480);  // 0.26 s
   source->PlayOneShot(jump);
-  source->PlayOneShot(Sounds::Get("Land"), 0.5f);
+  source->PlayOneShot(Constant("Land", 0.1f, 14400), 0.5f);
   EXPECT_EQ(AudioLog::Played(), (std::vector<std::string>{"Jump", "Land"}));
   EXPECT_TRUE(AudioLog::Entries()[1].oneShot);
   EXPECT_FLOAT_EQ(AudioLog::Entries()[1].volume, 0.5f);
@@ -164,7 +168,7 @@ TEST_F(AudioWorld, PlayOnAwakeStartsOnEnableAndDestroyStops) {
   auto& go = world().CreateObject("music");
   go.SetActive(false);
   auto& music = go.AddComponent<AudioSource>();
-  music.clip = Sounds::Get("Music");
+  music.clip = AudioClip::Create("Music", std::vector<float>(9600, 0.1f), AudioClip::kSampleRate, 2);
   music.loop = true;
   music.playOnAwake = true;
   music.group = MixerGroup::Music;
@@ -231,12 +235,57 @@ TEST_F(AudioWorld, ASoundEndingMidBufferStopsCleanly) {
   EXPECT_EQ(Audio::activeVoices(), 0);
 }
 
+TEST_F(AudioWorld, StereoClipsKeepTheirChannelsAndMonoClipsSitInTheMiddle) {
+  std::vector<float> lr;
+  for (int i = 0; i < 4800; ++i) lr.insert(lr.end(), {0.4f, -0.2f});
+  source->PlayOneShot(AudioClip::Create("Wide", lr, AudioClip::kSampleRate, 2));
+  source->PlayOneShot(Constant("Middle", 0.1f, 4800));
+  std::vector<float> out(2 * 256);
+  Audio::MixForTesting(out.data(), 256);
+  EXPECT_NEAR(out[200], 0.5f, 1e-5f);
+  EXPECT_NEAR(out[201], -0.1f, 1e-5f);
+}
+
+TEST_F(AudioWorld, FadingOutRampsTheMasterToSilenceWithoutAStep) {
+  source->clip = Constant("Hum", 0.5f, 48000);
+  source->loop = true;
+  source->Play();
+  std::vector<float> out(2 * 4096);
+  Audio::MixForTesting(out.data(), 256);
+  EXPECT_NEAR(out[0], 0.5f, 1e-5f);
+  Audio::FadeOut();
+  Audio::MixForTesting(out.data(), 4096);
+  const int fadeFrames = static_cast<int>(Audio::kFadeOutSeconds * AudioClip::kSampleRate);
+  float biggestStep = std::fabs(0.5f - out[0]);
+  for (int i = 1; i < 4096; ++i) biggestStep = std::max(biggestStep, std::fabs(out[2 * i] - out[2 * i - 2]));
+  EXPECT_LT(biggestStep, 2 * 0.5f / static_cast<float>(fadeFrames));
+  EXPECT_GT(out[2 * (fadeFrames / 2)], 0.2f);  // halfway down halfway through
+  EXPECT_LT(out[2 * (fadeFrames / 2)], 0.3f);
+  for (int i = fadeFrames; i < 4096; ++i) ASSERT_EQ(out[2 * i], 0.0f);
+  EXPECT_TRUE(source->isPlaying());  // the sounds go on under the silent master
+  Audio::Close();                    // the next start is heard again
+  Audio::MixForTesting(out.data(), 256);
+  EXPECT_NEAR(out[200], 0.5f, 1e-5f);
+}
+
+TEST_F(AudioWorld, TheMixKeepsItsLoudestSampleBeforeTheLimiter) {
+  Audio::ResetPeakBeforeLimiter();
+  for (int i = 0; i < 3; ++i) source->PlayOneShot(Constant("Loud", 0.4f, 4800));
+  std::vector<float> out(2 * 256);
+  Audio::MixForTesting(out.data(), 256);
+  EXPECT_NEAR(Audio::PeakBeforeLimiter(), 1.2f, 1e-5f);
+  EXPECT_LT(out[100], 1.0f);  // the limiter still bent it
+  Audio::ResetPeakBeforeLimiter();
+  EXPECT_EQ(Audio::PeakBeforeLimiter(), 0.0f);
+}
+
 TEST_F(AudioWorld, TheStateDumpCountsWhatWasPlayed) {
   Audio::RegisterStateDump(StateDump::Of(world()));
   AudioMixer::Main().SetFloat("MusicVolume", -6);
-  source->PlayOneShot(Sounds::Get("Jump"));
-  source->PlayOneShot(Sounds::Get("Jump"));
-  source->PlayOneShot(Sounds::Get("ButtonClick"));
+  auto jump = Constant("Jump", 0.1f, 4800);
+  source->PlayOneShot(jump);
+  source->PlayOneShot(jump);
+  source->PlayOneShot(Constant("ButtonClick", 0.1f, 4800));
   StateDump::Json a = StateDump::Collect(world())["audio"];
   EXPECT_EQ(a["output"], "silent");
   EXPECT_FLOAT_EQ(a["MusicVolume"].get<float>(), -6);
@@ -253,6 +302,7 @@ TEST(AudioDevice, FallsBackToTheDummyDriverAndCanRunSilent) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   EXPECT_EQ(Audio::Open(), AudioOutput::Dummy);
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "trying the dummy driver"));
+  EXPECT_TRUE(log.Contains(LogLevel::Info, "Audio: dummy driver, 48000 Hz, 2 channels, 32-bit float little-endian"));
 
   // The device's own thread moves sounds on.
   auto clip = AudioClip::Create("Blip", std::vector<float>(2400, 0.1f));  // 50 ms
@@ -272,67 +322,209 @@ TEST(AudioDevice, FallsBackToTheDummyDriverAndCanRunSilent) {
   else unsetenv("SDL_AUDIODRIVER");
 }
 
-// The sound set ---------------------------------------------------------------------------------
+// Worlds side by side ---------------------------------------------------------------------------
 
-TEST(SoundSet, EveryClipIsThereAudibleAndUnclipped) {
-  Random::Seed(7);
-  int expected = Random::Int(0, 1000000);
-  Random::Seed(7);
-  for (std::string_view name : Sounds::Names()) {
-    SCOPED_TRACE(std::string(name));
-    auto clip = Sounds::Get(name);
-    ASSERT_TRUE(clip);
-    EXPECT_EQ(clip->name(), name);
-    EXPECT_EQ(clip->frequency(), 48000);
-    EXPECT_EQ(Sounds::Get(name), clip);  // made once
-    float peak = clip->peak();
-    EXPECT_GT(peak, 0.3f);
-    EXPECT_LE(peak, 0.891f);  // −1 dBFS
-    for (float v : clip->samples()) ASSERT_TRUE(std::isfinite(v));
-    if (name != "Music") {
-      EXPECT_LT(clip->length(), 2.0f);
-      EXPECT_LT(std::fabs(clip->samples().front()), 1e-3f);  // no click at either end
-      EXPECT_LT(std::fabs(clip->samples().back()), 1e-3f);
-    }
+TEST(AudioWorlds, EachWorldHearsMovesAndStopsOnlyItsOwnSounds) {
+  Audio::StopAll();
+  auto second = AudioClip::Create("Second", std::vector<float>(48000, 0.25f));  // 1 s
+  World a, b;
+  auto& sa = a.CreateObject("a").AddComponent<AudioSource>();
+  auto& sb = b.CreateObject("b").AddComponent<AudioSource>();
+  sa.clip = second;
+  sa.Play();
+  EXPECT_EQ(a.System<AudioSystem>().activeVoices(), 1);
+  EXPECT_EQ(b.System<AudioSystem>().activeVoices(), 0);
+
+  // Another world's frames do not move this world's sounds on.
+  b.Frames(120, 1.0f / 60);  // two seconds there
+  EXPECT_TRUE(sa.isPlaying());
+  a.Frames(30, 1.0f / 60);  // half a second here
+  EXPECT_NEAR(sa.time(), 0.5f, 0.02f);
+
+  // Stopping everything there leaves this world playing; its dump counts its own.
+  sb.clip = second;
+  sb.Play();
+  b.System<AudioSystem>().voices()->StopAll();
+  EXPECT_FALSE(sb.isPlaying());
+  EXPECT_TRUE(sa.isPlaying());
+  Audio::RegisterStateDump(StateDump::Of(b));
+  EXPECT_EQ(StateDump::Collect(b)["audio"]["playing"], 0);
+
+  // Both worlds sound in the mix; the end of one leaves the other's sound alone.
+  sb.Play();
+  std::vector<float> out(2 * 256);
+  Audio::MixForTesting(out.data(), 256);
+  EXPECT_NEAR(out[100], 0.5f, 1e-5f);
+  {
+    World c;
+    c.CreateObject("c").AddComponent<AudioSource>().PlayOneShot(second);
+    Audio::MixForTesting(out.data(), 256);
+    EXPECT_NEAR(out[100], 0.75f, 1e-5f);
   }
-  EXPECT_EQ(Random::Int(0, 1000000), expected);  // making sounds leaves the game's random draws alone
-  EXPECT_EQ(Sounds::Get("Nope"), nullptr);
+  Audio::MixForTesting(out.data(), 256);
+  EXPECT_NEAR(out[100], 0.5f, 1e-5f);
+  Audio::StopAll();
 }
 
-TEST(SoundSet, TheMusicLoopsWithoutASeam) {
-  auto music = Sounds::Get("Music");
-  const auto& s = music->samples();
-  ASSERT_EQ(s.size(), 1024000u);  // eight bars at 90 beats a minute
-  float biggestStep = 0;
-  for (std::size_t i = 1; i < s.size(); ++i) biggestStep = std::max(biggestStep, std::fabs(s[i] - s[i - 1]));
-  EXPECT_LE(std::fabs(s.front() - s.back()), biggestStep);
-  EXPECT_GT(std::fabs(s.back()), 1e-4f);  // the tails run over the join, it is not a fade to silence
+// The command queue ------------------------------------------------------------------------------
+
+TEST(AudioQueue, HoldsItsCapacityWrapsRoundAndKeepsOrderAcrossThreads) {
+  detail::SpscQueue<int, 8> q;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 8; ++i) ASSERT_TRUE(q.Push(round * 10 + i));
+    EXPECT_FALSE(q.Push(99));  // full
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(q.Pop(), round * 10 + i);
+    EXPECT_FALSE(q.Pop());
+  }
+  detail::SpscQueue<int, 64> shared;
+  constexpr int kItems = 100000;
+  std::thread consumer([&] {
+    int expected = 0;
+    while (expected < kItems)
+      if (std::optional<int> v = shared.Pop()) {
+        ASSERT_EQ(*v, expected);
+        ++expected;
+      }
+  });
+  for (int i = 0; i < kItems;)
+    if (shared.Push(i)) ++i;
+  consumer.join();
+  EXPECT_TRUE(shared.empty());
 }
 
-TEST(SoundSet, TheThreeFootstepsSoundDifferent) {
-  auto crossings = [](const AudioClip& c) {
-    int n = 0;
-    for (std::size_t i = 1; i < c.samples().size(); ++i) n += (c.samples()[i - 1] < 0) != (c.samples()[i] < 0);
-    return n;
-  };
-  int a = crossings(*Sounds::Get("Footstep1")), b = crossings(*Sounds::Get("Footstep2")),
-      c = crossings(*Sounds::Get("Footstep3"));
-  EXPECT_GT(std::abs(a - b), a / 5);
-  EXPECT_GT(std::abs(b - c), b / 5);
-  EXPECT_GT(std::abs(a - c), a / 5);
+TEST_F(AudioWorld, MoreStartsInOneFrameThanTheQueueHoldsStillArriveInOrder) {
+  auto clip = Constant("Tick", 0.001f, 48000);
+  for (int i = 0; i < 300; ++i) source->PlayOneShot(clip);
+  StepFrames(1);
+  EXPECT_EQ(Audio::activeVoices(), 64);  // at most 64 at once: the oldest made room
+  source->Stop();
+  StepFrames(1);
+  EXPECT_EQ(Audio::activeVoices(), 0);
+  EXPECT_FALSE(source->isPlaying());
 }
 
-TEST(SoundSet, WavFilesReadBackTheSamples) {
-  auto clip = Sounds::Get("ButtonClick");
-  std::string path = (std::filesystem::temp_directory_path() / "skyhop_click_test.wav").string();
-  ASSERT_TRUE(WriteWav(path, *clip));
-  auto back = ReadWav(path);
-  std::filesystem::remove(path);
-  ASSERT_TRUE(back);
-  EXPECT_EQ(back->frequency(), 48000);
-  ASSERT_EQ(back->sampleCount(), clip->sampleCount());
-  for (int i = 0; i < clip->sampleCount(); ++i) ASSERT_NEAR(back->samples()[i], clip->samples()[i], 1.0f / 32767);
+// A long generated clip is made on a worker: the frame loop never waits for it
+// and its sound starts, from its beginning, once it is made.
+TEST(AudioDevice, ADeferredClipIsMadeOnAWorkerWhileItsSoundWaits) {
+  const char* before = std::getenv("SDL_AUDIODRIVER");
+  std::string saved = before ? before : "";
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_EQ(Audio::Open(), AudioOutput::Dummy);
+  std::atomic<bool> release{false};
+  std::thread::id madeOn;
+  auto clip = AudioClip::CreateDeferred("Piece", 2400, 1, [&] {
+    madeOn = std::this_thread::get_id();
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return std::vector<float>(2400, 0.1f);
+  });
+  World w;
+  auto& s = w.CreateObject("s").AddComponent<AudioSource>();
+  s.clip = clip;
+  s.Play();  // returns at once although the clip is not made
+  EXPECT_FALSE(clip->prepared());
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_TRUE(s.isPlaying());
+  EXPECT_EQ(s.time(), 0.0f);  // waiting at its start
+  release = true;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (s.isPlaying() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(clip->prepared());
+  EXPECT_FALSE(s.isPlaying());  // then played to its end
+  EXPECT_NE(madeOn, std::this_thread::get_id());
+  Audio::Close();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (before) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else unsetenv("SDL_AUDIODRIVER");
+}
+
+// The device's thread lets go of a finished sound; its clip is freed on the frame loop's.
+TEST(AudioDevice, AFinishedSoundsClipIsFreedOnTheFrameLoopsThread) {
+  const char* before = std::getenv("SDL_AUDIODRIVER");
+  std::string saved = before ? before : "";
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_EQ(Audio::Open(), AudioOutput::Dummy);
+  std::atomic<bool> freed{false};
+  std::thread::id freedOn;
+  World w;
+  auto& s = w.CreateObject("s").AddComponent<AudioSource>();
+  {
+    std::shared_ptr<AudioClip> clip(new AudioClip("Blip", std::vector<float>(480, 0.1f)), [&](AudioClip* c) {
+      freedOn = std::this_thread::get_id();
+      delete c;
+      freed = true;
+    });
+    s.PlayOneShot(clip);
+  }  // the sound now holds the only reference
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (s.isPlaying() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_FALSE(s.isPlaying());
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(freed);  // ended, but the device's thread did not free it
+  w.Frame(1.0f / 60);
+  EXPECT_TRUE(freed);
+  EXPECT_EQ(freedOn, std::this_thread::get_id());
+  Audio::Close();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (before) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else unsetenv("SDL_AUDIODRIVER");
+}
+
+// Clips, the bank and the synthesis primitives ---------------------------------------------------
+
+TEST(AudioClips, WavFilesReadBackTheSamplesAndChannels) {
+  for (int channels : {1, 2}) {
+    SCOPED_TRACE(channels);
+    std::vector<float> samples(2000);
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = std::sin(0.01f * static_cast<float>(i)) * (i % 2 ? 0.3f : 0.8f);
+    auto clip = AudioClip::Create("Wave", samples, AudioClip::kSampleRate, channels);
+    std::string path =
+        (std::filesystem::temp_directory_path() / ("skyhop_wav_test_" + std::to_string(::getpid()) + ".wav")).string();
+    ASSERT_TRUE(WriteWav(path, *clip));
+    auto back = ReadWav(path);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->frequency(), 48000);
+    EXPECT_EQ(back->channels(), channels);
+    EXPECT_EQ(back->frameCount(), 2000 / channels);
+    ASSERT_EQ(back->sampleCount(), clip->sampleCount());
+    for (int i = 0; i < clip->sampleCount(); ++i) ASSERT_NEAR(back->samples()[i], clip->samples()[i], 1.0f / 32767);
+  }
   EXPECT_EQ(ReadWav("no-such-file.wav"), nullptr);
+}
+
+TEST(AudioClips, TheBankMakesARegisteredClipOnceAndKnowsNoOtherName) {
+  int made = 0;
+  SoundBank::Register("TestBeep", {1, [&made] {
+                                     ++made;
+                                     return std::vector<float>(480, 0.25f);
+                                   }});
+  auto a = SoundBank::Get("TestBeep");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(SoundBank::Get("TestBeep"), a);
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(a->name(), "TestBeep");
+  EXPECT_NE(SoundBank::Generate("TestBeep"), a);  // a fresh copy
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(SoundBank::Get("NoSuchSound"), nullptr);
+  EXPECT_FALSE(SoundBank::Has("NoSuchSound"));
+}
+
+TEST(AudioClips, AStereoTrackPansAndAWrappingTrackCarriesTailsRound) {
+  synth::Track t(0.5, true, 2);
+  t.Tone(0.4, 0.2, 440, 0.5, {0.001, 0, 0.001}, 0, -1);  // hard left, running 0.1 s past the end
+  std::vector<float> s = t.Finish(0);
+  ASSERT_EQ(s.size(), 2u * 24000);
+  float left = 0, right = 0, wrapped = 0;
+  for (std::size_t i = 0; i < 24000; ++i) {
+    left = std::max(left, std::fabs(s[2 * i]));
+    right = std::max(right, std::fabs(s[2 * i + 1]));
+    if (i < 4000) wrapped = std::max(wrapped, std::fabs(s[2 * i]));
+  }
+  EXPECT_NEAR(left, 0.5f, 0.01f);
+  EXPECT_EQ(right, 0.0f);
+  EXPECT_NEAR(wrapped, 0.5f, 0.01f);  // the last 0.1 s sounds at the start
 }
 
 }  // namespace

@@ -148,6 +148,7 @@ TEST(FilesPaths, FoldersFollowTheEnvironmentUnlessOverridden) {
   const char* oldHome = std::getenv("HOME");
   std::string keepData = oldData ? oldData : "", keepConfig = oldConfig ? oldConfig : "", keepHome = oldHome ? oldHome : "";
 
+  ASSERT_TRUE(Files::SetAppName("skyhop"));  // the application names its folders
   setenv("HOME", "/home/someone", 1);
   setenv("XDG_DATA_HOME", "/data/x", 1);
   setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
@@ -168,6 +169,15 @@ TEST(FilesPaths, FoldersFollowTheEnvironmentUnlessOverridden) {
   restore("XDG_DATA_HOME", oldData, keepData);
   restore("XDG_CONFIG_HOME", oldConfig, keepConfig);
   restore("HOME", oldHome, keepHome);
+}
+
+TEST(FilesPaths, AnAppNameThatIsNotOnePathPartIsRefused) {
+  ASSERT_TRUE(Files::SetAppName("skyhop"));
+  for (const char* bad : {"", ".", "..", "a/b", "/skyhop"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(Files::SetAppName(bad));
+    EXPECT_EQ(Files::appName(), "skyhop");
+  }
 }
 
 using PrefsTest = TempFolder;

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "engine/input/input_script.h"
 
@@ -41,6 +43,7 @@ TEST(InputScriptParse, EveryVerbReadsItsArguments) {
       {"8 dump out/state.json", ScriptEvent::Dump(8, "out/state.json")},
       {"8 screenshot shot.png", ScriptEvent::Screenshot(8, "shot.png")},
       {"9 quit", ScriptEvent::Quit(9)},
+      {"9 step 0.016666668", ScriptEvent::Step(9, 1.0f / 60.0f)},
       {"  9.25\tquit   # trailing comment\r", ScriptEvent::Quit(9.25)},
   };
   for (const GoodLine& c : cases) {
@@ -112,6 +115,8 @@ TEST(InputScriptParse, MalformedLinesNameTheirLine) {
       {"1 dump", 1, "needs a file name"},
       {"1 screenshot   ", 1, "needs a file name"},
       {"1 quit now", 1, "quit takes no arguments"},
+      {"1 step", 1, "step takes DT"},
+      {"1 step -0.01", 1, "the step \"-0.01\" is not a number of seconds >= 0"},
       {"0 touch 0 begin 1 1\n1 touch 0 begin 2 2", 2, "touch 0 begins again while still down since line 1"},
       {"0 touch 3 move 1 1", 1, "touch 3 moves without a begin"},
       {"0 touch 0 begin 1 1\n1 touch 0 end 1 1\n2 touch 0 end 1 1", 3, "touch 0 ends without a begin"},
@@ -125,6 +130,66 @@ TEST(InputScriptParse, MalformedLinesNameTheirLine) {
     EXPECT_NE(r.error.find("line " + std::to_string(c.line) + ": "), std::string::npos) << r.error;
     EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
   }
+}
+
+TEST(InputScriptParse, HeaderLinesBeforeTheFirstEventAreKeptInOrder) {
+  ScriptParseResult r = InputScript::Parse(
+      "# skyhop input recording\n"
+      "#! seed 4242\n"
+      "  #!  size   1280x720  \n"
+      "#!\n"
+      "0 step 0.02\n"
+      "#! seed 7\n");  // after the first event: a comment
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.header, (ScriptHeader{{"seed", "4242"}, {"size", "1280x720"}}));
+  ASSERT_NE(HeaderValue(r.header, "seed"), nullptr);
+  EXPECT_EQ(*HeaderValue(r.header, "seed"), "4242");
+  EXPECT_EQ(HeaderValue(r.header, "ads"), nullptr);
+  EXPECT_EQ(r.events.size(), 1u);
+}
+
+TEST(ScriptPlayerSteps, EachCallHandsOutOneRecordedFrameEvenBelowThePrintedPrecision) {
+  // Frames 20 microseconds apart print alike within the 0.1 ms tolerance;
+  // by time alone the first frame would take all of them.
+  ScriptParseResult r = InputScript::Parse(
+      "0 step 0.00002\n0 key W down\n"
+      "0.00002 step 0.00002\n0.00002 key W up\n0.00002 press Jump\n"
+      "0.00004 step 0.00002\n0.00004 quit\n");
+  ASSERT_TRUE(r.ok) << r.error;
+  struct Case {
+    bool follow;
+    std::vector<std::vector<std::string>> frames;
+  };
+  const Case cases[] = {
+      {true, {{"step", "key"}, {"step", "key", "press"}, {"step", "quit"}}},
+      {false, {{"key", "key", "press", "quit"}, {}, {}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.follow ? "following the steps" : "by time");
+    ScriptPlayer player(r.events);
+    EXPECT_TRUE(player.stepped());
+    player.SetFollowSteps(c.follow);
+    double t = 0;
+    for (const auto& expected : c.frames) {
+      std::vector<std::string> got;
+      for (const ScriptEvent& e : player.Due(t)) got.emplace_back(ScriptVerbName(e.verb));
+      EXPECT_EQ(got, expected);
+      t += 0.00002;
+    }
+    EXPECT_TRUE(player.finished());
+  }
+}
+
+TEST(ScriptPlayerSteps, ARecordedStepWaitsForItsTimeAndAScriptWithoutStepsPlaysByTime) {
+  ScriptParseResult r = InputScript::Parse("0 press Jump\n0.5 step 0.1\n0.5 key W down\n");
+  ASSERT_TRUE(r.ok) << r.error;
+  ScriptPlayer player(r.events);
+  EXPECT_EQ(player.Due(0).size(), 1u);    // the press
+  EXPECT_TRUE(player.Due(0.25).empty());  // the step is not due yet
+  EXPECT_EQ(player.Due(0.5).size(), 2u);  // its frame: the step and the key
+  ScriptPlayer plain(InputScript::Parse("0 press Jump\n0 key W down\n").events);
+  EXPECT_FALSE(plain.stepped());
+  EXPECT_EQ(plain.Due(0).size(), 2u);
 }
 
 TEST(InputScriptParse, AHugeTokenIsQuotedByAShortPrefix) {

@@ -445,7 +445,7 @@ TEST_F(InputWorld, TheWorldRunsTheFramesOfItsInputSystem) {
   StepFrames(3);
   EXPECT_EQ(w.downs, (std::vector<int>{0, 1, 0, 0}));
   EXPECT_EQ(w.helds, (std::vector<int>{0, 1, 0, 0}));
-  EXPECT_EQ(&InputSystem::Current(), &world().System<InputSystem>());
+  EXPECT_EQ(InputSystem::Current(), &world().System<InputSystem>());
 }
 
 TEST_F(InputWorld, ScriptEventsApplyOnTheFrameWhoseStartReachesThem) {
@@ -463,6 +463,40 @@ TEST_F(InputWorld, ScriptEventsApplyOnTheFrameWhoseStartReachesThem) {
   // Frames start at 0, 1/60, 2/60, 3/60 = 0.05, ...: the fourth frame sees it.
   EXPECT_EQ(w.downs, (std::vector<int>{0, 0, 0, 1, 0, 0}));
   EXPECT_EQ(forTheApp, (std::vector<std::string>{"3 dump", "4 quit"}));
+}
+
+// Two worlds side by side ------------------------------------------------------------------
+
+TEST(InputTwoWorlds, EachWorldReadsOnlyItsOwnInputAndWithoutOneNothingIsHeld) {
+  {
+    World a, b;
+    auto& inA = a.CreateObject("watcher").AddComponent<JumpWatcher>();
+    auto& inB = b.CreateObject("watcher").AddComponent<JumpWatcher>();
+    a.System<InputSystem>().PressButton("Jump");
+    a.System<InputSystem>().SetPhone(true);
+    a.Frame(1.0f / 60);
+    b.Frame(1.0f / 60);
+    EXPECT_EQ(inA.downs, (std::vector<int>{1}));
+    EXPECT_EQ(inB.downs, (std::vector<int>{0}));
+    EXPECT_TRUE(a.System<InputSystem>().isPhone());
+    EXPECT_FALSE(b.System<InputSystem>().isPhone());
+    b.MakeCurrent();
+    EXPECT_EQ(InputSystem::Current(), &b.System<InputSystem>());
+  }
+  // No world left: nothing to read, and nothing kept for the next one.
+  EXPECT_EQ(InputSystem::Current(), nullptr);
+  Input::SetIsPhone(true);
+  EXPECT_FALSE(Input::isPhone());
+  EXPECT_FALSE(Input::GetButton("Jump"));
+  {
+    InputSystem tool;  // a tool's own system, read while it is current
+    tool.MakeCurrent();
+    tool.PressButton("Jump");
+    EXPECT_TRUE(Input::GetButtonDown("Jump"));
+  }
+  EXPECT_EQ(InputSystem::Current(), nullptr);
+  World next;
+  EXPECT_FALSE(next.System<InputSystem>().isPhone());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 namespace sky {
 namespace {
+namespace TestLayers = testing::TestLayers;
 using testing::AddBox;
 using MoverStress = testing::GameTestContext;
 
@@ -16,12 +17,12 @@ using MoverStress = testing::GameTestContext;
 TEST_F(MoverStress, RandomClimbersNeverPenetrateOrFallThrough) {
   std::mt19937 rng(3);
   std::uniform_real_distribution<float> u(0, 1);
-  AddBox(world(), {0, -0.5f, 0}, {60, 1, 60}, Layers::Ground);
+  AddBox(world(), {0, -0.5f, 0}, {60, 1, 60}, TestLayers::Ground);
   for (int i = 0; i < 30; ++i) {
     Vec3 c(-25 + 50 * u(rng), 0, -25 + 50 * u(rng));
     float w = 1 + 5 * u(rng), h = 0.1f + 6 * u(rng) * u(rng);
     auto& b = AddBox(world(), c + Vec3(0, h / 2 + (u(rng) < 0.3f ? 1.5f : 0), 0), {w, h, 1 + 5 * u(rng)},
-                     Layers::Obstacle);
+                     TestLayers::Obstacle);
     if (u(rng) < 0.3f) b.transform().SetRotation(Euler(20 * u(rng), 90 * u(rng), 0));
   }
   struct Climber {
@@ -32,12 +33,12 @@ TEST_F(MoverStress, RandomClimbersNeverPenetrateOrFallThrough) {
   std::vector<Climber> climbers;
   for (int i = 0; i < 6; ++i) {
     auto& go = world().CreateObject("Climber");
-    go.SetLayer(Layers::Bot);
+    go.SetLayer(TestLayers::Bot);
     go.transform().SetPosition({-28 + 10 * i, 0, -28});
     climbers.push_back({&go.AddComponent<CharacterController>(), {0, 0, 1}});
   }
   const float dt = testing::GameTestContext::kStep;
-  const LayerMask solids = ~MaskOf(Layers::Bot);
+  const LayerMask solids = ~MaskOf(TestLayers::Bot);
   for (int frame = 0; frame < 1200; ++frame) {
     for (Climber& c : climbers) {
       if (u(rng) < 0.02f) c.dir = glm::normalize(Vec3(u(rng) - 0.5f, 0, u(rng) - 0.5f) + Vec3(1e-3f));

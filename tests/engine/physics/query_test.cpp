@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include <limits>
 
 #include "engine/physics/physics.h"
@@ -8,6 +10,7 @@
 
 namespace sky {
 namespace {
+namespace TestLayers = testing::TestLayers;
 using testing::AddBox;
 using testing::AddFloor;
 using testing::AddMover;
@@ -15,27 +18,27 @@ using Queries = testing::GameTestContext;
 
 TEST_F(Queries, RayFromTheCameraToTheTargetHitsTheWallInBetween) {
   AddFloor(world());
-  auto& wall = AddBox(world(), {0, 1.5f, 5}, {6, 3, 1}, Layers::Obstacle, "Wall");  // faces at z = 4.5 and 5.5
+  auto& wall = AddBox(world(), {0, 1.5f, 5}, {6, 3, 1}, TestLayers::Obstacle, "Wall");  // faces at z = 4.5 and 5.5
   auto& target = AddMover(world(), {0, 0, 0});
   Vec3 camera{0, 1.5f, 10};
   Vec3 aim = target.transform().position() + Vec3(0, 1, 0);
   RaycastHit hit;
-  ASSERT_TRUE(Physics::Raycast(aim, camera - aim, hit, glm::length(camera - aim), MaskOf(Layers::Obstacle)));
+  ASSERT_TRUE(Physics::Raycast(aim, camera - aim, hit, glm::length(camera - aim), MaskOf(TestLayers::Obstacle)));
   EXPECT_EQ(hit.gameObject(), &wall.gameObject());
   EXPECT_EQ(hit.collider, &wall);
   EXPECT_NEAR(hit.point.z, 4.5f, 1e-3f);
   EXPECT_NEAR(hit.distance, 4.5f, 1e-2f);
   EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
   // Shorter than the wall's distance, or a mask without its layer: nothing.
-  EXPECT_FALSE(Physics::Raycast(aim, camera - aim, hit, 4.0f, MaskOf(Layers::Obstacle)));
-  EXPECT_FALSE(Physics::Raycast(aim, camera - aim, hit, 20.0f, MaskOf(Layers::Ground)));
+  EXPECT_FALSE(Physics::Raycast(aim, camera - aim, hit, 4.0f, MaskOf(TestLayers::Obstacle)));
+  EXPECT_FALSE(Physics::Raycast(aim, camera - aim, hit, 20.0f, MaskOf(TestLayers::Ground)));
   // From the camera towards the target, every layer: the wall's far face first.
   ASSERT_TRUE(Physics::Raycast(camera, aim - camera, hit, 20.0f));
   EXPECT_NEAR(hit.point.z, 5.5f, 1e-3f);
 }
 
 TEST_F(Queries, RaysSkipTriggersUnlessAskedTheirOwnStartAndIgnoreRaycast) {
-  auto& zone = AddBox(world(), {0, 0, 5}, {2, 2, 2}, Layers::Trigger, "Zone");
+  auto& zone = AddBox(world(), {0, 0, 5}, {2, 2, 2}, TestLayers::Trigger, "Zone");
   zone.isTrigger = true;
   auto& hidden = AddBox(world(), {0, 0, 10}, {2, 2, 2}, Layers::IgnoreRaycast, "Hidden");
   auto& solid = AddBox(world(), {0, 0, 15}, {2, 2, 2}, Layers::Default, "Solid");
@@ -63,28 +66,28 @@ TEST_F(Queries, CapsuleCheckSeesTheGroundOnlyWithinItsRadius) {
     LayerMask mask;
     bool expected;
   };
-  for (const Case& c : {Case{r - 0.02f, MaskOf(Layers::Ground), true}, Case{r + 0.02f, MaskOf(Layers::Ground), false},
-                        Case{0.0f, MaskOf(Layers::Ground), true}, Case{r - 0.02f, MaskOf(Layers::Default), false}}) {
+  for (const Case& c : {Case{r - 0.02f, MaskOf(TestLayers::Ground), true}, Case{r + 0.02f, MaskOf(TestLayers::Ground), false},
+                        Case{0.0f, MaskOf(TestLayers::Ground), true}, Case{r - 0.02f, MaskOf(Layers::Default), false}}) {
     SCOPED_TRACE(c.bottomCentreY);
     Vec3 p0{0, c.bottomCentreY, 0};
     EXPECT_EQ(Physics::CheckCapsule(p0, p0 + Vec3(0, 1, 0), r, c.mask), c.expected);
   }
   // Triggers are ignored unless asked for.
-  auto& pad = AddBox(world(), {5, 0.5f, 0}, {1, 1, 1}, Layers::Ground);
+  auto& pad = AddBox(world(), {5, 0.5f, 0}, {1, 1, 1}, TestLayers::Ground);
   pad.isTrigger = true;
-  EXPECT_FALSE(Physics::CheckCapsule({5, 0.5f, 0}, {5, 1, 0}, 0.2f, MaskOf(Layers::Ground)));
-  EXPECT_TRUE(Physics::CheckCapsule({5, 0.5f, 0}, {5, 1, 0}, 0.2f, MaskOf(Layers::Ground), QueryTriggers::Collide));
+  EXPECT_FALSE(Physics::CheckCapsule({5, 0.5f, 0}, {5, 1, 0}, 0.2f, MaskOf(TestLayers::Ground)));
+  EXPECT_TRUE(Physics::CheckCapsule({5, 0.5f, 0}, {5, 1, 0}, 0.2f, MaskOf(TestLayers::Ground), QueryTriggers::Collide));
 }
 
 TEST_F(Queries, OverlapSphereListsEachColliderOnce) {
   auto& a = AddBox(world(), {0, 0, 0}, {1, 1, 1});
-  auto& b = AddBox(world(), {1.2f, 0, 0}, {1, 1, 1}, Layers::Bot);
+  auto& b = AddBox(world(), {1.2f, 0, 0}, {1, 1, 1}, TestLayers::Bot);
   AddBox(world(), {5, 0, 0}, {1, 1, 1});
   auto all = Physics::OverlapSphere({0.6f, 0, 0}, 0.5f);
   EXPECT_EQ(all.size(), 2u);
   EXPECT_NE(std::find(all.begin(), all.end(), &a), all.end());
   EXPECT_NE(std::find(all.begin(), all.end(), &b), all.end());
-  auto bots = Physics::OverlapSphere({0.6f, 0, 0}, 0.5f, MaskOf(Layers::Bot));
+  auto bots = Physics::OverlapSphere({0.6f, 0, 0}, 0.5f, MaskOf(TestLayers::Bot));
   ASSERT_EQ(bots.size(), 1u);
   EXPECT_EQ(bots[0], &b);
 }
@@ -182,13 +185,34 @@ TEST_F(Queries, OtherShapesAndBounds) {
   EXPECT_EQ(box.bounds().extents, Vec3(0));
 }
 
-TEST_F(Queries, LayerNamesAndMasks) {
+TEST_F(Queries, LayerNamesComeFromTheEngineAndFromWhatTheGameNames) {
   EXPECT_EQ(Layers::NameToLayer("Ignore Raycast"), Layers::IgnoreRaycast);
-  EXPECT_EQ(Layers::NameToLayer("Ground"), 8);
-  EXPECT_EQ(Layers::NameToLayer("Nope"), -1);
-  EXPECT_EQ(Layers::LayerToName(Layers::Bot), "Bot");
+  EXPECT_EQ(Layers::LayerToName(Layers::UI), "UI");
+  struct Case {
+    const char* what;
+    int layer;
+    std::string_view name;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"a free layer", 20, "Crates", true},
+      {"the same name again", 20, "Crates", true},
+      {"a second free layer", 21, "Ladders", true},
+      {"a name another layer has", 22, "Crates", false},
+      {"an engine layer", Layers::UI, "Menus", false},
+      {"an out-of-range layer", 32, "Far", false},
+      {"an empty name", 23, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Layers::SetName(c.layer, c.name), c.accepted);
+  }
+  EXPECT_EQ(Layers::NameToLayer("Crates"), 20);
+  EXPECT_EQ(Layers::LayerToName(21), "Ladders");
+  EXPECT_EQ(Layers::LayerToName(22), "");
   EXPECT_EQ(Layers::LayerToName(31), "");
-  EXPECT_EQ(GetMask({"Ground", "Obstacle", "Nope"}), MaskOf(8) | MaskOf(11));
+  EXPECT_EQ(Layers::NameToLayer("Nope"), -1);
+  EXPECT_EQ(GetMask({"Crates", "Ladders", "Nope"}), MaskOf(20) | MaskOf(21));
   EXPECT_EQ(MaskOf(-1), 0u);
   EXPECT_EQ(MaskOf(40), 0u);
 }

@@ -9,6 +9,7 @@
 
 namespace sky {
 namespace {
+namespace TestLayers = testing::TestLayers;
 using testing::AddBox;
 using testing::AddFloor;
 using testing::AddMover;
@@ -21,7 +22,7 @@ class Triggers : public testing::GameTestContext {
   // A floor, a 4 x 4 x 4 trigger volume "Zone" around (10, 2, 0) and a mover "Hero" at the origin.
   void SetUp() override {
     AddFloor(world());
-    zone = &AddBox(world(), {10, 2, 0}, {4, 4, 4}, Layers::Trigger, "Zone");
+    zone = &AddBox(world(), {10, 2, 0}, {4, 4, 4}, TestLayers::Trigger, "Zone");
     zone->isTrigger = true;
     zone->gameObject().AddComponent<TriggerLog>().out = &events;
     hero = &AddMover(world(), {0, 0, 0}, "Hero");
@@ -144,7 +145,7 @@ struct Pickup : Component {
 };
 
 TEST_F(Triggers, ACallbackMayDestroyTheVolume) {
-  auto& pick = AddBox(world(), {3, 1, 0}, {1, 2, 1}, Layers::Trigger, "Pickup");
+  auto& pick = AddBox(world(), {3, 1, 0}, {1, 2, 1}, TestLayers::Trigger, "Pickup");
   pick.isTrigger = true;
   auto& p = pick.gameObject().AddComponent<Pickup>();
   Ref<GameObject> ref(&pick.gameObject());

@@ -13,6 +13,7 @@
 #include "game/bots/bot_parts.h"
 #include "game/core/character_animator.h"
 #include "tests/support/game_test_context.h"
+#include "game/core/game_layers.h"
 
 namespace game::testing {
 
@@ -21,7 +22,7 @@ class BotsTest : public sky::testing::GameTestContext {
   // A solid slab whose top is at y = 0.
   sky::GameObject& Ground(float size = 400) {
     auto& g = world().CreateObject("Ground");
-    g.SetLayer(sky::Layers::Ground);
+    g.SetLayer(game::Layers::Ground);
     g.transform().SetPosition({0, -0.5f, 0});
     g.AddComponent<sky::BoxCollider>().size = {size, 1, size};
     return g;
@@ -29,7 +30,7 @@ class BotsTest : public sky::testing::GameTestContext {
   // A solid box standing on the ground (a wall, a building's body).
   sky::GameObject& Block(const std::string& name, sky::Vec3 centre, sky::Vec3 size, sky::GameObject* parent = nullptr) {
     auto& b = world().CreateObject(name, parent);
-    b.SetLayer(sky::Layers::Obstacle);
+    b.SetLayer(game::Layers::Obstacle);
     b.transform().SetPosition(centre);
     b.AddComponent<sky::BoxCollider>().size = size;
     return b;
@@ -59,7 +60,7 @@ class BotsTest : public sky::testing::GameTestContext {
   BotController& BodyTemplate(bool labels = true) {
     auto& t = world().CreateTemplate("Bot");
     t.SetTag("Bot");
-    t.SetLayer(sky::Layers::Bot);
+    t.SetLayer(game::Layers::Bot);
     auto& cc = t.AddComponent<sky::CharacterController>();
     cc.radius = 0.45f;
     t.AddComponent<CharacterAnimator>();

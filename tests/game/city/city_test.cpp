@@ -7,6 +7,7 @@
 #include "game/city/contact_shadow.h"
 #include "game/core/character_animator.h"
 #include "tests/support/game_test_context.h"
+#include "game/core/game_layers.h"
 
 namespace game {
 namespace {
@@ -124,9 +125,9 @@ TEST_F(TestCity, SkyscrapersCarryWaypointsUpTheirLedges) {
       if (c->gameObject().CompareTag("Waypoint")) ys.push_back(c->position().y);
     ASSERT_GE(ys.size(), 3u);
     EXPECT_TRUE(std::is_sorted(ys.begin(), ys.end()));
-    EXPECT_EQ(t->FindChild("Body")->layer(), sky::Layers::Obstacle);
-    EXPECT_EQ(t->FindChild("Ledge01")->layer(), sky::Layers::Ground);
-    EXPECT_EQ(t->FindChild("Roof")->layer(), sky::Layers::Ground);
+    EXPECT_EQ(t->FindChild("Body")->layer(), game::Layers::Obstacle);
+    EXPECT_EQ(t->FindChild("Ledge01")->layer(), game::Layers::Ground);
+    EXPECT_EQ(t->FindChild("Roof")->layer(), game::Layers::Ground);
   }
   // Bonus planes, grouped: the ground group and the ledges' planes.
   auto* ground = world().Find("BonusPlanes/Ground");

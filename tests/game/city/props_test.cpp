@@ -2,6 +2,7 @@
 // walkable on top, and looked past by the orbit camera.
 #include "game/city/city_scene.h"
 #include "game/core/camera_controller.h"
+#include "game/core/game_layers.h"
 #include "game/core/player_controller.h"
 #include "engine/physics/colliders.h"
 #include "tests/support/game_test_context.h"
@@ -33,12 +34,12 @@ TEST_F(CityProps, ThinPropsAreOnThePropLayerWhichTheCameraLooksPast) {
   int solid = 0;
   for (auto* c : props->GetComponentsInChildren<sky::BoxCollider>()) {
     SCOPED_TRACE(c->gameObject().name());
-    EXPECT_EQ(c->gameObject().layer(), sky::Layers::Prop);
+    EXPECT_EQ(c->gameObject().layer(), game::Layers::Prop);
     ++solid;
   }
   EXPECT_EQ(solid, 2) << "the tree's trunk and the bench's seat";
-  EXPECT_EQ(CityCameraObstacles() & sky::MaskOf(sky::Layers::Prop), 0u);
-  EXPECT_NE(CityGroundMask() & sky::MaskOf(sky::Layers::Prop), 0u);
+  EXPECT_EQ(CityCameraObstacles() & sky::MaskOf(game::Layers::Prop), 0u);
+  EXPECT_NE(CityGroundMask() & sky::MaskOf(game::Layers::Prop), 0u);
 }
 
 TEST_F(CityProps, ATreeBetweenTheCharacterAndTheCameraDoesNotPullItIn) {

@@ -126,7 +126,7 @@ TEST_F(Footsteps, PickAmongTheClipsEvenlyAndNeverFromAnEmptyList) {
   for (const Case& c : {Case{{"Footstep1", "Footstep2", "Footstep3"}, 3000}, Case{{"Footstep2"}, 50}, Case{{}, 50}}) {
     SCOPED_TRACE(c.clips.size());
     audio.footstepSounds.clear();
-    for (auto& n : c.clips) audio.footstepSounds.push_back(sky::Sounds::Get(n));
+    for (auto& n : c.clips) audio.footstepSounds.push_back(game::GameSound(n));
     sky::AudioLog::Clear();
     for (int i = 0; i < c.plays; ++i) audio.PlayFootstep();
     const auto& played = sky::AudioLog::Played();

@@ -1,5 +1,6 @@
 // Orbit camera and the input manager's settings.
 #include "tests/game/core/core_fixture.h"
+#include "game/core/game_layers.h"
 
 namespace game::testing {
 namespace {
@@ -51,7 +52,7 @@ TEST_F(CameraRig, InitialOffsetIsNotClampedUntilTheNextZoom) {
 TEST_F(CameraRig, AWallPullsTheCameraInFrontOfIt) {
   // Camera sits on the +z side at yaw 0; a wall 3 units behind the target.
   auto& wall = world().CreateObject("Wall");
-  wall.SetLayer(sky::Layers::Obstacle);
+  wall.SetLayer(game::Layers::Obstacle);
   sky::Vec3 target = s.camera->target->position();
   wall.transform().SetPosition(target + sky::Vec3(0, 0, 3.5f));
   wall.AddComponent<sky::BoxCollider>().size = {20, 20, 1};
@@ -77,7 +78,7 @@ TEST_F(CameraRig, AWallRightBehindTheHeadKeepsTheCameraOnItsSideAndHidesTheChara
   for (const Case& c : cases) {
     SCOPED_TRACE(c.wallGap);
     auto& wall = world().CreateObject("Wall");
-    wall.SetLayer(sky::Layers::Obstacle);
+    wall.SetLayer(game::Layers::Obstacle);
     const sky::Vec3 target = s.camera->target->position();
     wall.transform().SetPosition(target + sky::Vec3(0, 0, c.wallGap + 0.5f));
     wall.AddComponent<sky::BoxCollider>().size = {20, 20, 1};

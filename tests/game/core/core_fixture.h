@@ -7,11 +7,13 @@
 #include "engine/core/world.h"
 #include "game/core/camera_controller.h"
 #include "game/core/character_animator.h"
+#include "game/core/game_layers.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_animator.h"
 #include "game/core/player_audio.h"
 #include "game/core/player_controller.h"
 #include "game/core/player_input_manager.h"
+#include "game/core/sound_set.h"
 #include "tests/support/game_test_context.h"
 
 namespace game::testing {
@@ -64,13 +66,13 @@ inline Stage BuildStage(sky::World& w, const StageOptions& o = {}) {
   Stage s;
   if (o.hud) s.hud = &w.CreateObject("Hud").AddComponent<HudDouble>();
   s.ground = &w.CreateObject("Ground");
-  s.ground->SetLayer(sky::Layers::Ground);
+  s.ground->SetLayer(game::Layers::Ground);
   s.ground->transform().SetPosition({0, -0.5f, 0});
   s.ground->AddComponent<sky::BoxCollider>().size = {400, 1, 400};
 
   auto& p = w.CreateObject("Player");
   p.SetTag("Player");
-  p.SetLayer(sky::Layers::Player);
+  p.SetLayer(game::Layers::Player);
   p.transform().SetPosition(o.playerPosition);
   auto& g1 = w.CreateObject("GroundCheck1", &p);
   g1.transform().SetLocalPosition({0, 0.25f, 0});
@@ -84,14 +86,14 @@ inline Stage BuildStage(sky::World& w, const StageOptions& o = {}) {
   auto& src = p.AddComponent<sky::AudioSource>();
   auto& audio = p.AddComponent<PlayerAudio>();
   audio.playerAudioSource = &src;
-  audio.jumpSound = sky::Sounds::Get("Jump");
-  audio.landingSound = sky::Sounds::Get("Land");
-  audio.footstepSounds = {sky::Sounds::Get("Footstep1"), sky::Sounds::Get("Footstep2"), sky::Sounds::Get("Footstep3")};
+  audio.jumpSound = game::GameSound("Jump");
+  audio.landingSound = game::GameSound("Land");
+  audio.footstepSounds = {game::GameSound("Footstep1"), game::GameSound("Footstep2"), game::GameSound("Footstep3")};
   s.animator = &p.AddComponent<PlayerAnimator>();
   auto& pc = p.AddComponent<PlayerController>();
   pc.groundCheckPoint1 = &g1.transform();
   pc.groundCheckPoint2 = &g2.transform();
-  pc.groundMask = sky::MaskOf(sky::Layers::Ground);
+  pc.groundMask = sky::MaskOf(game::Layers::Ground);
   pc.playerAudio = &audio;
   s.playerObject = &p;
   s.player = &pc;
@@ -104,7 +106,7 @@ inline Stage BuildStage(sky::World& w, const StageOptions& o = {}) {
     cam.AddComponent<sky::Camera>();
     auto& cc = cam.AddComponent<CameraController>();
     cc.target = &head.transform();
-    cc.obstacleLayers = sky::MaskOf(sky::Layers::Obstacle);
+    cc.obstacleLayers = sky::MaskOf(game::Layers::Obstacle);
     s.camera = &cc;
   }
   if (o.gameManager) {

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/render/components.h"
+#include "game/core/game_layers.h"
 #include "game/shop/character_model.h"
 #include "tests/game/shop/outfit_fixture.h"
 #include "tests/support/game_test_context.h"
@@ -79,7 +80,7 @@ TEST_F(WardrobeTest, BrokenCataloguesAreRefusedWithTheReason) {
 TEST_F(WardrobeTest, TheBuilderMakesTheHierarchyTheOutfitModelReads) {
   const Wardrobe& w = ShippedWardrobe();
   auto& root = world().CreateObject("Bot");
-  CharacterModel cm = BuildCharacterModel(world(), root, w, sky::Layers::Bot);
+  CharacterModel cm = BuildCharacterModel(world(), root, w, game::Layers::Bot);
   EXPECT_EQ(cm.model->path(), "Bot/Characters");
   EXPECT_EQ(cm.parts->path(), "Bot/Characters/Parts");
   EXPECT_EQ(CollectOutfit(*cm.parts), w.DefaultLook());
@@ -88,7 +89,7 @@ TEST_F(WardrobeTest, TheBuilderMakesTheHierarchyTheOutfitModelReads) {
   int blocks = 0;
   for (auto* r : cm.model->GetComponentsInChildren<sky::MeshRenderer>(true)) {
     ++blocks;
-    EXPECT_EQ(r->gameObject().layer(), sky::Layers::Bot);
+    EXPECT_EQ(r->gameObject().layer(), game::Layers::Bot);
     EXPECT_NE(r->gameObject().GetComponent<BodyPiece>(), nullptr);
   }
   EXPECT_GT(blocks, 100);

@@ -9,6 +9,7 @@
 #include "engine/core/state_dump.h"
 #include "game/save/game_restart_manager.h"
 #include "game/save/game_save_manager.h"
+#include "game/core/sound_set.h"
 #include "game/ui/ui_links.h"
 #include "tests/game/save/save_fakes.h"
 #include "engine/input/input_system.h"
@@ -58,7 +59,7 @@ TEST_F(HudTest, ALaterTableRowReplacesAnEarlierOneOfTheSameName) {
   auto& go = world().CreateObject("Audio");
   go.SetActive(false);
   auto& a = go.AddComponent<AudioManager>();
-  auto click = sky::Sounds::Get("ButtonClick"), win = sky::Sounds::Get("WinBonus");
+  auto click = game::GameSound("ButtonClick"), win = game::GameSound("WinBonus");
   a.uiSounds = {{"Ding", click}};
   a.commonSounds = {{"Ding", win}};
   go.SetActive(true);

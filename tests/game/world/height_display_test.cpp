@@ -1,5 +1,6 @@
 // The height the HUD shows for the character standing on the city's surfaces,
 // with the real mover resting on them.
+#include "game/core/game_layers.h"
 #include "game/ui/player_ui_manager.h"
 #include "tests/game/world/world_fixture.h"
 
@@ -16,7 +17,7 @@ TEST_F(HeightDisplay, StandingOnThePlazaAndOnABalconyShowsTheirHeight) {
   };
   // A balcony slab whose top is at 3 world units, on the open ground.
   auto& balcony = world().CreateObject("Balcony");
-  balcony.SetLayer(sky::Layers::Ground);
+  balcony.SetLayer(game::Layers::Ground);
   balcony.transform().SetPosition({-30, 2.9f, -30});
   balcony.AddComponent<sky::BoxCollider>().size = {4, 0.2f, 4};
   const Case cases[] = {{"plaza", {3, 0.5f, 3}, "Height 0 m"}, {"balcony at 3", {-30, 3.5f, -30}, "Height 3 m"}};
