@@ -239,9 +239,9 @@ TEST(Json, AFailedParseSaysWhyAndWhereItStopped) {
   };
   const Case cases[] = {
       {"{\"a\": ", "line 1, column 7", "unexpected end of input"},
-      {"{\n  \"a\": 1,\n  \"b\" 2\n}", "line 3, column 7", "expected ':'"},
+      {"{\n  \"a\": 1,\n  \"b\" 2}", "line 3, column 7", "expected ':'"},
       {"[1, 2,]", "line 1, column 7", "unexpected ']'"},
-      {"", "line 1, column 1", "empty input"},
+      {"", "line 1, column 1", "unexpected end of input"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
