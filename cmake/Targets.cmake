@@ -10,15 +10,14 @@
 #   are folders of symbolic links under the build tree, so the include lines
 #   keep their full "engine/core/world.h" form. Tests, benchmarks and the app
 #   see their own tree beside what they link.
-# - Batches: the game's libraries and the test suites compile eight files per
+# - Batches: the libraries and the test suites compile eight files per
 #   translation unit, so their shared headers and the json and GoogleTest
 #   templates are built once per batch (a full build takes well under half
 #   the processor time). Two files of one target therefore can't both define
-#   the same name in an anonymous namespace. The engine's modules compile
-#   file by file.
+#   the same name in an anonymous namespace.
 
 option(SKYHOP_WERROR "Treat compiler warnings as errors" OFF)
-option(SKYHOP_UNITY_BUILD "Compile the game's libraries and the test suites in batches of files" ON)
+option(SKYHOP_UNITY_BUILD "Compile the libraries and the test suites in batches of files" ON)
 
 set(SKYHOP_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 
@@ -73,7 +72,7 @@ function(skyhop_configure_targets)
     target_compile_options(${target} PRIVATE ${SKYHOP_WARNINGS} $<$<BOOL:${SKYHOP_WERROR}>:-Werror>)
     skyhop_give_include_root(${target})
     skyhop_module_folder(${target} module)
-    if(SKYHOP_UNITY_BUILD AND module MATCHES "^(game/|tests$)")
+    if(SKYHOP_UNITY_BUILD AND module MATCHES "^(engine/|game/|tests$)")
       set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
       # GCC takes a batched source for a header and warns that a coroutine's
       # frame holds a type of its own file's anonymous namespace.

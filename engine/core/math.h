@@ -79,6 +79,8 @@ inline Quat LookRotation(const Vec3& forward, const Vec3& up = kUp) {
 }
 
 inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+// The largest absolute component: how much a scale stretches a round shape.
+inline float MaxAbs(const Vec3& v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
 inline Vec3 Lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * Clamp01(t); }

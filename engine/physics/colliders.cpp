@@ -10,7 +10,6 @@
 namespace sky {
 
 namespace {
-float MaxAbs(const Vec3& v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 
 // Bounds of a box with half extents `half` rotated by `rot` around `c`.
 Bounds OrientedBox(const Vec3& c, const Quat& rot, const Vec3& half) {

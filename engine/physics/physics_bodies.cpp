@@ -9,8 +9,6 @@ namespace {
 using detail::PhysicsBody;
 using detail::ShapeKey;
 
-float MaxAbs(const Vec3& v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
-
 ShapeKey MakeKey(const Collider& c, const Vec3& scale) {
   ShapeKey k;
   k.kind = static_cast<int>(c.kind());
