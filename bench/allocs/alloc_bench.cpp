@@ -208,6 +208,7 @@ struct Walker {
 void BM_AllocationsPerFrame(benchmark::State& state) {
   const int frames = 1000;
   double perFrame = 0;
+  int framesAllocating = 0;  // frames that allocated at all: events (a bot or bonus made) rather than every frame
   for (auto _ : state) {
     state.PauseTiming();
     Game game;
@@ -222,8 +223,13 @@ void BM_AllocationsPerFrame(benchmark::State& state) {
     gStackCount = 0;
     state.ResumeTiming();
     const long long before = gAllocations.load();
+    framesAllocating = 0;
     tCounting = true;
-    for (int i = 0; i < frames; ++i) walker.Frame(*game.world);
+    for (int i = 0; i < frames; ++i) {
+      const long long start = gAllocations.load();
+      walker.Frame(*game.world);
+      if (gAllocations.load() != start) ++framesAllocating;
+    }
     tCounting = false;
     perFrame = static_cast<double>(gAllocations.load() - before) / frames;
     state.PauseTiming();
@@ -233,6 +239,8 @@ void BM_AllocationsPerFrame(benchmark::State& state) {
   }
   state.counters["allocs_per_frame"] = perFrame;
   state.counters["target"] = 0;
+  state.counters["frames_allocating"] = framesAllocating;
+  state.SetLabel("target: 0 per frame");
 }
 BENCHMARK(BM_AllocationsPerFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
 

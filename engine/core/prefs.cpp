@@ -31,14 +31,13 @@ Json& Data() {
     const std::string file = Prefs::path();
     if (Files::Exists(file)) {
       TextResult r = Files::ReadAllText(file);
-      Json parsed;
-      std::string error;
+      Result<Json> parsed = r ? ParseJson(r.value, file) : Result<Json>::From(r);
       if (!r) {
         Log::Warning("Prefs: cannot read " + r.message());
-      } else if (!ParseJson(r.value, parsed, &error) || !parsed.is_object()) {
-        Log::Warning("Prefs: damaged file " + file + " ignored" + (error.empty() ? "" : ": " + error));
+      } else if (!parsed || !parsed.value.is_object()) {
+        Log::Warning("Prefs: damaged file " + file + " ignored" + (parsed ? "" : ": " + parsed.reason));
       } else {
-        s.data = std::move(parsed);
+        s.data = std::move(parsed.value);
       }
     }
   }

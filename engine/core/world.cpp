@@ -372,6 +372,13 @@ std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) con
   return out;
 }
 
+std::size_t World::CountGameObjectsWithTag(std::string_view tag) const {
+  std::size_t n = 0;
+  for (auto& o : objects_)
+    if (o->activeInHierarchy_ && o->tag_ == tag) ++n;
+  return n;
+}
+
 GameObject* World::Find(std::string_view path) const {
   std::size_t slash = path.find('/');
   if (slash == std::string_view::npos) {

@@ -19,9 +19,9 @@ btScalar Impl::ContactCb::addSingleResult(btManifoldPoint& cp, const btCollision
   if (d > threshold) return 0;
   bool meFirst = w0->getCollisionObject() == me;
   const btCollisionObject* other = meFirst ? w1->getCollisionObject() : w0->getCollisionObject();
-  if (PhysicsBody* b = BodyOf(other); b && b->collider &&
-                                      std::find(hits.begin(), hits.end(), b->collider) == hits.end())
-    hits.push_back(b->collider);
+  if (PhysicsBody* b = BodyOf(other); hits && b && b->collider &&
+                                      std::find(hits->begin(), hits->end(), b->collider) == hits->end())
+    hits->push_back(b->collider);
   if (d < deepest) {
     deepest = d;
     normal = meFirst ? Sky(cp.m_normalWorldOnB) : -Sky(cp.m_normalWorldOnB);
@@ -33,14 +33,13 @@ bool Impl::SweepCb::needsCollision(btBroadphaseProxy* proxy) const {
   return Accept(filter, static_cast<const btCollisionObject*>(proxy->m_clientObject));
 }
 
-std::vector<Collider*> Impl::Overlap(btCollisionWorld& w, btCollisionShape& shape, const btTransform& tr,
-                                     const Filter& f) {
+void Impl::Overlap(btCollisionWorld& w, btCollisionShape& shape, const btTransform& tr, const Filter& f,
+                   std::vector<Collider*>& out) {
   btCollisionObject probe;
   probe.setCollisionShape(&shape);
   probe.setWorldTransform(tr);
-  ContactCb cb(f, &probe);
+  ContactCb cb(f, &probe, &out);
   w.contactTest(&probe, cb);
-  return std::move(cb.hits);
 }
 
 namespace {
@@ -184,7 +183,8 @@ bool PhysicsWorld::CheckCapsule(const Vec3& p0, const Vec3& p1, float radius, La
   Filter f;
   f.mask = mask;
   f.triggers = q == QueryTriggers::Collide;
-  auto hits = Impl::Overlap(*impl_->world, shape, btTransform(Bt(rot), Bt((p0 + p1) * 0.5f)), f);
+  std::vector<Collider*>& hits = impl_->overlapScratch;
+  Impl::Overlap(*impl_->world, shape, btTransform(Bt(rot), Bt((p0 + p1) * 0.5f)), f, hits);
   return !hits.empty();
 }
 
@@ -195,7 +195,9 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& c, float r, Layer
   Filter f;
   f.mask = mask;
   f.triggers = q == QueryTriggers::Collide;
-  return Impl::Overlap(*impl_->world, shape, btTransform(btQuaternion::getIdentity(), Bt(c)), f);
+  std::vector<Collider*> hits;
+  Impl::Overlap(*impl_->world, shape, btTransform(btQuaternion::getIdentity(), Bt(c)), f, hits);
+  return hits;
 }
 
 }  // namespace sky

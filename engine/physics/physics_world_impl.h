@@ -144,14 +144,19 @@ struct PhysicsWorld::Impl {
   }
 
   struct ContactCb : btCollisionWorld::ContactResultCallback {
-    ContactCb(const Filter& f, const btCollisionObject* me) : filter(f), me(me) {}
+    // hits: where the touched colliders go (cleared first); null when only the
+    // deepest contact is wanted.
+    ContactCb(const Filter& f, const btCollisionObject* me, std::vector<Collider*>* hits = nullptr)
+        : filter(f), me(me), hits(hits) {
+      if (hits) hits->clear();
+    }
     bool needsCollision(btBroadphaseProxy* proxy) const override;
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper* w1, int, int) override;
     Filter filter;
     const btCollisionObject* me;
     float threshold = 0;
-    std::vector<Collider*> hits;
+    std::vector<Collider*>* hits;
     float deepest = std::numeric_limits<float>::max();
     Vec3 normal{0, 1, 0};
   };
@@ -162,8 +167,9 @@ struct PhysicsWorld::Impl {
     Filter filter;
   };
 
-  static std::vector<Collider*> Overlap(btCollisionWorld& w, btCollisionShape& shape, const btTransform& tr,
-                                        const Filter& f);
+  // The colliders overlapping `shape` at `tr`, into `out` (cleared first).
+  static void Overlap(btCollisionWorld& w, btCollisionShape& shape, const btTransform& tr, const Filter& f,
+                      std::vector<Collider*>& out);
 
   // Bodies (physics_bodies.cpp) --------------------------------------------------
   void BuildShape(PhysicsBody& b);
@@ -192,7 +198,11 @@ struct PhysicsWorld::Impl {
   void StopWatching(PhysicsBody& b);
 
   // Trigger pairs (trigger_pairs.cpp) -------------------------------------------
-  std::vector<Collider*> TouchingOf(PhysicsBody& b);
+  // The colliders `b` touches now, into `out` (cleared first).
+  void TouchingOf(PhysicsBody& b, std::vector<Collider*>& out);
+  // Query buffers kept between frames, so steady queries allocate nothing.
+  std::vector<Collider*> touchingScratch;
+  std::vector<Collider*> overlapScratch;
   // mayTouch false: the caller knows no trigger volume is near (no contact test).
   void CheckBody(PhysicsBody& b, std::vector<Event>& events, bool mayTouch = true);
   // Pairs whose collider left the collision world (switched off, deactivated).

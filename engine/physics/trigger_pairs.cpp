@@ -6,8 +6,9 @@ namespace sky {
 
 using detail::PhysicsBody;
 
-std::vector<Collider*> PhysicsWorld::Impl::TouchingOf(PhysicsBody& b) {
-  if (!b.inWorld) return {};
+void PhysicsWorld::Impl::TouchingOf(PhysicsBody& b, std::vector<Collider*>& out) {
+  out.clear();
+  if (!b.inWorld) return;
   Filter f;
   f.self = &b.object;
   if (b.mover) {
@@ -18,9 +19,8 @@ std::vector<Collider*> PhysicsWorld::Impl::TouchingOf(PhysicsBody& b) {
     f.solids = true;
     f.onlyMovers = true;
   }
-  ContactCb cb(f, &b.object);
+  ContactCb cb(f, &b.object, &out);
   world->contactTest(&b.object, cb);
-  return std::move(cb.hits);
 }
 
 void PhysicsWorld::Impl::CheckBody(PhysicsBody& b, std::vector<Event>& events, bool mayTouch) {
@@ -28,8 +28,9 @@ void PhysicsWorld::Impl::CheckBody(PhysicsBody& b, std::vector<Event>& events, b
   b.needsCheck = false;
   b.checkedChange = self->transform().changeCount();
   if (!b.mover && !b.trigger) return;
-  std::vector<Collider*> now;
-  if (mayTouch) now = TouchingOf(b);
+  std::vector<Collider*>& now = touchingScratch;
+  now.clear();
+  if (mayTouch) TouchingOf(b, now);
   for (auto it = pairs.begin(); it != pairs.end();) {
     const Collider* mine = b.mover ? it->first.second : it->first.first;
     const Collider* theirs = b.mover ? it->first.first : it->first.second;

@@ -129,14 +129,14 @@ Camera* Camera::main() {
 int Camera::pixelWidth() const {
   World& world = gameObject().world();
   int w = 0, h = 0;
-  if (targetTexture != 0 && RenderTexture::Of(world).Size(targetTexture, w, h)) return w;
+  if (RenderTexture::Of(world).Size(targetTexture, w, h)) return w;
   return Screen::Of(world).width;
 }
 
 int Camera::pixelHeight() const {
   World& world = gameObject().world();
   int w = 0, h = 0;
-  if (targetTexture != 0 && RenderTexture::Of(world).Size(targetTexture, w, h)) return h;
+  if (RenderTexture::Of(world).Size(targetTexture, w, h)) return h;
   return Screen::Of(world).height;
 }
 

@@ -74,8 +74,9 @@ class Camera : public Component {
   float orthographicSize = 5;  // half the view height, world units
   Color backgroundColor{0.19f, 0.30f, 0.47f, 0};
   Clear clearFlags = Clear::Skybox;
-  // 0: the screen; otherwise a RenderTexture id the camera draws into.
-  int targetTexture = 0;
+  // No texture (a default handle): the screen; otherwise the render texture the
+  // camera draws into (the camera is one of its owners).
+  RenderTextureHandle targetTexture;
   // Layers drawn (bit i = layer i).
   std::uint32_t cullingMask = 0xFFFFFFFFu;
 

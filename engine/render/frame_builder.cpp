@@ -235,7 +235,7 @@ void FrameBuilder::Build(World& world, const Camera& camera, int width, int heig
     if (variant && variant->objectSeed) inst.extra.z = Seed(go.instanceId());
     auto index = static_cast<std::uint32_t>(out.instances.size());
     out.instances.push_back(inst);
-    int tex = (kind == ShaderKind::Unlit || kind == ShaderKind::Transparent) ? m.mainTexture : 0;
+    int tex = (kind == ShaderKind::Unlit || kind == ShaderKind::Transparent) ? m.mainTexture.id() : 0;
     // Lit, unlit, variants, transparent, particles; a variant's batches take
     // its place among the variants where other kinds keep their texture.
     std::uint64_t order = 0, slot = static_cast<std::uint64_t>(tex & 0xFFF);

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "engine/core/color.h"
+#include "engine/render/render_texture.h"
 #include "engine/render/surface_variant.h"
 
 namespace sky {
@@ -50,8 +51,8 @@ class Material {
   Color color() const { return GetColor("_Color"); }
   void SetColor(const Color& c) { SetColor("_Color", c); }
 
-  // A render texture (RenderTexture id) or 0; Unlit and Transparent multiply it in.
-  int mainTexture = 0;
+  // A render texture or none (a default handle); Unlit and Transparent multiply it in.
+  RenderTextureHandle mainTexture;
 
   // Changes on every change; unique across all materials (renderers cache by it).
   std::uint64_t version() const { return version_; }

@@ -216,12 +216,12 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
 
   Camera* main = nullptr;
   for (Camera* c : reg.cameras) {
-    if (!c->isActiveAndEnabled() || !c->CompareTag("MainCamera") || c->targetTexture != 0) continue;
+    if (!c->isActiveAndEnabled() || !c->CompareTag("MainCamera") || c->targetTexture) continue;
     if (!main || c->gameObject().instanceId() < main->gameObject().instanceId()) main = c;
   }
   if (!main)  // any screen camera will do
     for (Camera* c : reg.cameras)
-      if (c->isActiveAndEnabled() && c->targetTexture == 0) {
+      if (c->isActiveAndEnabled() && !c->targetTexture) {
         main = c;
         break;
       }
@@ -247,19 +247,19 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
     return false;
   };
   for (Camera* cam : reg.cameras) {
-    if (!cam->isActiveAndEnabled() || cam->targetTexture == 0) continue;
-    if (firstFrame && !shown(cam->targetTexture)) continue;
+    if (!cam->isActiveAndEnabled() || !cam->targetTexture) continue;
+    if (firstFrame && !shown(cam->targetTexture.id())) continue;
     int tw = 0, th = 0;
     if (!textures.Size(cam->targetTexture, tw, th)) continue;
-    gl::GpuRenderTexture& rt = m.renderTextures[cam->targetTexture];
-    std::uint64_t gen = textures.Generation(cam->targetTexture);
+    gl::GpuRenderTexture& rt = m.renderTextures[cam->targetTexture.id()];
+    std::uint64_t gen = textures.Generation(cam->targetTexture.id());
     if (rt.generation != gen) {  // new, or resized
       rt.generation = gen;
       rt.failed = !rt.target.Make(tw, th, 0, true);
       if (rt.failed) {
         rt.target.Release();
         rt.drawn = false;
-        Log::Error("Renderer: no framebuffer for render texture " + std::to_string(cam->targetTexture) + " (" +
+        Log::Error("Renderer: no framebuffer for render texture " + std::to_string(cam->targetTexture.id()) + " (" +
                    std::to_string(tw) + "x" + std::to_string(th) + "); its camera is skipped");
       }
     }

@@ -40,13 +40,19 @@ std::uint64_t UiSystem::layoutPassesOf(const Canvas& canvas) const {
 }
 
 const ui_detail::NodeParts& UiSystem::PartsOf(const GameObject& go) const {
-  if (partsVersion_ != componentsVersion_) {
-    parts_.clear();
-    partsVersion_ = componentsVersion_;
+  // Entries of destroyed objects stay until the map outgrows the limit; the
+  // next components change then drops every stale entry at once.
+  constexpr std::size_t kPartsKept = 4096;
+  if (parts_.size() > kPartsKept && partsPrunedAt_ != componentsVersion_) {
+    std::erase_if(parts_, [this](const auto& kv) { return kv.second.version != componentsVersion_; });
+    partsPrunedAt_ = componentsVersion_;
   }
-  auto it = parts_.find(&go);
-  if (it == parts_.end()) it = parts_.emplace(&go, ui_detail::Scan(go)).first;
-  return it->second;
+  PartsEntry& e = parts_[&go];
+  if (e.version != componentsVersion_) {
+    e.parts = ui_detail::Scan(go);
+    e.version = componentsVersion_;
+  }
+  return e.parts;
 }
 
 void UiSystem::OnSceneUnloaded() {

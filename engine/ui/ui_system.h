@@ -171,8 +171,14 @@ class UiSystem : public WorldSystem {
   std::uint64_t layoutPasses_ = 0;
   bool inLayout_ = false;
   std::uint64_t componentsVersion_ = 1;
-  mutable std::uint64_t partsVersion_ = 0;
-  mutable std::unordered_map<const GameObject*, ui_detail::NodeParts> parts_;
+  // Each object's parts with the components version they were scanned at; a
+  // stale entry is scanned again in place, so its map node is kept.
+  struct PartsEntry {
+    ui_detail::NodeParts parts;
+    std::uint64_t version = 0;
+  };
+  mutable std::unordered_map<const GameObject*, PartsEntry> parts_;
+  mutable std::uint64_t partsPrunedAt_ = 0;  // components version of the last prune
   // Scratch kept between frames, so a steady frame allocates nothing.
   std::vector<Ref<Canvas>> layoutScratch_;
   mutable std::vector<Canvas*> drawOrder_, hitOrder_;

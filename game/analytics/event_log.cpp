@@ -97,8 +97,9 @@ std::vector<sky::Json> EventLog::Read(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   std::string line;
   while (std::getline(f, line)) {
-    sky::Json j;
-    if (!line.empty() && sky::ParseJson(line, j) && j.is_object()) out.push_back(std::move(j));
+    if (line.empty()) continue;
+    sky::Result<sky::Json> j = sky::ParseJson(line);
+    if (j && j.value.is_object()) out.push_back(std::move(j.value));
   }
   return out;
 }

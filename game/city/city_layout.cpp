@@ -70,12 +70,12 @@ BuildingDef ReadBuilding(const Json& j) {
 }  // namespace
 
 std::optional<CityLayout> ParseCityLayout(const std::string& text, std::string* error) {
-  Json j;
-  std::string why;
-  if (!sky::ParseJson(text, j, &why)) {
-    if (error) *error = why;
+  sky::Result<Json> parsed = sky::ParseJson(text);
+  if (!parsed) {
+    if (error) *error = parsed.reason;
     return std::nullopt;
   }
+  Json& j = parsed.value;
   try {
     if (!j.is_object()) throw std::runtime_error("the layout must be a JSON object");
     CityLayout c;

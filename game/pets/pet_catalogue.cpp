@@ -258,10 +258,10 @@ const std::vector<std::string>& PetBodyNames() {
 
 std::vector<PetDef> ParsePetCatalogue(const std::string& text) {
   std::vector<PetDef> out;
-  sky::Json j;
-  std::string error;
-  if (!sky::ParseJson(text, j, &error) || !j.is_object() || !j.contains("pets") || !j["pets"].is_array()) {
-    sky::Log::Error("PetCatalogue: the catalogue cannot be read (" + (error.empty() ? "no \"pets\" list" : error) + ")");
+  sky::Result<sky::Json> parsed = sky::ParseJson(text);
+  sky::Json& j = parsed.value;
+  if (!parsed || !j.is_object() || !j.contains("pets") || !j["pets"].is_array()) {
+    sky::Log::Error("PetCatalogue: the catalogue cannot be read (" + (parsed ? "no \"pets\" list" : parsed.reason) + ")");
     return out;
   }
   std::set<std::string> names;

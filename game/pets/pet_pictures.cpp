@@ -25,7 +25,6 @@ void PetPictureStudio::LateUpdate() {
 }
 
 void PetPictureStudio::OnDestroy(bool) {
-  for (int id : pictures) sky::RenderTexture::Release(id);
   pictures.clear();
 }
 
@@ -67,10 +66,9 @@ PetPictureStudio& BuildPetPictures(sky::World& w, const std::vector<PetDef>& cat
     cam.clearFlags = sky::Camera::Clear::SolidColor;
     cam.backgroundColor = sky::Color(0, 0, 0, 0);
     cam.cullingMask = sky::MaskOf(kPetStudioLayer);
-    const int id = sky::RenderTexture::Create(kPetPictureSize, kPetPictureSize);
-    cam.targetTexture = id;
+    cam.targetTexture = sky::RenderTexture::Create(kPetPictureSize, kPetPictureSize);
     studio.cameras.emplace_back(&cam);
-    studio.pictures.push_back(id);
+    studio.pictures.push_back(cam.targetTexture);
   }
   return studio;
 }

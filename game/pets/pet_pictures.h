@@ -4,7 +4,7 @@
 // layer (kPetStudioLayer) with a camera drawing it into a 256 x 256 render
 // texture (transparent background, three-quarter view). The cameras draw for
 // the first two frames that are rendered, then switch off; the textures keep
-// the pictures. Runs without a renderer too: the ids exist, nothing is drawn.
+// the pictures. Runs without a renderer too: the textures exist, nothing is drawn.
 #include <vector>
 
 #include "engine/core/component.h"
@@ -21,7 +21,7 @@ class PetPictureStudio : public sky::Component {
  public:
   int framesToRender = 3;
   std::vector<sky::Ref<sky::Camera>> cameras;
-  std::vector<int> pictures;  // render texture ids, catalogue order
+  std::vector<sky::RenderTextureHandle> pictures;  // catalogue order; shared with the cameras
 
   void LateUpdate() override;
   void OnDestroy(bool sceneUnloading) override;

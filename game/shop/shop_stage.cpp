@@ -36,7 +36,7 @@ void Block(sky::World& w, sky::GameObject& parent, const std::string& name, sky:
 
 void StageView::Awake() {
   texture_ = sky::RenderTexture::Create(width, height);
-  if (auto* img = gameObject().GetComponent<sky::Image>()) img->renderTexture = static_cast<std::uint32_t>(texture_);
+  if (auto* img = gameObject().GetComponent<sky::Image>()) img->renderTexture = static_cast<std::uint32_t>(texture_.id());
   if (stageCamera) stageCamera->targetTexture = texture_;
 }
 
@@ -68,8 +68,7 @@ void StageView::LateUpdate() {
 }
 
 void StageView::OnDestroy(bool) {
-  if (texture_) sky::RenderTexture::Release(texture_);
-  texture_ = 0;
+  texture_.Reset();
 }
 
 sky::GameObject& BuildStage(sky::World& w, sky::GameObject* parent, const std::string& name, sky::Vec3 position,

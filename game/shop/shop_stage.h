@@ -8,7 +8,8 @@
 //
 // StageView (on the UI image) owns the render texture: it makes it when it
 // wakes, switches its camera on while the image is shown and off while it is
-// hidden (a closed shop costs no rendering), and releases it when destroyed.
+// hidden (a closed shop costs no rendering), and lets go of it when destroyed
+// (its camera shares the texture, so it goes with the last of the two).
 #include "engine/core/component.h"
 #include "engine/core/world.h"
 #include "engine/render/components.h"
@@ -29,7 +30,7 @@ class StageView : public sky::Component {
   float minHalfHeight = 0;        // world units; 0: the camera's size is left alone
   float minHalfWidth = 0;
 
-  int texture() const { return texture_; }
+  int texture() const { return texture_.id(); }
 
   void Awake() override;
   void OnEnable() override;
@@ -38,7 +39,7 @@ class StageView : public sky::Component {
   void OnDestroy(bool sceneUnloading) override;
 
  private:
-  int texture_ = 0;
+  sky::RenderTextureHandle texture_;
 };
 
 struct StageModel {

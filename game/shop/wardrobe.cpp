@@ -135,14 +135,13 @@ const WardrobeCategory* Wardrobe::Category(std::string_view name) const {
 }
 
 std::optional<Wardrobe> ParseWardrobe(std::string_view text, std::string* error) {
-  Json root;
-  std::string why;
-  if (!sky::ParseJson(text, root, &why)) {
-    if (error) *error = why;
+  sky::Result<Json> root = sky::ParseJson(text);
+  if (!root) {
+    if (error) *error = root.reason;
     return std::nullopt;
   }
   try {
-    return Read(root);
+    return Read(root.value);
   } catch (const std::exception& e) {
     if (error) *error = e.what();
     return std::nullopt;

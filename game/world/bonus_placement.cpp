@@ -36,10 +36,7 @@ bool FarFromTagged(const sky::World& world, std::string_view tag, const sky::Vec
 }
 
 int CountActiveTagged(const sky::World& world, std::string_view tag) {
-  int n = 0;
-  for (sky::GameObject* go : world.FindGameObjectsWithTag(tag))
-    if (go->activeInHierarchy()) ++n;
-  return n;
+  return static_cast<int>(world.CountGameObjectsWithTag(tag));
 }
 
 }  // namespace game::detail

@@ -124,9 +124,11 @@ void RebirthController::UpdateInfoText() {
   if (applyButton) applyButton->interactable = ready;
   if (rebirthReadyImage) rebirthReadyImage->gameObject().SetActive(ready);
   const float bonusShown = rebirthBonus / kMetres;
-  if (infoText) {
+  const std::int64_t missing = static_cast<std::int64_t>(winsForRebirth) - wins;
+  const ShownInfo info{infoText.get(), ready, ready ? 0 : missing, bonusShown};
+  if (infoText && !(info == shownInfo_)) {
+    shownInfo_ = info;
     if (!ready) {
-      std::int64_t missing = static_cast<std::int64_t>(winsForRebirth) - wins;
       infoText->SetText(sky::Format("You need\n {0} more wins\n to get REBIRTH +{1}m/per second\n to grow jump height",
                                     missing, bonusShown));
     } else {

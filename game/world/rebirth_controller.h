@@ -108,6 +108,16 @@ class RebirthController : public sky::Component, public ISaveRebirth {
   sky::Routine ShowRewardedAd();
   sky::Routine UpdateFreeRebirthTimer();
 
+  // What the information text shows now, so a steady frame does not format it again.
+  struct ShownInfo {
+    const sky::Label* label = nullptr;
+    bool ready = false;
+    std::int64_t missing = 0;
+    float bonus = 0;
+    bool operator==(const ShownInfo&) const = default;
+  };
+  ShownInfo shownInfo_;
+
   struct Listener {
     sky::Ref<sky::Button> button;
     int id = 0;

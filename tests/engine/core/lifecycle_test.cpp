@@ -258,6 +258,7 @@ TEST_F(Lifecycle, SearchesAreDeterministicAndRespectActivity) {
   auto& hb = b.AddComponent<Holder>();
   auto& hc = c.AddComponent<Holder>();
   EXPECT_EQ(world().FindGameObjectsWithTag("T"), (std::vector<GameObject*>{&a, &c}));
+  EXPECT_EQ(world().CountGameObjectsWithTag("T"), 2u);
   EXPECT_EQ(world().Find("Root/A/B"), &b);
   EXPECT_EQ(root.FindChild("A/B"), &b);
   EXPECT_EQ(root.FindChild("B"), nullptr) << "direct children only, unless a path";
@@ -266,6 +267,7 @@ TEST_F(Lifecycle, SearchesAreDeterministicAndRespectActivity) {
   EXPECT_FALSE(b.activeInHierarchy());
   EXPECT_EQ(world().Find("Root/A/B"), nullptr);
   EXPECT_EQ(world().FindWithTag("T"), &c);
+  EXPECT_EQ(world().CountGameObjectsWithTag("T"), 1u) << "inactive objects are not counted";
   EXPECT_EQ(root.GetComponentInChildren<Holder>(), &hc);
   EXPECT_EQ(root.GetComponentInChildren<Holder>(true), &hb);
   EXPECT_EQ(world().FindObjectsOfType<Holder>().size(), 1u);

@@ -214,9 +214,9 @@ TEST_F(PrefsTest, DamagedFileIsReportedAndReplacedOnSave) {
   EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1) << log.Dump();
   Prefs::SetInt("AppMetrica_FirstLaunch", 0);
   ASSERT_TRUE(Prefs::Save());
-  Json j;
-  ASSERT_TRUE(ParseJson(Files::ReadAllText(file).value, j));
-  EXPECT_EQ(j["AppMetrica_FirstLaunch"], 0);
+  Result<Json> j = ParseJson(Files::ReadAllText(file).value);
+  ASSERT_TRUE(j) << j.reason;
+  EXPECT_EQ(j.value["AppMetrica_FirstLaunch"], 0);
   Prefs::SetPath("");
 }
 
@@ -226,13 +226,34 @@ TEST(Json, KeepsKeyOrderAndNeverThrows) {
   j["alpha"] = "Привет";
   j["bad"] = std::string("a\xff" "b");
   EXPECT_EQ(DumpJson(j, -1), "{\"wins\":3,\"alpha\":\"Привет\",\"bad\":\"a\xEF\xBF\xBD" "b\"}");
-  Json out = 5;
-  std::string error;
-  EXPECT_FALSE(ParseJson("{\"a\": ", out, &error));
-  EXPECT_EQ(out, 5);
-  EXPECT_FALSE(error.empty());
-  ASSERT_TRUE(ParseJson("{\"z\":1,\"a\":2}", out));
-  EXPECT_EQ(out.begin().key(), "z");
+  Result<Json> out = ParseJson("{\"z\":1,\"a\":2}");
+  ASSERT_TRUE(out) << out.reason;
+  EXPECT_EQ(out.value.begin().key(), "z");
+}
+
+TEST(Json, AFailedParseSaysWhyAndWhereItStopped) {
+  struct Case {
+    const char* text;
+    const char* where;  // the parser's position
+    const char* why;    // part of the parser's reason
+  };
+  const Case cases[] = {
+      {"{\"a\": ", "line 1, column 7", "unexpected end of input"},
+      {"{\n  \"a\": 1,\n  \"b\" 2}", "line 3, column 7", "expected ':'"},
+      {"[1, 2,]", "line 1, column 7", "unexpected ']'"},
+      {"", "line 1, column 1", "unexpected end of input"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Result<Json> r = ParseJson(c.text, "shop.json");
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.value.is_null());
+    EXPECT_EQ(r.path, "shop.json");
+    EXPECT_EQ(r.errorCode, 0);
+    EXPECT_NE(r.reason.find(c.where), std::string::npos) << r.reason;
+    EXPECT_NE(r.reason.find(c.why), std::string::npos) << r.reason;
+    EXPECT_EQ(r.message(), "shop.json: " + r.reason);
+  }
 }
 
 TEST(Version, ComesFromTheBuild) {

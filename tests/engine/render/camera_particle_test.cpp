@@ -58,11 +58,9 @@ TEST_F(CameraTest, WorldToScreenPointPerspectiveAndOrthographic) {
   EXPECT_NEAR(o.y, 720, 1e-2f) << "orthographic size is half the view height";
   EXPECT_NEAR(o.z, 40, 1e-4f);
 
-  int rt = RenderTexture::Create(256, 128);
-  cam.targetTexture = rt;
+  cam.targetTexture = RenderTexture::Create(256, 128);
   EXPECT_EQ(cam.pixelWidth(), 256);
   EXPECT_NEAR(cam.WorldToScreenPoint({0, 0, 0}).x, 128, 1e-2f);
-  RenderTexture::Release(rt);
 }
 
 TEST_F(CameraTest, SkyboxBelongsToEachWorld) {

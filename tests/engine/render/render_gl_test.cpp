@@ -126,7 +126,7 @@ TEST_F(RendererTest, RenderTextureInUiAndClipping) {
   model.AddComponent<MeshRenderer>(Mesh::Primitive(PrimitiveType::Sphere), Material::Create(ShaderKind::Unlit))
       .material()
       .SetColor("_Color", Color::Red());
-  int rt = RenderTexture::Create(128, 128);
+  RenderTextureHandle rt = RenderTexture::Create(128, 128);
   GameObject& previewCam = world().CreateObject("Preview");
   previewCam.transform().SetPosition({100, 0, -3});
   auto& pc = previewCam.AddComponent<Camera>();
@@ -158,7 +158,7 @@ TEST_F(RendererTest, RenderTextureInUiAndClipping) {
   ui.vertices[5].u = 1, ui.vertices[5].v = 1;
   ui.vertices[6].u = 1, ui.vertices[6].v = 0;
   ui.vertices[7].u = 0, ui.vertices[7].v = 0;
-  ui.batches.push_back({static_cast<std::uint32_t>(rt), 6, 6});
+  ui.batches.push_back({static_cast<std::uint32_t>(rt.id()), 6, 6});
   // Malformed: past the index list, and an index past the vertices.
   ui.batches.push_back({0, 6, 600});
   ui.indices.insert(ui.indices.end(), {0, 1, 999});
@@ -172,7 +172,10 @@ TEST_F(RendererTest, RenderTextureInUiAndClipping) {
   EXPECT_GT(preview.r, 200) << "the model drawn by the preview camera";
   EXPECT_LT(preview.g, 40);
   EXPECT_LT(corner.r, 30) << "the preview's clear colour is transparent";
-  RenderTexture::Release(rt);
+  pc.SetEnabled(false);
+  pc.targetTexture.Reset();
+  rt.Reset();
+  ASSERT_FALSE(RenderTexture::Exists(1)) << "the last owner let go";
   RenderFrame(&ui, &text.atlas());  // a released texture is no longer drawn
 }
 
@@ -183,7 +186,7 @@ TEST_F(RendererTest, ATextureTheFirstFrameDoesNotShowIsDrawnFromTheSecondFrame) 
   GameObject& model = world().CreateObject("Model");
   model.transform().SetPosition({100, 0, 0});
   model.AddComponent<MeshRenderer>(Mesh::Primitive(PrimitiveType::Sphere), Material::Create(ShaderKind::Unlit));
-  int rt = RenderTexture::Create(64, 64);
+  RenderTextureHandle rt = RenderTexture::Create(64, 64);
   GameObject& pictureCam = world().CreateObject("Picture");
   pictureCam.transform().SetPosition({100, 0, -3});
   auto& pc = pictureCam.AddComponent<Camera>();
@@ -198,7 +201,6 @@ TEST_F(RendererTest, ATextureTheFirstFrameDoesNotShowIsDrawnFromTheSecondFrame) 
   const int firstFrame = renderer_->stats().drawCalls;  // the picture waits
   RenderFrame();
   EXPECT_EQ(renderer_->stats().drawCalls, firstFrame + 1) << "the picture's sphere joins the second frame";
-  RenderTexture::Release(rt);
 }
 
 // A game's surface variant draws its detail with its per-instance values; a

@@ -11,17 +11,19 @@ namespace {
 TEST(RenderWorldsTest, TwoWorldsKeepTheirOwnScreenSizeAndRenderTextures) {
   World a, b;
   Screen::Of(a).Set(800, 600);
-  const int ta = RenderTexture::Of(a).Create(64, 32);
-  const int tb = RenderTexture::Of(b).Create(128, 128);
-  EXPECT_EQ(ta, tb) << "each world numbers its own";
+  RenderTextureHandle ta = RenderTexture::Of(a).Create(64, 32);
+  RenderTextureHandle tb = RenderTexture::Of(b).Create(128, 128);
+  const int id = ta.id();
+  EXPECT_EQ(id, tb.id()) << "each world numbers its own";
   int w = 0, h = 0;
   ASSERT_TRUE(RenderTexture::Of(a).Size(ta, w, h));
   EXPECT_EQ(w * 1000 + h, 64 * 1000 + 32);
   ASSERT_TRUE(RenderTexture::Of(b).Size(tb, w, h));
   EXPECT_EQ(w * 1000 + h, 128 * 1000 + 128);
-  RenderTexture::Of(a).Release(ta);
-  EXPECT_FALSE(RenderTexture::Of(a).Exists(ta));
-  EXPECT_TRUE(RenderTexture::Of(b).Exists(tb)) << "releasing in one world leaves the other's";
+  EXPECT_FALSE(RenderTexture::Of(a).Size(tb, w, h)) << "b's texture is no texture of a, though the ids match";
+  ta.Reset();
+  EXPECT_FALSE(RenderTexture::Of(a).Exists(id));
+  EXPECT_TRUE(RenderTexture::Of(b).Exists(id)) << "releasing in one world leaves the other's";
 
   // Cameras measure by their own world's screen, whichever world is current.
   Camera& ca = a.CreateObject("Cam").AddComponent<Camera>();
@@ -36,7 +38,7 @@ TEST(RenderWorldsTest, TwoWorldsKeepTheirOwnScreenSizeAndRenderTextures) {
   // A camera drawing into a texture measures by its own world's texture.
   cb.targetTexture = tb;
   EXPECT_EQ(cb.pixelWidth(), 128);
-  ca.targetTexture = tb;  // no such texture in a (released): a's screen
+  ca.targetTexture = tb;  // not a texture of a: a's screen
   EXPECT_EQ(ca.pixelWidth(), 800);
 }
 

@@ -47,8 +47,9 @@ TEST(SkyhopRun, WalkThreeJumpsARefusedFourthAndTheCounters) {
   ASSERT_NE(first, std::string::npos) << log;
   EXPECT_EQ(log.find(refused, first + 1), std::string::npos) << "refused more than once";
 
-  sky::Json dump;
-  ASSERT_TRUE(sky::ParseJson(Slurp(dir / "dump.json"), dump));
+  sky::Result<sky::Json> parsed = sky::ParseJson(Slurp(dir / "dump.json"));
+  ASSERT_TRUE(parsed) << parsed.reason;
+  const sky::Json& dump = parsed.value;
   const auto& game = dump.at("game");
   EXPECT_EQ(game.at("MaxJumpCount"), 3);
   EXPECT_EQ(game.at("JumpsLeft"), 3);  // refilled on landing

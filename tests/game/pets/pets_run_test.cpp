@@ -30,9 +30,9 @@ sky::Json RunGame(const fs::path& dir, const std::string& name, const std::strin
                     (dir / "data").string() + " --input " + (dir / (name + ".txt")).string() + " --dump-state " +
                     (dir / (name + ".json")).string() + " > " + (dir / (name + ".out")).string() + " 2>&1";
   EXPECT_EQ(std::system(cmd.c_str()), 0) << Slurp(dir / (name + ".out"));
-  sky::Json dump;
-  EXPECT_TRUE(sky::ParseJson(Slurp(dir / (name + ".json")), dump));
-  return dump;
+  sky::Result<sky::Json> dump = sky::ParseJson(Slurp(dir / (name + ".json")), name);
+  EXPECT_TRUE(dump) << dump.message();
+  return dump.value;
 }
 
 TEST(PetsRun, AHatchedPetFollowsAndARelaunchKeepsItInItsSlot) {
@@ -54,8 +54,9 @@ TEST(PetsRun, AHatchedPetFollowsAndARelaunchKeepsItInItsSlot) {
                         "10.6 axis Horizontal 0\n"
                         "12.0 quit\n",
                         900);
-  sky::Json open;
-  ASSERT_TRUE(sky::ParseJson(Slurp(dir / "open.json"), open));
+  sky::Result<sky::Json> parsedOpen = sky::ParseJson(Slurp(dir / "open.json"));
+  ASSERT_TRUE(parsedOpen) << parsedOpen.reason;
+  const sky::Json& open = parsedOpen.value;
   EXPECT_TRUE(open.at("pets").at("eggShops")[0].at("open").get<bool>()) << open.at("pets").dump();
 
   const sky::Json& pets = first.at("pets");

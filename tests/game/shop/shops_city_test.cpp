@@ -72,9 +72,7 @@ class ShopsInTheCity : public sky::testing::GameTestContext {
     std::ifstream f(dir_ / GameSaveManager::kFileName);
     std::stringstream s;
     s << f.rdbuf();
-    sky::Json j;
-    if (!sky::ParseJson(s.str(), j)) return sky::Json();
-    return j;
+    return sky::ParseJson(s.str()).value;  // null when the save cannot be parsed
   }
   static const OutfitConfig& Girl() { return *ShippedWardrobe().Look("girl"); }
 

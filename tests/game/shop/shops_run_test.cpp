@@ -40,14 +40,14 @@ class ShopsRun : public ::testing::Test {
                       (dir_ / "data").string() + " --input " + (dir_ / (name + ".txt")).string() + " --dump-state " +
                       (dir_ / (name + ".json")).string() + " > " + (dir_ / (name + ".out")).string() + " 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << Slurp(dir_ / (name + ".out"));
-    sky::Json dump;
-    EXPECT_TRUE(sky::ParseJson(Slurp(dir_ / (name + ".json")), dump)) << name;
-    return dump;
+    sky::Result<sky::Json> dump = sky::ParseJson(Slurp(dir_ / (name + ".json")), name);
+    EXPECT_TRUE(dump) << dump.message();
+    return dump.value;
   }
   sky::Json Dumped(const std::string& file) {
-    sky::Json j;
-    EXPECT_TRUE(sky::ParseJson(Slurp(dir_ / file), j)) << file;
-    return j;
+    sky::Result<sky::Json> j = sky::ParseJson(Slurp(dir_ / file), file);
+    EXPECT_TRUE(j) << j.message();
+    return j.value;
   }
   fs::path dir_;
 };
@@ -60,8 +60,9 @@ TEST_F(ShopsRun, TheGirlIsChosenThenATopAndANameAreBoughtAndBothLast) {
                         "instant");
   EXPECT_EQ(Dumped("shown.json")["shops"]["open"], "StartShop");
   EXPECT_EQ(first["shops"]["open"], "");
-  sky::Json save;
-  ASSERT_TRUE(sky::ParseJson(Slurp(dir_ / "data" / "gamesave.json"), save));
+  sky::Result<sky::Json> parsedSave = sky::ParseJson(Slurp(dir_ / "data" / "gamesave.json"));
+  ASSERT_TRUE(parsedSave) << parsedSave.reason;
+  sky::Json& save = parsedSave.value;
   const game::OutfitConfig& girl = *game::ShippedWardrobe().Look("girl");
   for (const auto& rec : save["playerOutfit"]) {
     const game::OutfitEntry* e = game::FindOutfitEntry(girl, rec["categoryName"].get<std::string>());

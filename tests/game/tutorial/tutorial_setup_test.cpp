@@ -23,8 +23,9 @@ class TutorialCityTest : public TutorialTest {
     std::ifstream in(CityLayoutPath("test_city.json"));
     std::stringstream text;
     text << in.rdbuf();
-    sky::Json layout;
-    ASSERT_TRUE(sky::ParseJson(text.str(), layout));
+    sky::Result<sky::Json> parsed = sky::ParseJson(text.str());
+    ASSERT_TRUE(parsed) << parsed.reason;
+    sky::Json& layout = parsed.value;
     if (tutorial.is_null())
       layout["sections"].erase("tutorial");
     else
