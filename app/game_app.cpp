@@ -10,6 +10,7 @@
 
 #include "app/game_setup.h"
 #include "app/replay_header.h"
+#include "game/core/input_bindings.h"
 #include "game/save/game_auto_save.h"
 #include "game/save/game_save_manager.h"
 #include "game/ui/graphics_quality.h"
@@ -145,6 +146,7 @@ class UiInputPump : public sky::WorldSystem {
 int RunGame(const Options& given, const LiveSource* live) {
   Options o = given;
   sky::Files::SetAppName("skyhop");  // the default data and config folders
+  game::InstallInputBindings();       // the named axes and buttons, before any script is read
   const auto startTime = std::chrono::steady_clock::now();
   if (!o.logFile.empty()) {
     if (auto sink = sky::Log::FileSink(o.logFile)) {

@@ -3,13 +3,11 @@
 // reads the current world's InputSystem (engine/input/input_system.h), which the
 // application feeds from the window's events and from input scripts.
 //
-// Named inputs:
-//   "Horizontal"        A/D, Left/Right arrows, left stick x, d-pad   (-1 … 1, right positive)
-//   "Vertical"          W/S, Up/Down arrows, left stick y, d-pad      (-1 … 1, forward positive)
+// Named inputs: the game's axes and buttons come from its table
+// (engine/input/input_bindings.h); always there are
 //   "Mouse X"/"Mouse Y" mouse motion this frame in pixels × 0.1 (right / up positive);
-//                       the right stick adds to them
+//                       the table's look stick adds to them
 //   "Mouse ScrollWheel" wheel notches this frame × 0.1 (away from the player positive)
-//   "Jump"              Space, gamepad south button (A / Cross)
 // A named axis held by a script (`axis NAME VALUE`) counts as one more source.
 // There is no smoothing: GetAxis and GetAxisRaw give the same value.
 //

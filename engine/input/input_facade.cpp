@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/input/input_bindings.h"
 #include "engine/input/input_detail.h"
 #include "engine/input/input_system.h"
 
@@ -72,10 +73,10 @@ void Input::SetIsPhone(bool phone) {
   if (InputSystem* s = InputSystem::Current()) s->SetPhone(phone);
 }
 bool Input::IsAxisName(std::string_view name) {
-  return std::find(std::begin(kAxes), std::end(kAxes), name) != std::end(kAxes);
+  return MouseAxisIndex(name) >= 0 || InputBindings::Current().FindAxis(name) != nullptr;
 }
 bool Input::IsButtonName(std::string_view name) {
-  return std::find(std::begin(kButtons), std::end(kButtons), name) != std::end(kButtons);
+  return InputBindings::Current().ButtonIndex(name) >= 0;
 }
 
 }  // namespace sky

@@ -12,6 +12,23 @@ namespace sky {
 
 using namespace input_detail;
 
+namespace {
+
+// A stick axis of one pad before the dead zone, y forward positive.
+template <class P>
+float RawStick(const P& p, PadStickAxis axis) {
+  switch (axis) {
+    case PadStickAxis::LeftX: return p.lx;
+    case PadStickAxis::LeftY: return -p.ly;
+    case PadStickAxis::RightX: return p.rx;
+    case PadStickAxis::RightY: return -p.ry;
+    case PadStickAxis::None: break;
+  }
+  return 0;
+}
+
+}  // namespace
+
 bool InputSystem::EnableGamepads() {
   if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return true;
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
@@ -69,14 +86,19 @@ bool InputSystem::HandlePadEvent(const SDL_Event& e) {
     case SDL_CONTROLLERBUTTONUP: {
       Pad& pad = pads_[e.cbutton.which];
       bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+      PadButton b;
       switch (e.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_A: pad.south = down; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: pad.up = down; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: pad.down = down; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: pad.left = down; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: pad.right = down; break;
+        case SDL_CONTROLLER_BUTTON_A: b = PadButton::South; break;
+        case SDL_CONTROLLER_BUTTON_B: b = PadButton::East; break;
+        case SDL_CONTROLLER_BUTTON_X: b = PadButton::West; break;
+        case SDL_CONTROLLER_BUTTON_Y: b = PadButton::North; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: b = PadButton::DPadUp; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: b = PadButton::DPadDown; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: b = PadButton::DPadLeft; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: b = PadButton::DPadRight; break;
         default: return false;
       }
+      pad.buttons[static_cast<std::size_t>(b)] = down;
       UpdatePadLevels();
       return true;
     }
@@ -91,23 +113,48 @@ float InputSystem::StickValue(float raw) const {
   return std::copysign(std::min(1.0f, (a - kStickDeadZone) / (1.0f - kStickDeadZone)), raw);
 }
 
-float InputSystem::PadAxis(int which) const {
+float InputSystem::PadStickValue(PadStickAxis axis) const {
   float best = 0;
   for (const auto& [id, p] : pads_) {
-    float raw = which == 0 ? p.lx : which == 1 ? -p.ly : which == 2 ? p.rx : -p.ry;
-    float v = StickValue(raw);
-    if (which == 0) v = Strongest({v, (p.right ? 1.0f : 0.0f) - (p.left ? 1.0f : 0.0f)});
-    if (which == 1) v = Strongest({v, (p.up ? 1.0f : 0.0f) - (p.down ? 1.0f : 0.0f)});
+    best = Strongest({best, StickValue(RawStick(p, axis))});
+  }
+  return best;
+}
+
+float InputSystem::PadValue(const AxisBinding& axis) const {
+  auto held = [](const Pad& p, PadButton b) { return p.buttons[static_cast<std::size_t>(b)] ? 1.0f : 0.0f; };
+  float best = 0;
+  for (const auto& [id, p] : pads_) {
+    float v = StickValue(RawStick(p, axis.stick));
+    for (const auto& [neg, pos] : axis.padButtons) v = Strongest({v, held(p, pos) - held(p, neg)});
     best = Strongest({best, v});
   }
   return best;
 }
 
+bool InputSystem::PadButtonHeld(PadButton b) const {
+  for (const auto& [id, p] : pads_)
+    if (p.buttons[static_cast<std::size_t>(b)]) return true;
+  return false;
+}
+
+Vec2 InputSystem::LookStick() const {
+  switch (InputBindings::Current().look.stick) {
+    case PadStick::Left: return {PadStickValue(PadStickAxis::LeftX), PadStickValue(PadStickAxis::LeftY)};
+    case PadStick::Right: return {PadStickValue(PadStickAxis::RightX), PadStickValue(PadStickAxis::RightY)};
+    case PadStick::None: break;
+  }
+  return Vec2(0);
+}
+
 void InputSystem::UpdatePadLevels() {
-  bool south = false;
-  for (const auto& [id, p] : pads_) south = south || p.south;
-  jump_.Set(kFromPad, south);
-  bool look = PadAxis(2) != 0 || PadAxis(3) != 0;
+  const InputBindings& table = InputBindings::Current();
+  for (int i = 0; i < static_cast<int>(table.buttons.size()); ++i) {
+    bool held = false;
+    for (PadButton b : table.buttons[static_cast<std::size_t>(i)].padButtons) held = held || PadButtonHeld(b);
+    if (held || static_cast<std::size_t>(i) < buttons_.size()) ButtonLevel(i).Set(kFromPad, held);
+  }
+  bool look = table.look.holdsRightMouseButton && LookStick() != Vec2(0);
   mouse_[1].Set(kFromStick, look);
 }
 

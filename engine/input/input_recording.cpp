@@ -53,16 +53,24 @@ void InputSystem::RecordFrame(float dt, double frameStartTime) {
   if (recorder_->writesSteps()) recorder_->Write(ScriptEvent::Step(frameStartTime, dt));
   // What the gamepads did is recorded as the named inputs it drove.
   if (!pads_.empty() || padRecorded_.active) {
+    const InputBindings& table = InputBindings::Current();
     PadRecord now;
     now.active = !pads_.empty();
-    now.h = PadAxis(0);
-    now.v = PadAxis(1);
-    now.look = {PadAxis(2), PadAxis(3)};
-    for (const auto& [id, p] : pads_) now.south = now.south || p.south;
-    now.lookHeld = now.look != Vec2(0);
-    if (now.h != padRecorded_.h) Record(ScriptEvent::Axis(0, "Horizontal", now.h));
-    if (now.v != padRecorded_.v) Record(ScriptEvent::Axis(0, "Vertical", now.v));
-    if (now.south && !padRecorded_.south) Record(ScriptEvent::Press(0, "Jump"));
+    for (const AxisBinding& a : table.axes) {
+      float v = PadValue(a);
+      if (v != 0) now.axes[a.name] = v;
+      auto was = padRecorded_.axes.find(a.name);
+      if (v != (was == padRecorded_.axes.end() ? 0.0f : was->second)) Record(ScriptEvent::Axis(0, a.name, v));
+    }
+    for (const ButtonBinding& b : table.buttons) {
+      bool held = false;
+      for (PadButton p : b.padButtons) held = held || PadButtonHeld(p);
+      std::size_t i = now.buttons.size();
+      now.buttons.push_back(held);
+      bool was = i < padRecorded_.buttons.size() && padRecorded_.buttons[i];
+      if (held && !was) Record(ScriptEvent::Press(0, b.name));
+    }
+    now.lookHeld = table.look.holdsRightMouseButton && LookStick() != Vec2(0);
     if (now.lookHeld != padRecorded_.lookHeld) Record(ScriptEvent::Button(0, 1, now.lookHeld));
     Vec2 look = stickLook_;
     if (look != padRecorded_.lookAxes) {

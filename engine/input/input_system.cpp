@@ -97,7 +97,7 @@ void InputSystem::InjectKey(Key k, bool down) {
   Level& l = keys_[static_cast<std::size_t>(i)];
   if (l.held() == down) return;  // nothing changes (a second down, an up of a key not held)
   l.Set(kFromDevice, down);
-  if (k == Key::Space) jump_.Set(kFromDevice, down);
+  UpdateKeyButtons();
   if (down) PushUi({UiInputEvent::Kind::KeyDown, -1, pointer_, PointerButton::Left, 0, {}, k});
   Record(ScriptEvent::KeyEvent(0, k, down));
 }
@@ -170,22 +170,22 @@ void InputSystem::InjectText(std::string_view utf8) {
 }
 
 void InputSystem::SetAxisOverride(std::string_view axis, float value) {
-  int i = AxisIndex(axis);
-  if (i < 0) {
+  if (!Input::IsAxisName(axis)) {
     WarnUnknown("axis", axis);
     return;
   }
-  axisHold_[static_cast<std::size_t>(i)] = value;
-  Record(ScriptEvent::Axis(0, std::string(kAxes[i]), value));
+  axisHold_[std::string(axis)] = value;
+  Record(ScriptEvent::Axis(0, std::string(axis), value));
 }
 
 void InputSystem::PressButton(std::string_view button) {
-  if (button != kButtons[0]) {
+  int i = InputBindings::Current().ButtonIndex(button);
+  if (i < 0) {
     WarnUnknown("button", button);
     return;
   }
-  jump_.Set(kFromScript, true);
-  jumpReleasePending_ = true;
+  ButtonLevel(i).Set(kFromScript, true);
+  pressReleasePending_.push_back(i);
   Record(ScriptEvent::Press(0, std::string(button)));
 }
 
@@ -214,14 +214,16 @@ std::vector<UiInputEvent> InputSystem::TakeUiEvents() {
 // Frames ------------------------------------------------------------------------------------
 
 void InputSystem::BeginFrame(float dt, double frameStartTime) {
-  stickLook_ = {PadAxis(2) * kRightStickSpeedX * dt, PadAxis(3) * kRightStickSpeedY * dt};
+  const Vec2 speed = InputBindings::Current().look.speed;
+  const Vec2 stick = LookStick();
+  stickLook_ = {stick.x * speed.x * dt, stick.y * speed.y * dt};
   RecordFrame(dt, frameStartTime);
 }
 
 void InputSystem::EndFrame() {
   for (Level& l : keys_) l.down = l.up = false;
   for (Level& l : mouse_) l.down = l.up = false;
-  jump_.down = jump_.up = false;
+  for (Level& l : buttons_) l.down = l.up = false;
   mouseDelta_ = Vec2(0);
   wheel_ = 0;
   stickLook_ = Vec2(0);
@@ -247,10 +249,8 @@ void InputSystem::EndFrame() {
   for (const TouchSlot& t : touches_store_) touches_.push_back(t.touch);
 
   // Releases scheduled for the next frame.
-  if (jumpReleasePending_) {
-    jumpReleasePending_ = false;
-    jump_.Set(kFromScript, false);
-  }
+  for (int i : pressReleasePending_) ButtonLevel(i).Set(kFromScript, false);
+  pressReleasePending_.clear();
   if (clickReleasePending_) {
     clickReleasePending_ = false;
     if (mouse_[0].sources & kFromDevice) MouseButton(0, false, kFromDevice);
@@ -269,10 +269,34 @@ void InputSystem::OnPhase(FramePhase phase) {
 
 // Reading ----------------------------------------------------------------------------------
 
-int InputSystem::AxisIndex(std::string_view name) {
-  for (int i = 0; i < static_cast<int>(std::size(kAxes)); ++i)
-    if (kAxes[i] == name) return i;
-  return -1;
+float InputSystem::AxisHold(std::string_view name) const {
+  auto it = axisHold_.find(name);
+  return it == axisHold_.end() ? 0.0f : it->second;
+}
+
+InputSystem::Level& InputSystem::ButtonLevel(int i) {
+  if (static_cast<std::size_t>(i) >= buttons_.size()) buttons_.resize(static_cast<std::size_t>(i) + 1);
+  return buttons_[static_cast<std::size_t>(i)];
+}
+
+const InputSystem::Level* InputSystem::ButtonLevelOrNull(std::string_view name) const {
+  int i = InputBindings::Current().ButtonIndex(name);
+  if (i < 0) {
+    WarnUnknown("button", name);
+    return nullptr;
+  }
+  static const Level kIdle;
+  return static_cast<std::size_t>(i) < buttons_.size() ? &buttons_[static_cast<std::size_t>(i)] : &kIdle;
+}
+
+// A button's keyboard source: any of its keys held.
+void InputSystem::UpdateKeyButtons() {
+  const auto& buttons = InputBindings::Current().buttons;
+  for (int i = 0; i < static_cast<int>(buttons.size()); ++i) {
+    bool held = false;
+    for (Key k : buttons[static_cast<std::size_t>(i)].keys) held = held || GetKey(k);
+    if (held || static_cast<std::size_t>(i) < buttons_.size()) ButtonLevel(i).Set(kFromDevice, held);
+  }
 }
 
 void InputSystem::WarnUnknown(std::string_view what, std::string_view name) const {
@@ -283,39 +307,38 @@ void InputSystem::WarnUnknown(std::string_view what, std::string_view name) cons
 }
 
 float InputSystem::GetAxis(std::string_view name) const {
-  auto held = [&](Key k) { return keys_[static_cast<std::size_t>(k)].held() ? 1.0f : 0.0f; };
-  int i = AxisIndex(name);
-  float hold = i >= 0 ? axisHold_[static_cast<std::size_t>(i)] : 0;
-  switch (i) {
-    case kHorizontal: {
-      float kb = std::max(held(Key::D), held(Key::RightArrow)) - std::max(held(Key::A), held(Key::LeftArrow));
-      return Strongest({kb, PadAxis(0), hold});
-    }
-    case kVertical: {
-      float kb = std::max(held(Key::W), held(Key::UpArrow)) - std::max(held(Key::S), held(Key::DownArrow));
-      return Strongest({kb, PadAxis(1), hold});
-    }
+  const float hold = AxisHold(name);
+  switch (MouseAxisIndex(name)) {
     case kMouseX: return mouseDelta_.x * kMousePixelsToAxis + stickLook_.x + hold;
     case kMouseY: return mouseDelta_.y * kMousePixelsToAxis + stickLook_.y + hold;
     case kScroll: return wheel_ * kWheelNotchToAxis + hold;
-    default: WarnUnknown("axis", name); return 0;
+    default: break;
   }
+  const AxisBinding* axis = InputBindings::Current().FindAxis(name);
+  if (!axis) {
+    WarnUnknown("axis", name);
+    return 0;
+  }
+  // Each side of the keyboard counts once however many of its keys are held.
+  float positive = 0, negative = 0;
+  for (const auto& [neg, pos] : axis->keys) {
+    if (GetKey(neg)) negative = 1;
+    if (GetKey(pos)) positive = 1;
+  }
+  return Strongest({positive - negative, PadValue(*axis), hold});
 }
 
 bool InputSystem::GetButton(std::string_view name) const {
-  if (name == kButtons[0]) return jump_.held();
-  WarnUnknown("button", name);
-  return false;
+  const Level* l = ButtonLevelOrNull(name);
+  return l && l->held();
 }
 bool InputSystem::GetButtonDown(std::string_view name) const {
-  if (name == kButtons[0]) return jump_.down;
-  WarnUnknown("button", name);
-  return false;
+  const Level* l = ButtonLevelOrNull(name);
+  return l && l->down;
 }
 bool InputSystem::GetButtonUp(std::string_view name) const {
-  if (name == kButtons[0]) return jump_.up;
-  WarnUnknown("button", name);
-  return false;
+  const Level* l = ButtonLevelOrNull(name);
+  return l && l->up;
 }
 
 bool InputSystem::GetKey(Key k) const {

@@ -22,11 +22,10 @@
 // releasing ends it; the UI then sees that touch instead of a mouse pointer.
 // The mouse itself still reports its position and buttons.
 //
-// Gamepads (SDL_GameController): the left stick and the d-pad feed
-// "Horizontal"/"Vertical", the south button "Jump", the right stick "Mouse X"/
-// "Mouse Y" (at full tilt 9 units a second across, 6 up and down). While the
-// right stick is tilted it also counts as holding the right mouse button, as
-// the desktop look controls turn the camera only while that button is held.
+// Named axes and buttons follow the game's table (engine/input/input_bindings.h):
+// keys, stick axes and pad buttons feed them; the table's look stick adds to
+// "Mouse X"/"Mouse Y" at its speed and, if the table says so, counts as
+// holding the right mouse button while tilted.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -39,6 +38,7 @@
 #include "engine/core/pointer.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/input/input_bindings.h"
 #include "engine/input/key.h"
 
 union SDL_Event;
@@ -67,8 +67,6 @@ class InputSystem : public WorldSystem {
   static constexpr float kMousePixelsToAxis = 0.1f;
   static constexpr float kWheelNotchToAxis = 0.1f;
   static constexpr float kStickDeadZone = 0.2f;
-  static constexpr float kRightStickSpeedX = 9.0f;  // "Mouse X" units per second at full tilt
-  static constexpr float kRightStickSpeedY = 6.0f;
 
   explicit InputSystem(World& world);
   InputSystem();  // not bound to a world: call BeginFrame/EndFrame yourself
@@ -180,8 +178,7 @@ class InputSystem : public WorldSystem {
   struct Pad {
     void* controller = nullptr;  // SDL_GameController*
     float lx = 0, ly = 0, rx = 0, ry = 0;
-    bool south = false;
-    bool up = false, down = false, left = false, right = false;
+    std::array<bool, kPadButtonCount> buttons{};
   };
   struct TouchSlot {
     Touch touch;
@@ -192,9 +189,10 @@ class InputSystem : public WorldSystem {
   // The gamepad-driven values last written to the recorder.
   struct PadRecord {
     bool active = false;
-    float h = 0, v = 0;
-    Vec2 look{0}, lookAxes{0};
-    bool south = false, lookHeld = false;
+    std::map<std::string, float, std::less<>> axes;
+    std::vector<bool> buttons;
+    Vec2 lookAxes{0};
+    bool lookHeld = false;
   };
 
   // Recording (input_recording.cpp): Record queues one line, RecordFrame
@@ -214,10 +212,15 @@ class InputSystem : public WorldSystem {
   int FreeTouchId() const;
   void PushUi(UiInputEvent e) { uiEvents_.push_back(std::move(e)); }
   void UpdatePadLevels();
+  void UpdateKeyButtons();
   float StickValue(float raw) const;
-  float PadAxis(int which) const;  // combined over pads: 0 lx, 1 ly, 2 rx, 3 ry
-  const float* AxisOverride(std::string_view name) const;
-  static int AxisIndex(std::string_view name);
+  float PadStickValue(PadStickAxis axis) const;   // combined over pads
+  float PadValue(const AxisBinding& axis) const;  // the stick and pad buttons, combined over pads
+  bool PadButtonHeld(PadButton b) const;          // on any pad
+  Vec2 LookStick() const;                         // the table's look stick, -1 … 1
+  float AxisHold(std::string_view name) const;
+  Level& ButtonLevel(int i);
+  const Level* ButtonLevelOrNull(std::string_view name) const;
 
   World* world_ = nullptr;
   int width_ = 1280, height_ = 720;
@@ -229,14 +232,14 @@ class InputSystem : public WorldSystem {
 
   std::array<Level, kKeyCount> keys_{};
   std::array<Level, 5> mouse_{};
-  Level jump_;
-  bool jumpReleasePending_ = false;
+  std::vector<Level> buttons_;            // by the table's button index, grown on use
+  std::vector<int> pressReleasePending_;  // buttons a script pressed, released next frame
   bool clickReleasePending_ = false;
   Vec2 pointer_{0};
   Vec2 mouseDelta_{0};
   float wheel_ = 0;
   Vec2 stickLook_{0};  // right stick contribution this frame, axis units
-  std::array<float, 5> axisHold_{};  // per named axis, set by scripts
+  std::map<std::string, float, std::less<>> axisHold_;  // per named axis, set by scripts
   std::vector<TouchSlot> touches_store_;  // by fingerId
   std::vector<Touch> touches_;
   int mouseTouchId_ = -1;  // phone mode: the touch the left button drives

@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "game/core/camera_controller.h"
+#include "game/core/input_bindings.h"
 #include "game/core/player_controller.h"
 
 namespace game {
@@ -103,7 +104,7 @@ sky::Vec2 PlayerInputManager::GetMovementInput() const {
     return sky::Vec2(leftJoystick->Horizontal() * leftJoystickSensitivity,
                      leftJoystick->Vertical() * leftJoystickSensitivity);
   }
-  return sky::Vec2(sky::Input::GetAxis("Horizontal"), sky::Input::GetAxis("Vertical"));
+  return sky::Vec2(sky::Input::GetAxis(kHorizontalAxis), sky::Input::GetAxis(kVerticalAxis));
 }
 
 void PlayerInputManager::SetPhoneControlsVisible(bool visible) {
@@ -154,7 +155,7 @@ void PlayerInputManager::DesktopStep() {
   if (std::fabs(scroll) > 0.01f && cam) cam->SetZoom((invertZoom ? -scroll : scroll) * zoomSpeed);
   PlayerController* player = PlayerController::Instance();
   if (player) player->Move(GetMovementInput());
-  if (player && sky::Input::GetButtonDown("Jump")) player->Jump();
+  if (player && sky::Input::GetButtonDown(kJumpButton)) player->Jump();
 }
 
 void PlayerInputManager::PhoneStep() {

@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/input/input_script.h"
 #include "engine/input/input_system.h"
+#include "tests/engine/input/test_bindings.h"
 #include "tests/support/game_test_context.h"
 
 namespace sky {
@@ -154,6 +155,56 @@ TEST_F(InputFrames, UnknownNamesReadZeroAndLogOnce) {
   EXPECT_FALSE(in.GetButtonDown("Fire1"));
   EXPECT_EQ(log.Count("Input: unknown axis \"Sideways\""), 1);
   EXPECT_EQ(log.Count("Input: unknown button \"Fire1\""), 1);
+}
+
+TEST(InputBindingTable, TheSuppliedTableAloneDrivesTheNames) {
+  InputBindings table;
+  table.axes.push_back({"Steer", {{Key::Q, Key::E}}, PadStickAxis::RightX, {}});
+  table.buttons.push_back({"Fire", {Key::F, Key::G}, {PadButton::East}});
+  table.look = {PadStick::Left, Vec2(2.0f, 4.0f), false};
+  testing::ScopedBindings scoped(table);
+  InputSystem in;
+  LogCapture log;
+
+  EXPECT_TRUE(Input::IsAxisName("Steer"));
+  EXPECT_TRUE(Input::IsButtonName("Fire"));
+  EXPECT_TRUE(Input::IsAxisName("Mouse X"));  // the mouse axes are always there
+  EXPECT_FALSE(Input::IsAxisName("Horizontal"));
+  EXPECT_FALSE(Input::IsButtonName("Jump"));
+  ScriptParseResult r = InputScript::Parse("0 press Jump\n");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "line 1: unknown button \"Jump\"");
+
+  in.InjectKey(Key::E, true);
+  in.InjectKey(Key::F, true);
+  in.InjectKey(Key::G, true);
+  in.InjectKey(Key::Space, true);
+  EXPECT_EQ(in.GetAxis("Steer"), 1.0f);
+  EXPECT_TRUE(in.GetButtonDown("Fire"));
+  in.InjectKey(Key::F, false);
+  EXPECT_TRUE(in.GetButton("Fire"));  // G still holds it
+  EXPECT_FALSE(in.GetButton("Jump"));
+  EXPECT_EQ(in.GetAxis("Horizontal"), 0.0f);
+  EXPECT_EQ(log.Count("Input: unknown button \"Jump\""), 1);
+  EXPECT_EQ(log.Count("Input: unknown axis \"Horizontal\""), 1);
+
+  SDL_Event b{};
+  b.type = SDL_CONTROLLERBUTTONDOWN;
+  b.cbutton.which = 3;
+  b.cbutton.button = SDL_CONTROLLER_BUTTON_B;
+  in.InjectKey(Key::G, false);
+  in.HandleEvent(b);
+  EXPECT_TRUE(in.GetButton("Fire"));
+  SDL_Event stick{};
+  stick.type = SDL_CONTROLLERAXISMOTION;
+  stick.caxis.which = 3;
+  stick.caxis.axis = SDL_CONTROLLER_AXIS_LEFTY;
+  stick.caxis.value = -32767;  // the left stick looks here, forward is up
+  in.HandleEvent(stick);
+  EXPECT_FALSE(in.GetMouseButton(1));  // this table's look holds no mouse button
+  in.BeginFrame(0.5f, 0);
+  EXPECT_FLOAT_EQ(in.GetAxis("Mouse Y"), 4.0f * 0.5f);
+  EXPECT_EQ(in.GetAxis("Mouse X"), 0.0f);
 }
 
 // Touches ---------------------------------------------------------------------------
@@ -328,7 +379,7 @@ TEST_F(InputFrames, GamepadSticksAndSouthButton) {
   in.HandleEvent(PadAxis(SDL_CONTROLLER_AXIS_RIGHTX, 32767));
   EXPECT_TRUE(in.GetMouseButton(1));  // look is active while the right stick is tilted
   NextFrame();
-  EXPECT_NEAR(in.GetAxis("Mouse X"), InputSystem::kRightStickSpeedX / 60.0f, 1e-5f);
+  EXPECT_NEAR(in.GetAxis("Mouse X"), testing::kTestLookSpeed.x / 60.0f, 1e-5f);
   in.HandleEvent(PadAxis(SDL_CONTROLLER_AXIS_RIGHTX, 0));
   EXPECT_TRUE(in.GetMouseButtonUp(1));
 
