@@ -215,3 +215,25 @@ TEST_F(Harness, WindowedScreenshotShowsSkyAndGround) {
 }
 
 }  // namespace
+
+namespace {
+
+// A first windowed start on a phone in portrait, with the leak checker on as a player's debug
+// build has it: the run exits cleanly (the checker's own tracer used to crash at exit here).
+TEST_F(Harness, FirstPhoneStartWithAScreenshotExitsCleanly) {
+  if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  fs::path shot = dir / "phone.png";
+  std::string cmd = "env -u SDL_VIDEODRIVER -u ASAN_OPTIONS xvfb-run -a -n " + std::to_string(100 + (getpid() + 400) % 800) +
+                    " -s '-screen 0 720x1280x24' " + std::string(SKYHOP_EXE) +
+                    " --windowed --phone --size 720x1280 --frames 30 --data-dir '" + (dir / "data").string() + "' --screenshot '" +
+                    shot.string() + "' > '" + (dir / "x.txt").string() + "' 2>&1";
+  int code = WEXITSTATUS(std::system(cmd.c_str()));
+  std::ifstream log(dir / "x.txt");
+  std::stringstream text;
+  text << log.rdbuf();
+  if (code != 0 && text.str().find("xvfb-run: error") != std::string::npos) GTEST_SKIP() << "no virtual X server: " << text.str();
+  EXPECT_EQ(code, 0) << text.str();
+  EXPECT_TRUE(fs::exists(shot));
+}
+
+}  // namespace
