@@ -265,9 +265,9 @@ int RunGame(const Options& given, const LiveSource* live) {
     settings.width = screenW;
     settings.height = screenH;
     settings.quality = sky::RenderQualityName(quality);
-    std::string error;
-    if (!recorder.Open(o.recordFile, &error, MakeRecordingHeader(settings))) {
-      std::fprintf(stderr, "skyhop: %s\n", error.c_str());
+    if (sky::Result<> opened = recorder.Open(o.recordFile, MakeRecordingHeader(settings)); !opened) {
+      std::fprintf(stderr, "skyhop: cannot write the input recording \"%s\": %s\n", opened.path.c_str(),
+                   opened.reason.c_str());
       return 2;
     }
     recorder.SetWritesSteps(true);

@@ -248,7 +248,7 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
       if (b.texture == id) return true;
     if (ui)
       for (const UiDrawBatch& b : ui->batches)
-        if (static_cast<int>(b.texture) == id) return true;
+        if (static_cast<int>(b.texture.id()) == id && textures.Holds(b.texture)) return true;
     return false;
   };
   m.scenePass->SetQuick(quick);
