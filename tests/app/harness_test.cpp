@@ -13,25 +13,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/game_run.h"
+#include "tests/support/scratch_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int code = -1;
-  std::string output;
-};
+using RunResult = sky::testing::CommandResult;
 
 class Harness : public ::testing::Test {
  protected:
-  fs::path dir;
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("skyhop_harness_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                       "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  const sky::testing::ScratchFolder scratch{"harness"};
+  const fs::path& dir = scratch.path();
 
   fs::path Write(const std::string& name, const std::string& text) {
     fs::path p = dir / name;
@@ -39,17 +33,8 @@ class Harness : public ::testing::Test {
     return p;
   }
   RunResult Skyhop(const std::string& args) {
-    fs::path out = dir / "out.txt";
-    std::string cmd = std::string(SKYHOP_EXE) + " --headless --data-dir '" + (dir / "data").string() + "' " + args +
-                      " > '" + out.string() + "' 2>&1";
-    RunResult r;
-    int status = std::system(cmd.c_str());
-    r.code = WEXITSTATUS(status);
-    std::ifstream f(out);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    r.output = ss.str();
-    return r;
+    return sky::testing::RunCommand(std::string(SKYHOP_EXE) + " --headless --data-dir '" + (dir / "data").string() + "' " + args,
+                                    dir / "out.txt");
   }
   nlohmann::json Dump(const fs::path& p) {
     std::ifstream f(p);
