@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/physics/physics.h"
@@ -58,6 +59,12 @@ float BotBehavior::FloorHeight() const {
   sky::RaycastHit hit;
   if (sky::Physics::Raycast(transform().position() + sky::Vec3(0, 0.5f, 0), {0, -1, 0}, hit, 100.5f)) return hit.point.y;
   return 0;
+}
+
+float BotBehavior::StandingHeight() const {
+  // In the air (thrown, jumping), a climb still starts from where it lands.
+  const BotController* c = botController.get();
+  return c && !c->isGrounded ? FloorHeight() : transform().position().y;
 }
 
 bool BotBehavior::NearGround() const { return std::fabs(transform().position().y - GetGroundHeight()) < 1; }
@@ -220,8 +227,9 @@ bool BotBehavior::CanReachBonus(const sky::GameObject& bonus) const {
   } else {
     surface -= kBonusSurfaceSearch;  // no mesh: the bonus hovers over its surface
   }
-  // The walk never jumps: the bot's own level, or anything below it.
-  return surface <= FloorHeight() + kStepUp;
+  // The walk never jumps, and one down from its balcony would lose the climb:
+  // the bot's own level only.
+  return std::fabs(surface - FloorHeight()) <= kStepUp;
 }
 
 std::int32_t BotBehavior::FirstWaypointAbove(float feet) const {
@@ -233,8 +241,10 @@ std::int32_t BotBehavior::FirstWaypointAbove(float feet) const {
   return n;
 }
 
-sky::GameObject* BotBehavior::FindRandomBonus() const {
+sky::GameObject* BotBehavior::FindRandomBonus(bool* anyThere) const {
   std::vector<sky::GameObject*> bonuses = world().FindGameObjectsWithTag(bonusTag);
+  std::erase_if(bonuses, [](sky::GameObject* b) { return b->destroyRequested(); });
+  if (anyThere) *anyThere = !bonuses.empty();
   std::erase_if(bonuses, [this](sky::GameObject* b) { return !CanReachBonus(*b); });
   if (bonuses.empty()) return nullptr;
   return bonuses[static_cast<std::size_t>(BotRandom::Of(world()).Int(0, static_cast<int>(bonuses.size()) - 1))];
@@ -250,7 +260,7 @@ void BotBehavior::RecalculateRequiredBonuses() {
   if (currentWaypointIndex >= static_cast<std::int32_t>(waypoints.size()) || currentWaypointIndex < 0) return;
   sky::GameObject* wp = CurrentWaypoint();
   if (!wp) return;
-  const float rise = wp->transform().position().y - transform().position().y;
+  const float rise = wp->transform().position().y - StandingHeight();
   const float reach = Lift();
   if (reach >= rise) {
     requiredBonusesPerWaypoint = 0;
@@ -302,13 +312,20 @@ sky::Routine BotBehavior::CollectingBonusState() { co_await CollectBonuses(); }
 
 sky::Routine BotBehavior::CollectBonuses() {
   while (collectedBonuses < requiredBonusesPerWaypoint) {
-    sky::GameObject* bonus = FindRandomBonus();
+    bool anyThere = false;
+    sky::GameObject* bonus = FindRandomBonus(&anyThere);
     if (!bonus) {
-      // None it can walk to: climb on if its jumps already clear the waypoint
-      // (they grow meanwhile), else look again.
-      if (sky::GameObject* wp = CurrentWaypoint(); wp && Lift() >= wp->transform().position().y - transform().position().y)
+      // None it can walk to: climb on if its jumps already clear the waypoint,
+      // else look again. With bonuses elsewhere it waits where it stands (on
+      // its balcony, say) while its jumps grow, not thrown about as stuck.
+      if (sky::GameObject* wp = CurrentWaypoint(); wp && Lift() >= wp->transform().position().y - StandingHeight())
         break;
+      if (anyThere) {
+        if (BotController* body = botController.get()) body->ClearAIMoveDirection();
+        waitingForReach_ = true;
+      }
       co_await sky::WaitForSeconds(2);
+      waitingForReach_ = false;
       continue;
     }
     co_await MoveToTarget(bonus);
@@ -361,7 +378,7 @@ sky::Routine BotBehavior::ClimbingState() {
       AfterAFall();
       co_return;
     }
-    const float rise = waypoint->transform().position().y - transform().position().y;
+    const float rise = waypoint->transform().position().y - StandingHeight();
     const float reach = Lift();
     if (reach < rise) {
       const std::int32_t needed = BonusesFor(rise - reach);
@@ -385,10 +402,11 @@ sky::Routine BotBehavior::ClimbingState() {
           // the same attempt; none once it is above the waypoint.
           if (body->currentJumpCount < body->maxJumpCount && transform().position().y < at.y)
             StartCoroutine(JumpRoutine());
-        } else if (!body->isGrounded || distance >= before - 1e-3f ||
+        } else if (!body->isGrounded || before - distance <= 0.5f * body->moveSpeed * sky::Time::deltaTime() ||
                    distance <= body->moveSpeed * RunTime()) {
-          // A take-off: off its balcony's edge, against a wall, or near enough
-          // to be at the waypoint by the top of the run.
+          // A take-off: off its balcony's edge, held up by a wall (getting
+          // nearer at less than half its pace), or near enough to be at the
+          // waypoint by the top of the run.
           if (currentJumpAttempts >= maxJumpAttemptsPerWaypoint) {
             body->ClearAIMoveDirection();
             requiredBonusesPerWaypoint = std::max(requiredBonusesPerWaypoint, 1);

@@ -25,10 +25,13 @@
 //
 // Bonuses: a bot only goes for a bonus it can walk to (the walk never jumps):
 // one on a walkable surface (the navigation mesh's nearest point within 2
-// units; without a mesh, the bonus itself) no more than a step above the
-// ground under the bot. With none such it goes on climbing once its lift
-// clears the waypoint, else looks again every 2 s (its jump height grows
-// meanwhile). A walk that takes far longer than its distance needs ends.
+// units; without a mesh, 2 units under the bonus) within a step of the surface
+// under the bot, so a bot on a balcony keeps to it. With none such it goes on
+// climbing once its lift clears the waypoint, else waits where it stands and
+// looks again every 2 s while its jumps grow (with no bonus anywhere it
+// waits as before, and the stuck check throws it about). A walk that takes
+// far longer than its distance needs ends. Rises are measured from where the
+// bot stands, or from where it will land when it is in the air.
 //
 // Safeguards (bot_safeguards.cpp), beside the states:
 //   stuck check every 0.2 s: less than moveSpeed x 0.2 x 0.5 units moved (and
@@ -143,7 +146,8 @@ class BotBehavior : public sky::Component {
   void InitializeWaypoints();
   sky::GameObject* SelectNextSkyscraper() const;
   std::vector<sky::Ref<sky::GameObject>> GetSortedWaypoints(sky::GameObject& building) const;
-  sky::GameObject* FindRandomBonus() const;
+  // A bonus it can walk to, drawn at random; `anyThere` tells whether any bonus exists.
+  sky::GameObject* FindRandomBonus(bool* anyThere = nullptr) const;
   void RecalculateRequiredBonuses();
   bool IsConquered(const sky::GameObject* building) const;
   // A roof win while climbing: the target tower is conquered and the climb ends
@@ -181,6 +185,10 @@ class BotBehavior : public sky::Component {
   void AfterAFall();
   // The surface under the bot's feet (the one it stands on), 0 over nothing.
   float FloorHeight() const;
+  // Its feet on the ground, else the surface it will land on.
+  float StandingHeight() const;
+  // Waiting for its jumps to grow, with bonuses only out of its walk.
+  bool waitingForReach_ = false;
   // The floor the climb to the current waypoint started from.
   float climbFloor_ = -INFINITY;
 };

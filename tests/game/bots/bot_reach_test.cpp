@@ -98,8 +98,15 @@ TEST_F(Reach, ABotTriesOnlyAGapItsRunClearsAndThenClimbsItInOneAttempt) {
     BotBehavior& bot = Climber({0, 0, -15}, c.height, c.count);
     bot.jumpTriggerDistance2D = 20;
     if (c.climbs) {
-      ASSERT_TRUE(StepUntil([&] { return bot.currentWaypointIndex > 0; }, 60 * 20))
+      bool wentCollecting = false;
+      ASSERT_TRUE(StepUntil(
+          [&] {
+            wentCollecting = wentCollecting || bot.currentState == BotState::CollectingBonus;
+            return bot.currentWaypointIndex > 0;
+          },
+          60 * 20))
           << "at y " << bot.transform().position().y << " state " << BotStateName(bot.currentState);
+      EXPECT_FALSE(wentCollecting);
       EXPECT_EQ(bot.currentJumpAttempts, 1);
       EXPECT_GE(bot.transform().position().y, c.top - 0.1f);  // on the balcony, not beside it
     } else {
@@ -139,9 +146,9 @@ TEST_F(Reach, TheBotGoesOnlyForBonusesItCanWalkTo) {
   };
   for (const Case& c : {
            Case{"on the street: the street's", true, {10, 0, 10}, {"Street"}},
-           Case{"on the balcony: its own and the street's below", true, {-20, 20, 0}, {"Street", "Balcony"}},
-           Case{"no mesh: those hovering over its own level or below", false, {10, 0, 10}, {"Street"}},
-           Case{"no mesh, on the balcony: all at or below its level", false, {-20, 20, 0}, {"Street", "Balcony", "Midair"}},
+           Case{"on the balcony: the balcony's, not the street's below it", true, {-20, 20, 0}, {"Balcony"}},
+           Case{"no mesh: those hovering over its own level", false, {10, 0, 10}, {"Street"}},
+           Case{"no mesh, on the balcony", false, {-20, 20, 0}, {"Balcony"}},
        }) {
     SCOPED_TRACE(c.what);
     Ground(60);
@@ -175,7 +182,6 @@ TEST_F(Reach, WithNoBonusItCanWalkToTheBotClimbsOnOnceItsGrowingJumpClearsTheWay
   ASSERT_TRUE(sky::NavMesh::Build(world()));
   BotBehavior& bot = Climber({0, 0, 0}, 1, 1);
   bot.jumpHeightIncreaseInterval = 1;  // +0.5 units a second
-  bot.stuckCheckInterval = 1e6f;
   Tower("T", {10, 0}, {{10, 3, 0}});
   ASSERT_TRUE(StepUntil([&] { return bot.currentState == BotState::CollectingBonus; }, 60 * 2));
   EXPECT_EQ(bot.requiredBonusesPerWaypoint, 4);  // ceil((3 - 1) / 0.5)

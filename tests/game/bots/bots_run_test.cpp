@@ -1,11 +1,12 @@
 // The real game, headless, for ten minutes of game time with nobody at the
-// controls: the bots spawn, climb, and at least one of them wins on a roof and
-// leads the wins board.
+// controls: the bots spawn, climb, win on the roofs of more than one tower, and
+// one of them leads the wins board.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -15,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(BotsRun, InTenMinutesABotWinsOnARoofAndLeadsTheWinsBoard) {
+TEST(BotsRun, InTenMinutesBotsWinOnSeveralRoofsAndOneLeadsTheWinsBoard) {
   fs::path dir = fs::temp_directory_path() /
                  ("skyhop_bots_run_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
   fs::remove_all(dir);
@@ -34,7 +35,11 @@ TEST(BotsRun, InTenMinutesABotWinsOnARoofAndLeadsTheWinsBoard) {
   const auto& bots = end["bots"];
   EXPECT_GE(bots["count"].get<int>(), 5);
   EXPECT_GE(bots["totalWins"].get<int>(), 1);
-  EXPECT_GE(end["world"]["collected"]["roofWinsByBots"].get<int>(), 1);
+  EXPECT_GE(end["world"]["collected"]["roofWinsByBots"].get<int>(), 3);
+  std::set<std::string> roofs;  // towers climbed in the bots' current passes
+  for (const auto& bot : bots["list"])
+    for (const auto& tower : bot["conquered"]) roofs.insert(tower.get<std::string>());
+  EXPECT_GE(roofs.size(), 2u);
   EXPECT_TRUE(bots["navMesh"]["available"].get<bool>());
   bool found = false;
   for (const auto& board : end["leaderboards"]) {
