@@ -15,7 +15,10 @@
 //   otherwise it collects bonuses first. A run is one jump attempt, started on
 //   the ground within 10 units horizontally and near enough that the bot is at
 //   the waypoint by the top of the run (or at once when it walks off its
-//   balcony); its further jumps follow one a second. 3 attempts per waypoint.
+//   balcony or a wall holds it up); its further jumps follow one a second
+//   while it is below the waypoint. 3 attempts per waypoint. Reached in the
+//   air, it lands before its second's stand; the stuck check leaves it alone
+//   in its first check after a new waypoint.
 //   A horizontal distance that grows by more than 1 unit in a frame (a push,
 //   the roof's teleport) or a landing below the balcony it started from (a
 //   fall) sends it collecting at least one bonus; after a fall it climbs again
