@@ -168,6 +168,7 @@ int RunGame(const Options& given, const LiveSource* live) {
   // The input script is read before anything starts, so a bad one fails fast;
   // a recording's header fills in the settings the command line leaves open.
   std::unique_ptr<sky::ScriptPlayer> player;
+  bool takesScreenshots = false;
   if (!o.inputFile.empty()) {
     auto parsed = sky::InputScript::Load(o.inputFile);
     if (!parsed) {
@@ -175,6 +176,7 @@ int RunGame(const Options& given, const LiveSource* live) {
       return 1;
     }
     ApplyRecordingHeader(parsed.header, o);
+    for (const sky::ScriptEvent& ev : parsed.events) takesScreenshots |= ev.verb == sky::ScriptVerb::Screenshot;
     player = std::make_unique<sky::ScriptPlayer>(parsed.events);
     // An explicit --fixed-dt replays at that step instead of the recorded ones.
     player->SetFollowSteps(!o.fixedDt);
@@ -193,17 +195,22 @@ int RunGame(const Options& given, const LiveSource* live) {
     wo.height = o.height;
     wo.fullscreen = !o.windowed;
     wo.fallbackToOffscreen = true;
-    std::string error;
-    window = sky::Window::Create(wo, &error);
-    if (!window) {
-      std::fprintf(stderr, "skyhop: cannot open a window: %s\n", error.c_str());
+    auto madeWindow = sky::Window::Create(wo);
+    if (!madeWindow) {
+      std::fprintf(stderr, "skyhop: cannot open a window: %s\n", madeWindow.message().c_str());
       return 1;
     }
-    renderer = sky::Renderer::Create(*window, {}, &error);
-    if (!renderer) {
-      std::fprintf(stderr, "skyhop: cannot start the renderer: %s\n", error.c_str());
+    window = std::move(madeWindow.value);
+    // The first frame of a run that saves no screenshot draws what it can
+    // without waiting for every shader (see RendererOptions::quickStart).
+    sky::RendererOptions ro;
+    ro.quickStart = o.screenshotFile.empty() && !takesScreenshots;
+    auto madeRenderer = sky::Renderer::Create(*window, ro);
+    if (!madeRenderer) {
+      std::fprintf(stderr, "skyhop: cannot start the renderer: %s\n", madeRenderer.message().c_str());
       return 1;
     }
+    renderer = std::move(madeRenderer.value);
     sky::Log::Info("Renderer: " + window->description());
   }
 
@@ -258,9 +265,9 @@ int RunGame(const Options& given, const LiveSource* live) {
     settings.width = screenW;
     settings.height = screenH;
     settings.quality = sky::RenderQualityName(quality);
-    std::string error;
-    if (!recorder.Open(o.recordFile, &error, MakeRecordingHeader(settings))) {
-      std::fprintf(stderr, "skyhop: %s\n", error.c_str());
+    if (sky::Result<> opened = recorder.Open(o.recordFile, MakeRecordingHeader(settings)); !opened) {
+      std::fprintf(stderr, "skyhop: cannot write the input recording \"%s\": %s\n", opened.path.c_str(),
+                   opened.reason.c_str());
       return 2;
     }
     recorder.SetWritesSteps(true);

@@ -4,8 +4,8 @@
 // allocation of the main thread; the figure is the count over 1,000 frames,
 // per frame (target 0).
 //
-// SKYHOP_ALLOC_TRACE=1 also records where the measured allocations come from
-// and prints the most frequent call stacks after the run (function names from
+// SKYHOP_ALLOC_TRACE=N also records where the measured allocations come from
+// and prints the N most frequent call stacks after the run (1: 25 of them) (function names from
 // the binary's symbols; resolve the addresses to lines with addr2line).
 #include <benchmark/benchmark.h>
 #include <cxxabi.h>
@@ -123,7 +123,7 @@ std::string Symbol(void* address) {
 }
 
 // The call stacks seen most often, without the allocator's own frame.
-void PrintStacks(long long frames) {
+void PrintStacks(long long frames, std::size_t shown) {
   std::vector<int> order(static_cast<std::size_t>(gStackCount));
   for (int i = 0; i < gStackCount; ++i) order[static_cast<std::size_t>(i)] = i;
   auto key = [](const Stack& s) { return std::string(reinterpret_cast<const char*>(s.frames), sizeof(void*) * static_cast<std::size_t>(s.depth)); };
@@ -141,7 +141,7 @@ void PrintStacks(long long frames) {
   std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.count > b.count; });
   std::fprintf(stderr, "\n%d allocations recorded over %lld frames, %zu distinct stacks\n", gStackCount, frames,
                groups.size());
-  for (std::size_t g = 0; g < groups.size() && g < 25; ++g) {
+  for (std::size_t g = 0; g < groups.size() && g < shown; ++g) {
     const Stack& s = gStacks[groups[g].first];
     std::fprintf(stderr, "\n#%zu: %d (%.2f per frame)\n", g + 1, groups[g].count,
                  static_cast<double>(groups[g].count) / static_cast<double>(frames));
@@ -233,7 +233,10 @@ void BM_AllocationsPerFrame(benchmark::State& state) {
     tCounting = false;
     perFrame = static_cast<double>(gAllocations.load() - before) / frames;
     state.PauseTiming();
-    if (gTracing) PrintStacks(frames);
+    if (gTracing) {
+      const long long asked = std::atoll(std::getenv("SKYHOP_ALLOC_TRACE"));
+      PrintStacks(frames, asked > 1 ? static_cast<std::size_t>(asked) : 25);
+    }
     gTracing = false;
     state.ResumeTiming();
   }

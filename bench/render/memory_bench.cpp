@@ -51,14 +51,14 @@ Sample ChildRun(bool windowed, int shadowMapSize) {
   o.offscreen = !windowed;
   o.fallbackToOffscreen = true;
   o.vsync = false;
-  auto window = Window::Create(o);
+  auto window = std::move(Window::Create(o).value);
   if (!window) return s;
   s.windowed = window->offscreen() ? 0 : 1;
   s.contextMs = ms();
   ReadRss(s.contextMb, peak);
   RendererOptions ro;
   ro.shadowMapSize = shadowMapSize;
-  auto renderer = Renderer::Create(*window, ro);
+  auto renderer = std::move(Renderer::Create(*window, ro).value);
   if (!renderer) return s;
   s.rendererMs = ms();
   ReadRss(s.rendererMb, peak);

@@ -21,7 +21,7 @@ std::unique_ptr<Window> Offscreen(int w = 1280, int h = 720) {
   o.offscreen = true;
   o.width = w;
   o.height = h;
-  return Window::Create(o);
+  return std::move(Window::Create(o).value);  // null when there is no context
 }
 
 void BM_CityFrame(benchmark::State& state) {
@@ -30,7 +30,7 @@ void BM_CityFrame(benchmark::State& state) {
     state.SkipWithError("no OpenGL context");
     return;
   }
-  auto renderer = Renderer::Create(*window, RendererOptions{0, 2048});
+  auto renderer = std::move(Renderer::Create(*window, RendererOptions{0, 2048}).value);
   World world;
   BuildCity(world);
   world.Frame(1.0f / 60);
@@ -57,7 +57,7 @@ void BM_QualityFrame(benchmark::State& state) {
     state.SkipWithError("no OpenGL context");
     return;
   }
-  auto renderer = Renderer::Create(*window);
+  auto renderer = std::move(Renderer::Create(*window).value);
   World world;
   BuildCity(world);
   const auto quality = static_cast<RenderQuality>(state.range(0));
@@ -103,7 +103,7 @@ void BM_ColdStartToFirstFrame(benchmark::State& state) {
       state.SkipWithError("no OpenGL context");
       return;
     }
-    auto renderer = Renderer::Create(*window);
+    auto renderer = std::move(Renderer::Create(*window).value);
     World world;
     BuildCity(world);
     world.Frame(1.0f / 60);

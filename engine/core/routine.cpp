@@ -1,7 +1,9 @@
 #include "engine/core/routine.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "engine/core/component.h"
 #include "engine/core/log.h"
@@ -71,33 +73,26 @@ bool Routine::ChildAwaiter::await_suspend(Handle parent) {
 
 RoutineScheduler::~RoutineScheduler() {
   for (auto& e : entries_)
-    if (e->h) e->h.destroy();
+    if (e.h) e.h.destroy();
 }
 
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
   if (!routine.valid()) return {};
-  auto e = std::make_unique<Entry>();
-  e->id = nextId_++;
-  e->h = routine.Release();
-  e->h.promise().id = e->id;
-  e->owner = owner;
-  e->ownerLife = owner ? owner->life() : nullptr;
-  e->owned = owner != nullptr;
-  Entry* raw = e.get();
-  byId_[raw->id] = raw;
-  entries_.push_back(std::move(e));
-  std::uint64_t id = raw->id;
-  Resume(*raw);
+  const std::uint64_t id = nextId_++;
+  Routine::Handle h = routine.Release();
+  h.promise().id = id;
+  entries_.push_back(Entry{id, h, owner, owner ? owner->life() : nullptr, owner != nullptr});
+  Resume(entries_.size() - 1);
   return {id};
 }
 
 RoutineScheduler::Entry* RoutineScheduler::Find(std::uint64_t id) {
-  auto it = byId_.find(id);
-  return it == byId_.end() ? nullptr : it->second;
+  return const_cast<Entry*>(std::as_const(*this).Find(id));
 }
 const RoutineScheduler::Entry* RoutineScheduler::Find(std::uint64_t id) const {
-  auto it = byId_.find(id);
-  return it == byId_.end() ? nullptr : it->second;
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
+                             [](const Entry& e, std::uint64_t wanted) { return e.id < wanted; });
+  return it != entries_.end() && it->id == id ? &*it : nullptr;
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle h) const {
@@ -108,41 +103,52 @@ bool RoutineScheduler::IsRunning(RoutineHandle h) const {
 std::size_t RoutineScheduler::count() const {
   std::size_t n = 0;
   for (auto& e : entries_)
-    if (!e->stopped && e->h && !OwnerGone(*e)) ++n;
+    if (!e.stopped && e.h && !OwnerGone(e)) ++n;
   return n;
 }
 
 void RoutineScheduler::Stop(RoutineHandle h) {
-  if (Entry* e = Find(h.id)) {
-    if (e->stopped) return;
-    e->stopped = true;
-    needCompact_ = true;
-    Finish(e->id);
-  }
+  Entry* e = Find(h.id);
+  if (!e || e->stopped) return;
+  e->stopped = true;
+  needCompact_ = true;
+  Finish(h.id);
 }
 
+// Only the routines that exist when the call begins: one started meanwhile by
+// a woken waiter goes on.
 void RoutineScheduler::StopAllOf(const Component* owner) {
-  std::vector<std::uint64_t> ids;
-  for (auto& e : entries_)
-    if (!e->stopped && e->owned && e->owner == owner) ids.push_back(e->id);
-  for (auto id : ids) Stop({id});
+  ++depth_;
+  for (std::size_t i = 0, n = entries_.size(); i < n; ++i) {
+    const Entry& e = entries_[i];
+    if (!e.stopped && e.owned && e.owner == owner) Stop({e.id});
+  }
+  --depth_;
+  Compact();
 }
 
 void RoutineScheduler::StopAll() {
-  std::vector<std::uint64_t> ids;
-  for (auto& e : entries_)
-    if (!e->stopped) ids.push_back(e->id);
-  for (auto id : ids) Stop({id});
+  ++depth_;
+  for (std::size_t i = 0, n = entries_.size(); i < n; ++i)
+    if (!entries_[i].stopped) Stop({entries_[i].id});
+  --depth_;
+  Compact();
 }
 
-void RoutineScheduler::Resume(Entry& e) {
-  if (e.stopped || !e.h || OwnerGone(e)) return;
+void RoutineScheduler::Resume(std::size_t index) {
+  Routine::Handle h;
+  {
+    Entry& e = entries_[index];
+    if (e.stopped || !e.h || OwnerGone(e)) return;
+    e.running = true;
+    e.h.promise().wait = {};
+    h = e.h;
+  }
   CurrentScope scope(this);
-  e.running = true;
-  e.h.promise().wait = {};
   ++depth_;
-  e.h.resume();
+  h.resume();
   --depth_;
+  Entry& e = entries_[index];  // the table may have moved meanwhile
   e.running = false;
   if (e.h.done()) {
     e.stopped = true;
@@ -153,14 +159,16 @@ void RoutineScheduler::Resume(Entry& e) {
 
 // Wakes routines waiting for `id` to end, right away (as the waiting code expects).
 void RoutineScheduler::Finish(std::uint64_t id) {
+  ++depth_;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    Entry& w = *entries_[i];
+    const Entry& w = entries_[i];
     if (!w.stopped && !w.running && w.h && !w.h.done() && w.h.promise().wait.kind == detail::WaitKind::Routine &&
         w.h.promise().wait.routine == id) {
-      Resume(w);
+      Resume(i);
     }
   }
-  if (depth_ == 0) Compact();
+  --depth_;
+  Compact();
 }
 
 bool RoutineScheduler::Ready(const Entry& e, bool endOfFrame) const {
@@ -181,16 +189,15 @@ bool RoutineScheduler::Ready(const Entry& e, bool endOfFrame) const {
 
 void RoutineScheduler::RunFramePass() {
   ++depth_;  // no compaction while iterating
-  std::size_t n = entries_.size();
-  for (std::size_t i = 0; i < n && i < entries_.size(); ++i) {
-    Entry& e = *entries_[i];
+  for (std::size_t i = 0, n = entries_.size(); i < n && i < entries_.size(); ++i) {
+    Entry& e = entries_[i];
     if (e.stopped || e.running || !e.h) continue;
     if (OwnerGone(e)) {
       e.stopped = true;
       needCompact_ = true;
       continue;
     }
-    if (Ready(e, false)) Resume(e);
+    if (Ready(e, false)) Resume(i);
   }
   --depth_;
   Compact();
@@ -198,31 +205,36 @@ void RoutineScheduler::RunFramePass() {
 
 void RoutineScheduler::RunEndOfFramePass() {
   ++depth_;
-  std::size_t n = entries_.size();
-  for (std::size_t i = 0; i < n && i < entries_.size(); ++i) {
-    Entry& e = *entries_[i];
+  for (std::size_t i = 0, n = entries_.size(); i < n && i < entries_.size(); ++i) {
+    const Entry& e = entries_[i];
     if (e.stopped || e.running || !e.h || OwnerGone(e)) continue;
-    if (Ready(e, true)) Resume(e);
+    if (Ready(e, true)) Resume(i);
   }
   --depth_;
   Compact();
 }
 
+// Removes ended routines in place (the order and the capacity stay), then
+// destroys their frames: a frame's locals may stop or start routines as they go.
 void RoutineScheduler::Compact() {
-  if (!needCompact_ || depth_ > 0) return;
-  needCompact_ = false;
-  std::vector<std::unique_ptr<Entry>> keep;
-  keep.reserve(entries_.size());
-  for (auto& e : entries_) {
-    bool dead = e->stopped || !e->h || OwnerGone(*e);
-    if (dead && !e->running) {
-      byId_.erase(e->id);
-      if (e->h) e->h.destroy();
-    } else {
-      keep.push_back(std::move(e));
+  while (needCompact_ && depth_ == 0) {
+    needCompact_ = false;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      Entry& e = entries_[i];
+      if ((e.stopped || !e.h || OwnerGone(e)) && !e.running) {
+        if (e.h) ended_.push_back(e.h);
+        continue;
+      }
+      if (kept != i) entries_[kept] = std::move(e);
+      ++kept;
     }
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(kept), entries_.end());
+    ++depth_;
+    for (std::size_t i = 0; i < ended_.size(); ++i) ended_[i].destroy();
+    --depth_;
+    ended_.clear();
   }
-  entries_.swap(keep);
 }
 
 }  // namespace sky

@@ -11,14 +11,19 @@
 // NextFrame, WaitForSeconds (game time), WaitForSecondsRealtime, WaitUntil,
 // WaitWhile, WaitForEndOfFrame, another routine's handle, or a child routine
 // (`co_await Child()` starts it at once and resumes when it ends).
+//
+// Routines run in the order they were started. Neither a routine's frame nor
+// its place in the scheduler comes from the heap once the game has warmed up:
+// frames are reused per size (routine_frames.h) and the scheduler's table keeps
+// its capacity, so routines started again and again allocate nothing.
 #include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/routine_frames.h"
 #include "engine/core/time.h"
 
 namespace sky {
@@ -53,6 +58,8 @@ class Routine {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
+    static void* operator new(std::size_t size) { return detail::AllocateRoutineFrame(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { detail::FreeRoutineFrame(frame, size); }
   };
   using Handle = std::coroutine_handle<promise_type>;
 
@@ -180,15 +187,17 @@ class RoutineScheduler {
   };
   bool OwnerGone(const Entry& e) const { return e.owned && !(e.ownerLife && e.ownerLife->alive); }
   bool Ready(const Entry& e, bool endOfFrame) const;
-  void Resume(Entry& e);
+  // Entries are addressed by index while a routine runs: starting another one
+  // may move the table, and nothing is removed from it while depth_ > 0.
+  void Resume(std::size_t index);
   void Finish(std::uint64_t id);
   void Compact();
   Entry* Find(std::uint64_t id);
   const Entry* Find(std::uint64_t id) const;
 
   const TimeState& time_;
-  std::vector<std::unique_ptr<Entry>> entries_;
-  std::unordered_map<std::uint64_t, Entry*> byId_;
+  std::vector<Entry> entries_;  // in start order, so ids ascend (found by binary search)
+  std::vector<Routine::Handle> ended_;  // frames Compact destroys once the table is tidy
   std::uint64_t nextId_ = 1;
   int depth_ = 0;
   bool needCompact_ = false;

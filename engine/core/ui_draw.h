@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/texture_ref.h"
+
 namespace sky {
 
 struct UiVertex {
@@ -15,10 +17,11 @@ struct UiVertex {
 };
 
 struct UiDrawBatch {
-  // 0: the UI atlas (single-channel coverage: alpha = coverage × vertex alpha,
-  // colour = vertex colour). Any other id: a render texture (RGBA, multiplied by
-  // the vertex colour), see the renderer's render-texture ids.
-  std::uint32_t texture = 0;
+  // None (a default reference): the UI atlas (single-channel coverage: alpha =
+  // coverage × vertex alpha, colour = vertex colour). Otherwise a render texture
+  // (RGBA, multiplied by the vertex colour); a batch whose texture has been
+  // released, or is another world's, is not drawn.
+  TextureRef texture;
   std::uint32_t firstIndex = 0;
   std::uint32_t indexCount = 0;
   bool clip = false;  // scissor to the rectangle below (window pixels, origin bottom left)

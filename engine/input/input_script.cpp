@@ -1,6 +1,7 @@
 #include "engine/input/input_script.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -533,19 +534,20 @@ std::optional<double> ScriptPlayer::nextTime() const {
 
 ScriptRecorder::~ScriptRecorder() { Close(); }
 
-bool ScriptRecorder::Open(const std::string& path, std::string* error, const ScriptHeader& header) {
+Result<> ScriptRecorder::Open(const std::string& path, const ScriptHeader& header) {
   Close();
+  errno = 0;
   out_.open(path, std::ios::binary | std::ios::trunc);
   if (!out_.is_open()) {
-    if (error) *error = "cannot write the input recording \"" + path + "\": " + std::strerror(errno);
-    return false;
+    const int code = errno;
+    return Result<>::Fail(path, code, code ? std::string() : std::string("cannot be opened for writing"));
   }
   out_ << "# skyhop input recording: TIME VERB ARGS, window pixels from the top left\n";
   for (const auto& [key, value] : header) out_ << "#! " << key << " " << value << "\n";
   out_.flush();
   written_ = 0;
   lastTime_ = 0;
-  return true;
+  return Result<>::Ok();
 }
 
 void ScriptRecorder::Write(const ScriptEvent& e) {

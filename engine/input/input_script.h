@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/result.h"
 #include "engine/input/input.h"
 #include "engine/input/key.h"
 
@@ -152,9 +153,10 @@ class ScriptRecorder {
   ScriptRecorder& operator=(const ScriptRecorder&) = delete;
 
   // Creates or replaces the file and writes a header comment, then `header`
-  // as `#! KEY VALUE` lines. False (with the reason in `error`) when it
-  // cannot be opened.
-  bool Open(const std::string& path, std::string* error = nullptr, const ScriptHeader& header = {});
+  // as `#! KEY VALUE` lines. When the file cannot be opened the result names
+  // it with the system's reason (and nothing is logged: the caller says what
+  // the failure means); the recorder stays closed and writes nothing.
+  Result<> Open(const std::string& path, const ScriptHeader& header = {});
   // The InputSystem writes each frame's `step` line first (off by default).
   void SetWritesSteps(bool on) { writesSteps_ = on; }
   bool writesSteps() const { return writesSteps_; }

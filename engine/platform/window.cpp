@@ -17,23 +17,19 @@ void SetError(std::string* error, std::string text) {
 
 }  // namespace
 
-std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string* error) {
+Result<std::unique_ptr<Window>> Window::Create(const WindowOptions& options) {
+  using Made = Result<std::unique_ptr<Window>>;
   std::unique_ptr<Window> w(new Window());
   std::string why;
   if (!options.offscreen && !options.gles) {
-    if (w->CreateSdl(options, false, &why)) return w;
-    if (!options.fallbackToOffscreen) {
-      SetError(error, why);
-      return nullptr;
-    }
+    if (w->CreateSdl(options, false, &why)) return Made::Ok(std::move(w));
+    if (!options.fallbackToOffscreen) return Made::Fail({}, 0, why);
+    // Not a failure: the fallback the caller asked for, said once here.
     Log::Warning("Window: " + why + "; drawing offscreen");
   }
   std::string eglWhy;
-  if (w->CreateEgl(options, &eglWhy)) return w;
-  if (options.gles) {
-    SetError(error, eglWhy);
-    return nullptr;
-  }
+  if (w->CreateEgl(options, &eglWhy)) return Made::Ok(std::move(w));
+  if (options.gles) return Made::Fail({}, 0, eglWhy);
   // SDL's offscreen video driver makes its context through EGL as well, but
   // finds a display its own way; worth a try before giving up.
   std::string sdlWhy;
@@ -42,9 +38,8 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   bool ok = w->CreateSdl(options, true, &sdlWhy);
   SDL_SetHint(SDL_HINT_VIDEODRIVER, previous.empty() ? nullptr : previous.c_str());
-  if (ok) return w;
-  SetError(error, "no OpenGL context: " + eglWhy + "; " + sdlWhy);
-  return nullptr;
+  if (ok) return Made::Ok(std::move(w));
+  return Made::Fail({}, 0, "no OpenGL context: " + eglWhy + "; " + sdlWhy);
 }
 
 bool Window::CreateSdl(const WindowOptions& o, bool hidden, std::string* error) {

@@ -3,8 +3,9 @@
 // window at all (tests, benchmarks, machines without a display).
 //
 //   sky::WindowOptions o;  o.width = 1280; o.height = 720;
-//   std::string error;
-//   auto window = sky::Window::Create(o, &error);   // null on failure, error says why
+//   auto made = sky::Window::Create(o);
+//   if (!made) { Log::Error("No window: " + made.message()); return; }  // says why
+//   std::unique_ptr<sky::Window> window = std::move(made.value);
 //   ... each frame: renderer.Render(...); window->Present();
 //
 // The context stays current on the calling thread for the window's lifetime.
@@ -12,6 +13,8 @@
 // (the renderer always does) and read pixels back from them.
 #include <memory>
 #include <string>
+
+#include "engine/core/result.h"
 
 struct SDL_Window;
 
@@ -36,7 +39,9 @@ struct WindowOptions {
 
 class Window {
  public:
-  static std::unique_ptr<Window> Create(const WindowOptions& options, std::string* error = nullptr);
+  // The window (or offscreen context), its context current; a failure says
+  // why in its reason (nothing is logged here).
+  static Result<std::unique_ptr<Window>> Create(const WindowOptions& options);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;

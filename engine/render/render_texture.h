@@ -1,15 +1,19 @@
 #pragma once
 // Render textures: a texture a camera draws into (Camera::targetTexture) and
-// that the UI shows (UiDrawBatch::texture, by its id) or a material samples
-// (mainTexture). Textures are made without a GL context and belong to one
-// world (two worlds' ids never see each other); the renderer creates the GPU
-// side lazily. A RenderTextureHandle owns its texture: copies share it, and
-// the texture is released when the last copy goes (a camera that still draws
-// into a texture keeps it alive). The static calls act on World::Current().
+// that a material samples (mainTexture) or the UI shows (Image::renderTexture,
+// UiDrawBatch::texture). Textures are made without a GL context and belong to
+// one world (two worlds' ids never see each other); the renderer creates the
+// GPU side lazily. A RenderTextureHandle owns its texture: copies share it,
+// and the texture is released when the last copy goes (a camera that still
+// draws into a texture keeps it alive). What only shows a texture holds a
+// TextureRef (handle.ref()): it does not keep the texture, and once the
+// texture is released it reads as none, so the UI never draws a stale one.
+// The static calls act on World::Current().
 #include <cstdint>
 #include <map>
 #include <memory>
 
+#include "engine/core/texture_ref.h"
 #include "engine/core/world.h"
 
 namespace sky {
@@ -28,6 +32,8 @@ class RenderTextureHandle {
   // The texture's id in its world (> 0), or 0 for no texture.
   int id() const;
   explicit operator bool() const { return lease_ != nullptr; }
+  // The non-owning reference the UI shows this texture by (none for no texture).
+  TextureRef ref() const;
   // Drops this owner (the texture goes when it was the last one).
   void Reset() { lease_.reset(); }
   // How many handles share the texture (0 for no texture).
@@ -56,6 +62,8 @@ class RenderTextures : public WorldSystem {
   bool Size(const RenderTextureHandle& texture, int& width, int& height) const;
   // True when the handle holds one of this world's textures.
   bool Holds(const RenderTextureHandle& texture) const;
+  // True when the reference names one of this world's textures, still alive.
+  bool Holds(const TextureRef& texture) const;
   void Resize(int id, int width, int height);
   void Resize(const RenderTextureHandle& texture, int width, int height) { Resize(texture.id(), width, height); }
   // Grows when the size changes (the renderer rebuilds the GPU side); 0 for an unknown id.

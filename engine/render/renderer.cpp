@@ -28,6 +28,7 @@ struct Renderer::Impl {
   bool gles = false;
   bool software = false;  // llvmpipe and the like
   bool direct = false;    // drawing straight into the window (see Render)
+  bool quickStart = false;  // RendererOptions::quickStart, on software GL
   gl::Programs programs;
   QualityProfile profile;  // what this frame draws with (quality level and options)
   gl::MeshCache meshes;
@@ -116,16 +117,14 @@ Renderer::~Renderer() {
   impl_.reset();
 }
 
-std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererOptions& options, std::string* error) {
+Result<std::unique_ptr<Renderer>> Renderer::Create(Window& window, const RendererOptions& options) {
+  using Made = Result<std::unique_ptr<Renderer>>;
   window.MakeCurrent();
   GLint major = 0, minor = 0;
   glGetIntegerv(GL_MAJOR_VERSION, &major);
   glGetIntegerv(GL_MINOR_VERSION, &minor);
   bool ok = window.gles() ? major >= 3 : (major > 3 || (major == 3 && minor >= 3));
-  if (!ok) {
-    if (error) *error = "OpenGL " + std::to_string(major) + "." + std::to_string(minor) + " is too old";
-    return nullptr;
-  }
+  if (!ok) return Made::Fail({}, 0, "OpenGL " + std::to_string(major) + "." + std::to_string(minor) + " is too old");
   std::unique_ptr<Renderer> r(new Renderer(window));
   Impl& m = *r->impl_;
   m.options = options;
@@ -134,13 +133,14 @@ std::unique_ptr<Renderer> Renderer::Create(Window& window, const RendererOptions
   m.software = rendererName.find("llvmpipe") != std::string::npos || rendererName.find("softpipe") != std::string::npos ||
                rendererName.find("SwiftShader") != std::string::npos;
   m.gles = window.gles();
-  if (!m.programs.LinkFirst(m.gles, error)) return nullptr;
+  m.quickStart = options.quickStart && m.software;
+  if (auto linked = m.programs.LinkFirst(m.gles, m.quickStart); !linked) return Made::From(std::move(linked));
   m.scenePass = std::make_unique<gl::ScenePass>(m.programs, m.gles, m.meshes, m.renderTextures, m.shadowMap);
   m.uiPass = std::make_unique<gl::UiPass>(m.programs.ui, m.renderTextures);
   m.SetStats(&r->stats_);
   m.profile = m.ProfileOf(RenderQuality::Medium);
   m.EnsureShadowMap();
-  return r;
+  return Made::Ok(std::move(r));
 }
 
 void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) {
@@ -171,10 +171,15 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
                      std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * m.profile.renderScale))),
                      std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * m.profile.renderScale)))};
   plan.post = m.profile.fxaa || plan.sceneWidth != w || plan.sceneHeight != h;
+  // A quick frame draws the scene at the window's size without the post pass,
+  // into a frame buffer of the render textures' format: one pipeline serves
+  // the render-texture cameras and the main view.
+  const bool quick = m.quickStart && m.frameCounter == 0;
+  if (quick) plan = {0, false, false, w, h};
   // A software rasteriser drawing without multisampling into a window draws
   // its finished frame straight into the window's back buffer: no frame-sized
   // buffers of our own (but the post pass's input) and no copy per frame.
-  plan.direct = m.software && !window_.offscreen() && window_.hasDepth() && samples == 0;
+  plan.direct = m.software && !window_.offscreen() && window_.hasDepth() && samples == 0 && !quick;
   Impl::TargetKey key{w, h, plan};
   if (!(key == m.targetKey)) {
     // A framebuffer that cannot be made is reported, and the frame falls back
@@ -243,9 +248,10 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
       if (b.texture == id) return true;
     if (ui)
       for (const UiDrawBatch& b : ui->batches)
-        if (static_cast<int>(b.texture) == id) return true;
+        if (static_cast<int>(b.texture.id()) == id && textures.Holds(b.texture)) return true;
     return false;
   };
+  m.scenePass->SetQuick(quick);
   for (Camera* cam : reg.cameras) {
     if (!cam->isActiveAndEnabled() || !cam->targetTexture) continue;
     if (firstFrame && !shown(cam->targetTexture.id())) continue;
@@ -277,7 +283,7 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
   const GLuint afterScene = post ? m.postIn.fbo.get() : frameFbo;  // the single-sampled scene
   GLuint sceneFbo = m.scene.fbo ? m.scene.fbo.get() : afterScene;
   if (main) {
-    const bool shadows = m.packet.shadows && m.shadowMap.complete;
+    const bool shadows = !quick && m.packet.shadows && m.shadowMap.complete;
     if (shadows) m.scenePass->Shadows(m.packet);
     m.scenePass->Scene(m.packet, sceneFbo, rw, rh, shadows, 0, shadows);
     stats_.instances = 0;
@@ -321,9 +327,11 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
       uiDepth = true;
     }
   }
+  m.scenePass->SetQuick(false);
   if (ui) {
     glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
-    m.uiPass->Draw(*ui, atlas, w, h, uiDepth, worldUiInScene ? gl::UiPass::Part::ScreenSpace : gl::UiPass::Part::All);
+    const bool screenOnly = worldUiInScene || quick;  // a quick frame leaves out the world-space UI
+    m.uiPass->Draw(*ui, atlas, w, h, uiDepth, screenOnly ? gl::UiPass::Part::ScreenSpace : gl::UiPass::Part::All);
   }
   if (!window_.offscreen() && !direct) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m.resolve.fbo.get());

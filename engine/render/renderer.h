@@ -2,8 +2,10 @@
 // Draws one World through its main camera into an offscreen framebuffer, then
 // the UI on top, then shows the result in the window.
 //
-//   auto window = sky::Window::Create(options, &error);
-//   auto renderer = sky::Renderer::Create(*window, {}, &error);
+//   auto window = std::move(sky::Window::Create(options).value);   // check it first
+//   auto made = sky::Renderer::Create(*window);
+//   if (!made) { Log::Error("No renderer: " + made.message()); return; }
+//   std::unique_ptr<sky::Renderer> renderer = std::move(made.value);
 //   each frame, after world.Frame(dt):
 //     renderer->Render(world, &ui.BuildDrawList(), &ui.atlas());
 //     window->Present();
@@ -17,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/result.h"
 #include "engine/core/ui_draw.h"
 #include "engine/render/frame_builder.h"
 
@@ -36,6 +39,13 @@ struct RendererOptions {
   int shadowMapSize = -1;
   int fxaa = -1;           // 0 off, 1 on
   float renderScale = 0;   // 0.25…1
+  // On a software rasteriser, where compiling a shader pipeline at its first
+  // draw costs tens of milliseconds, the first frame draws with the least it
+  // needs: plain lit surfaces without shadows or surface variants, the sky as
+  // its horizon colour, no particles, no render-texture cameras, no post pass.
+  // The full picture follows from the next frame. For the game's start; off
+  // for anything that reads the first frame's pixels.
+  bool quickStart = false;
 };
 
 struct RenderStats {
@@ -52,10 +62,9 @@ struct RenderStats {
 
 class Renderer {
  public:
-  // Needs the window's context current; null (with the reason) when the GL
-  // version is too old or a shader does not compile.
-  static std::unique_ptr<Renderer> Create(Window& window, const RendererOptions& options = {},
-                                          std::string* error = nullptr);
+  // Makes the window's context current; fails (saying why, nothing logged)
+  // when the GL version is too old or a shader does not compile.
+  static Result<std::unique_ptr<Renderer>> Create(Window& window, const RendererOptions& options = {});
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;

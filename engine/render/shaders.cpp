@@ -14,6 +14,66 @@ std::string SurfaceFragmentWithDetail(const std::string& detailGlsl) {
   return std::string("#define SURFACE_DETAIL 1\n") + kSurface.fragment + "\n" + detailGlsl + "\n";
 }
 
+std::string QuickSurfaceFragment() { return std::string("#define QUICK_START 1\n") + kSurface.fragment; }
+
+namespace {
+
+// The quick frames' vertex shader: what the quick fragment shader reads, the
+// rest constant. The normal goes through M·S⁻² instead of the inverse
+// transpose: the same for a rotation times a scale, and far less code.
+const char* kQuickSurfaceVS = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iEmission;
+
+uniform mat4 uViewProj;
+
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUV;
+flat out vec4 vColor;
+flat out vec4 vEmission;
+flat out vec4 vExtra;
+flat out vec4 vExtra2;
+out vec4 vShadowPos0;
+out vec4 vShadowPos1;
+out vec4 vShadowPos2;
+out vec3 vLocalPos;
+flat out vec3 vObjectSize;
+out vec3 vLocalNormal;
+
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  mat3 m3 = mat3(model);
+  vec3 scale = vec3(length(m3[0]), length(m3[1]), length(m3[2]));
+  vWorldPos = world.xyz;
+  vNormal = normalize(m3 * (aNormal / max(scale * scale, vec3(1e-12))));
+  vUV = aUV;
+  vColor = iColor;
+  vEmission = iEmission;
+  vExtra = vec4(0.0);
+  vExtra2 = vec4(0.0);
+  vShadowPos0 = vec4(0.0);
+  vShadowPos1 = vec4(0.0);
+  vShadowPos2 = vec4(0.0);
+  vLocalPos = vec3(0.0);
+  vObjectSize = vec3(1.0);
+  vLocalNormal = aNormal;
+  gl_Position = uViewProj * world;
+}
+)";
+
+}  // namespace
+
+const char* QuickSurfaceVertex() { return kQuickSurfaceVS; }
+
 namespace {
 
 const char* kSurfaceVS = R"(
@@ -181,7 +241,9 @@ vec3 shoulder(vec3 c) {
 
 void main() {
   vec4 base = vColor;
+#ifndef QUICK_START
   if (uHasTexture == 1) base *= texture(uMainTex, vUV);
+#endif
   vec3 albedo = toLinear(base.rgb);
   vec3 emission = toLinear(vEmission.rgb);
   if (uMode == 1) {
@@ -205,7 +267,9 @@ void main() {
   float ndl = dot(n, -uSunDir);
   float wrap = clamp((ndl + 0.2) / 1.2, 0.0, 1.0);
   float sh = 1.0;
+#ifndef QUICK_START
   if (uShadows == 1 && vEmission.a > 0.5) sh = shadowFactor();
+#endif
   float sun = wrap * (1.0 - uShadowStrength * (1.0 - sh));
   vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
   vec3 col = albedo * (ambient + uSunColor * sun);

@@ -25,5 +25,10 @@ extern const Program kPost;
 std::string WithHeader(const char* body, bool gles, bool fragment);
 // kSurface's fragment body with a surface variant's detail function compiled in.
 std::string SurfaceFragmentWithDetail(const std::string& detailGlsl);
+// kSurface's fragment body for the frames drawn before the full programs are
+// ready: no shadow lookup and no texture (a fraction of the compile time on a
+// software rasteriser).
+std::string QuickSurfaceFragment();
+const char* QuickSurfaceVertex();
 
 }  // namespace sky::shaders

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/color.h"
+#include "engine/core/texture_ref.h"
 #include "engine/ui/ui_behaviour.h"
 
 namespace sky {
@@ -46,8 +47,10 @@ class Image : public UiBehaviour {
   // Vertical gradient: colour at the bottom, gradientTop at the top.
   bool gradient = false;
   Color gradientTop = Color::White();
-  // Non-zero: draw this render texture (see the renderer) instead of the sprite.
-  std::uint32_t renderTexture = 0;
+  // A render texture to draw instead of the sprite (RenderTextureHandle::ref()).
+  // The image does not keep it: once it is released the image draws nothing,
+  // never the sprite or a stale picture in its place.
+  TextureRef renderTexture;
 
   // Tint set by a Button's transitions, multiplied with color when drawn.
   Color transitionTint = Color::White();

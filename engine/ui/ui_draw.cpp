@@ -31,7 +31,9 @@ struct Uv {
   float u0, v0, u1, v1;  // v0 at the top of the cell
 };
 
-UiDrawBatch& BatchFor(UiSystem::DrawState& st, std::uint32_t texture) {
+const TextureRef kAtlasTexture{};  // a batch with no texture draws from the UI atlas
+
+UiDrawBatch& BatchFor(UiSystem::DrawState& st, const TextureRef& texture) {
   auto& b = st.list->batches;
   if (!b.empty()) {
     UiDrawBatch& last = b.back();
@@ -67,7 +69,7 @@ bool Culled(const UiSystem::DrawState& st, const Vec2 p[], int n) {
   return hi.x < r.x || lo.x > r.xMax() || hi.y < r.y || lo.y > r.yMax();
 }
 
-void Quad(UiSystem::DrawState& st, std::uint32_t texture, const Vec2 p[4], const Vec2 uv[4], const std::uint32_t c[4]) {
+void Quad(UiSystem::DrawState& st, const TextureRef& texture, const Vec2 p[4], const Vec2 uv[4], const std::uint32_t c[4]) {
   if (Culled(st, p, 4)) return;
   UiDrawBatch& b = BatchFor(st, texture);
   auto base = static_cast<std::uint32_t>(st.list->vertices.size());
@@ -76,7 +78,7 @@ void Quad(UiSystem::DrawState& st, std::uint32_t texture, const Vec2 p[4], const
   b.indexCount += 6;
 }
 
-void Tri(UiSystem::DrawState& st, std::uint32_t texture, const Vec2 p[3], const Vec2 uv[3], std::uint32_t c) {
+void Tri(UiSystem::DrawState& st, const TextureRef& texture, const Vec2 p[3], const Vec2 uv[3], std::uint32_t c) {
   if (Culled(st, p, 3)) return;
   UiDrawBatch& b = BatchFor(st, texture);
   auto base = static_cast<std::uint32_t>(st.list->vertices.size());
@@ -98,7 +100,7 @@ struct Shade {
 
 // One cell of an image: the local rectangle R with texture coordinates uv,
 // cut to the local crop rectangle.
-void Cell(UiSystem::DrawState& st, const Affine2& m, std::uint32_t tex, const Rect& R, const Uv& uv, const Rect& crop,
+void Cell(UiSystem::DrawState& st, const Affine2& m, const TextureRef& tex, const Rect& R, const Uv& uv, const Rect& crop,
           const Shade& shade) {
   if (R.width <= 0 || R.height <= 0) return;
   Rect I = R.Intersect(crop);
@@ -117,7 +119,7 @@ Uv RegionUv(const AtlasCache& a, const AtlasRegion& r) {
   return {lo.x, lo.y, hi.x, hi.y};
 }
 
-void RadialFill(UiSystem::DrawState& st, const Affine2& m, std::uint32_t tex, const Rect& R, const Uv& uv, float fill,
+void RadialFill(UiSystem::DrawState& st, const Affine2& m, const TextureRef& tex, const Rect& R, const Uv& uv, float fill,
                 bool counter, std::uint32_t color) {
   Vec2 c = R.center();
   float hw = R.width * 0.5f, hh = R.height * 0.5f;
@@ -159,7 +161,7 @@ void DrawImage(UiSystem::DrawState& st, const Image& img, const UiSystem::Geom& 
   if (base.a <= 0 && (!img.gradient || top.a <= 0)) return;
   const Sprite& s = img.sprite;
   const bool sliced = s.shape == Shape::RoundedRect || s.shape == Shape::RoundedRectOutline;
-  if (img.preserveAspect && !sliced && img.renderTexture == 0 && s.shape != Shape::None) {
+  if (img.preserveAspect && !sliced && img.renderTexture.empty() && s.shape != Shape::None) {
     float side = std::min(r.width, r.height);
     r = {r.center().x - side * 0.5f, r.center().y - side * 0.5f, side, side};
   }
@@ -177,7 +179,8 @@ void DrawImage(UiSystem::DrawState& st, const Image& img, const UiSystem::Geom& 
   const bool radial = fill < 1 && img.fillMethod == Image::FillMethod::Radial360;
   AtlasCache& atlas = *st.atlas;
 
-  if (img.renderTexture != 0) {
+  if (!img.renderTexture.empty()) {
+    if (img.renderTexture.released()) return;  // nothing rather than a stale picture
     Uv uv{0, 0, 1, 1};
     if (radial) RadialFill(st, g.toScreen, img.renderTexture, r, uv, fill, img.fillFromEnd, base.PackedRGBA());
     else Cell(st, g.toScreen, img.renderTexture, r, uv, crop, shade);
@@ -190,8 +193,8 @@ void DrawImage(UiSystem::DrawState& st, const Image& img, const UiSystem::Geom& 
     const AtlasRegion& w = atlas.White();
     Vec2 c = atlas.Uv(w.x + w.w * 0.5f, w.y + w.h * 0.5f);
     Uv uv{c.x, c.y, c.x, c.y};
-    if (radial) RadialFill(st, g.toScreen, 0, r, uv, fill, img.fillFromEnd, base.PackedRGBA());
-    else Cell(st, g.toScreen, 0, r, uv, crop, shade);
+    if (radial) RadialFill(st, g.toScreen, kAtlasTexture, r, uv, fill, img.fillFromEnd, base.PackedRGBA());
+    else Cell(st, g.toScreen, kAtlasTexture, r, uv, crop, shade);
     return;
   }
   if (sliced) {
@@ -230,8 +233,8 @@ void DrawImage(UiSystem::DrawState& st, const Image& img, const UiSystem::Geom& 
       for (int j = 0; j < 3; ++j) {
         Vec2 lo = atlas.Uv(reg->x + tx[i], reg->y + ty[j + 1]);
         Vec2 hi = atlas.Uv(reg->x + tx[i + 1], reg->y + ty[j]);
-        Cell(st, g.toScreen, 0, Rect(xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]), Uv{lo.x, lo.y, hi.x, hi.y},
-             crop, shade);
+        Cell(st, g.toScreen, kAtlasTexture, Rect(xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]),
+             Uv{lo.x, lo.y, hi.x, hi.y}, crop, shade);
       }
     return;
   }
@@ -241,8 +244,8 @@ void DrawImage(UiSystem::DrawState& st, const Image& img, const UiSystem::Geom& 
     return;
   }
   Uv uv = RegionUv(atlas, *reg);
-  if (radial) RadialFill(st, g.toScreen, 0, r, uv, fill, img.fillFromEnd, base.PackedRGBA());
-  else Cell(st, g.toScreen, 0, r, uv, crop, shade);
+  if (radial) RadialFill(st, g.toScreen, kAtlasTexture, r, uv, fill, img.fillFromEnd, base.PackedRGBA());
+  else Cell(st, g.toScreen, kAtlasTexture, r, uv, crop, shade);
 }
 
 void DrawGlyphs(UiSystem::DrawState& st, const TextLayout& lay, const UiSystem::Geom& g, Vec2 origin, Vec2 offset,
@@ -276,12 +279,12 @@ void DrawGlyphs(UiSystem::DrawState& st, const TextLayout& lay, const UiSystem::
       float x0 = std::round(sp.x + reg->offX * sc);
       float y1 = std::round(sp.y - reg->offY * sc);
       float w = reg->w * sc, h = reg->h * sc;
-      Cell(st, Affine2{}, 0, Rect(x0, y1 - h, w, h), uv, Rect(-1e9f, -1e9f, 2e9f, 2e9f), shade);
+      Cell(st, Affine2{}, kAtlasTexture, Rect(x0, y1 - h, w, h), uv, Rect(-1e9f, -1e9f, 2e9f, 2e9f), shade);
     } else {
       float x0 = pen.x + reg->offX * f;
       float yTop = pen.y - reg->offY * f;
       float w = reg->w * f, h = reg->h * f;
-      Cell(st, g.toScreen, 0, Rect(x0, yTop - h, w, h), uv, Rect(-1e9f, -1e9f, 2e9f, 2e9f), shade);
+      Cell(st, g.toScreen, kAtlasTexture, Rect(x0, yTop - h, w, h), uv, Rect(-1e9f, -1e9f, 2e9f, 2e9f), shade);
     }
   }
 }
@@ -290,7 +293,7 @@ void SolidRect(UiSystem::DrawState& st, const Affine2& m, const Rect& r, const C
   const AtlasRegion& w = st.atlas->White();
   Vec2 uvc = st.atlas->Uv(w.x + w.w * 0.5f, w.y + w.h * 0.5f);
   Shade shade{c, c};
-  Cell(st, m, 0, r, Uv{uvc.x, uvc.y, uvc.x, uvc.y}, Rect(-1e9f, -1e9f, 2e9f, 2e9f), shade);
+  Cell(st, m, kAtlasTexture, r, Uv{uvc.x, uvc.y, uvc.x, uvc.y}, Rect(-1e9f, -1e9f, 2e9f, 2e9f), shade);
 }
 
 void DrawLabel(UiSystem::DrawState& st, const Label& label, const UiSystem::Geom& g, const InputField* field,

@@ -81,25 +81,36 @@ GameObject& BuildBotTemplate(sky::World& w, const BotTuning& tuning) {
   t.AddComponent<CharacterAnimator>().model = &body.model->transform();
   t.AddComponent<BotAnimator>();
 
-  // The labels: a camera-facing layer above the head, like the player's.
+  // The labels: a camera-facing layer above the head, like the player's. They
+  // keep the size they have 10 units away out to 30 units (so a climber on a
+  // façade stays readable from the street) and shrink only beyond; a dark
+  // outline keeps them clear against the sky, the walls and each other.
   auto& labels = w.CreateObject("Labels", &t);
   labels.SetLayer(sky::Layers::UI);
-  labels.transform().SetLocalPosition({0, 2.45f, 0});
+  labels.transform().SetLocalPosition({0, kBotLabelHeight, 0});
   auto& canvas = labels.AddComponent<sky::Canvas>();
   canvas.renderMode = sky::Canvas::Mode::WorldSpace;
   canvas.worldUnitsPerCanvasUnit = 0.0042f;
-  labels.AddComponent<sky::RectTransform>().sizeDelta = {900, 220};
-  auto shadowed = [](sky::Label& l) -> sky::Label& {
+  canvas.sizeReferenceDistance = 10;
+  canvas.sizeMinDistanceScale = 0.5f;
+  canvas.sizeMaxDistanceScale = 3;
+  // The canvas grows upwards from its lower edge, so far away it never reaches down over the head.
+  auto& labelRect = labels.AddComponent<sky::RectTransform>();
+  labelRect.sizeDelta = {900, 240};
+  labelRect.pivot = {0.5f, 0};
+  auto outlined = [](sky::Label& l) -> sky::Label& {
     l.shadow = true;
-    l.shadowColor = Color(0, 0, 0, 0.55f);
-    l.shadowOffset = {3, -4};
+    l.shadowColor = Color(0, 0, 0, 0.45f);
+    l.shadowOffset = {3, -5};
+    l.fontMaterial().outlineColor = Color::Hex(0x10131C, 0.9f);
+    l.fontMaterial().outlineWidth = 4;
     return l;
   };
   auto& controller = t.AddComponent<BotController>();
   controller.moveSpeed = tuning.moveSpeed;
-  controller.botNameText = &shadowed(Text(w, labels, "Name", {0, 62}, {900, 76}, 54, Color::Hex(0xFFFFFF)));
-  controller.maxJumpCountText = &shadowed(Text(w, labels, "Jumps", {0, 6}, {900, 60}, 40, Color::Hex(0xFFE9A8)));
-  controller.maxJumpHeightText = &shadowed(Text(w, labels, "Height", {0, -46}, {900, 60}, 40, Color::Hex(0x9FF0B4)));
+  controller.botNameText = &outlined(Text(w, labels, "Name", {0, 40}, {900, 84}, 62, Color::Hex(0xFFFFFF)));
+  controller.maxJumpCountText = &outlined(Text(w, labels, "Jumps", {0, -28}, {900, 62}, 44, Color::Hex(0xFFE27A)));
+  controller.maxJumpHeightText = &outlined(Text(w, labels, "Height", {0, -86}, {900, 62}, 44, Color::Hex(0x8CF5A8)));
 
   auto& behaviour = t.AddComponent<BotBehavior>();
   behaviour.jumpTriggerDistance2D = tuning.jumpTriggerDistance2D;
@@ -140,65 +151,73 @@ BoardLook LookOf(LeaderboardType type) {
   return {"TOP", "", Color::White()};
 }
 
-constexpr float kRowHeight = 54;
-constexpr float kBoardWidth = 700, kBoardHeight = 132 + kBoardVisibleRows * (kRowHeight + 4) + 22;
-// World units per canvas unit: 4.3 x 3.5 units, the face from 0.45 units up,
-// so from the spawn's camera it stands below the HUD's counters.
-constexpr float kBoardScale = 0.0062f;
-constexpr float kFaceBottom = 0.45f;
-constexpr float kFaceHeight = kBoardHeight * kBoardScale;
-constexpr float kPostX = kBoardWidth * kBoardScale / 2 + 0.3f;
-constexpr float kPostHeight = kFaceBottom + kFaceHeight + 0.25f;
+// The face, in canvas units: the title and the column heads in the top 116,
+// then the rows. Names shrink to fit their column (16 characters at most).
+constexpr float kRowHeight = 52, kRowGap = 4, kListTop = 116;
+constexpr float kBoardWidth = kBoardFaceWidth, kBoardHeight = kBoardFaceHeight;
+static_assert(kListTop + kBoardVisibleRows * (kRowHeight + kRowGap) + 22 == kBoardFaceHeight);
+constexpr float kInner = kBoardWidth - 40;
+constexpr float kRankX = -kInner / 2 + 30, kRankWidth = 60;
+constexpr float kNameLeft = -kInner / 2 + 66, kNameWidth = 360;
+constexpr float kScoreX = kInner / 2 - 60, kScoreWidth = 116;
 
 LeaderboardRow& RowTemplate(sky::World& w, const std::string& name) {
   auto& row = w.CreateTemplate(name);
   row.SetLayer(sky::Layers::UI);
-  Rect(row, {0, 1}, {0, 1}, {0.5f, 0.5f}, {0, 0}, {kBoardWidth - 40, kRowHeight});
+  Rect(row, {0, 1}, {0, 1}, {0.5f, 0.5f}, {0, 0}, {kInner, kRowHeight});
   auto& bg = row.AddComponent<sky::Image>();
   bg.sprite = sky::Sprite::RoundedRect(12);
   bg.color = Color(1, 1, 1, 0.07f);
   bg.raycastTarget = false;
   auto& r = row.AddComponent<LeaderboardRow>();
-  const float inner = kBoardWidth - 40;
-  r.rankText = &Text(w, row, "Rank", {-inner / 2 + 34, 0}, {64, kRowHeight}, 42, Color::White());
-  r.nameText = &Text(w, row, "Name", {-inner / 2 + 76 + 215, 0}, {430, kRowHeight}, 40, Color::White(),
+  r.rankText = &Text(w, row, "Rank", {kRankX, 0}, {kRankWidth, kRowHeight}, 42, Color::White());
+  r.nameText = &Text(w, row, "Name", {kNameLeft + kNameWidth / 2, 0}, {kNameWidth, kRowHeight}, 42, Color::White(),
                      sky::TextAlign::MiddleLeft);
-  r.scoreText = &Text(w, row, "Score", {inner / 2 - 65, 0}, {120, kRowHeight}, 42, Color::White(),
+  r.nameText->autoSize = true;
+  r.nameText->fontSizeMin = 26;
+  r.nameText->fontSizeMax = 42;
+  r.scoreText = &Text(w, row, "Score", {kScoreX, 0}, {kScoreWidth, kRowHeight}, 42, Color::White(),
                       sky::TextAlign::MiddleRight);
   return r;
 }
 
 }  // namespace
 
-LeaderboardController& BuildLeaderboard(sky::World& w, GameObject* parent, LeaderboardType type, Vec3 at, float yaw) {
+LeaderboardController& BuildLeaderboard(sky::World& w, GameObject* parent, LeaderboardType type,
+                                        const BoardStand& stand) {
   const BoardLook look = LookOf(type);
   auto& root = w.CreateObject(std::string("Leaderboard") + LeaderboardTypeName(type), parent);
-  root.transform().SetPosition(at);
-  root.transform().SetRotation(sky::Euler(0, yaw, 0));
+  root.transform().SetPosition(stand.at);
+  root.transform().SetRotation(sky::Euler(0, stand.yaw, 0));
 
-  // The stand: two posts, a beam in the board's colour and a foot plate.
+  // The stand: two posts (or one, beside a neighbour's), a beam in the board's
+  // colour and a foot plate under each post, a little behind the face so the
+  // face is drawn over them wherever they meet on screen.
+  const float faceHeight = stand.faceHeight(), postX = stand.postOffset(), behind = -0.25f;
+  const float postHeight = stand.faceBottom + faceHeight + 0.25f;
   auto post = Paint(Color::Hex(0x3A4154)), beam = Paint(look.accent);
-  for (float x : {-kPostX, kPostX}) {
-    auto& p = Block(w, root, x < 0 ? "PostL" : "PostR", sky::PrimitiveType::Box, {x, kPostHeight / 2, 0},
-                    {0.26f, kPostHeight, 0.26f}, post, game::Layers::Obstacle);
+  for (float x : {-postX, postX}) {
+    if (!(x < 0 ? stand.leftPost : stand.rightPost)) continue;
+    auto& p = Block(w, root, x < 0 ? "PostL" : "PostR", sky::PrimitiveType::Box, {x, postHeight / 2, behind},
+                    {0.26f, postHeight, 0.26f}, post, game::Layers::Obstacle);
     p.AddComponent<sky::BoxCollider>();
-    Block(w, root, x < 0 ? "FootL" : "FootR", sky::PrimitiveType::Box, {x, 0.08f, 0}, {0.9f, 0.16f, 0.9f}, post,
+    Block(w, root, x < 0 ? "FootL" : "FootR", sky::PrimitiveType::Box, {x, 0.08f, behind}, {0.9f, 0.16f, 0.9f}, post,
           game::Layers::Obstacle);
   }
-  Block(w, root, "Beam", sky::PrimitiveType::Box, {0, kPostHeight + 0.1f, 0}, {2 * kPostX + 0.5f, 0.32f, 0.32f}, beam,
+  Block(w, root, "Beam", sky::PrimitiveType::Box, {0, postHeight + 0.1f, behind}, {2 * postX + 0.26f, 0.32f, 0.32f}, beam,
         game::Layers::Obstacle);
 
   // The face: a camera-facing canvas between the posts.
   auto& face = w.CreateObject("Board", &root);
   face.SetLayer(sky::Layers::UI);
-  face.transform().SetLocalPosition({0, kFaceBottom + kFaceHeight / 2, 0});
+  face.transform().SetLocalPosition({0, stand.faceBottom + faceHeight / 2, 0});
   auto& canvas = face.AddComponent<sky::Canvas>();
   canvas.renderMode = sky::Canvas::Mode::WorldSpace;
-  canvas.worldUnitsPerCanvasUnit = kBoardScale;
+  canvas.worldUnitsPerCanvasUnit = stand.scale;
   face.AddComponent<sky::RectTransform>().sizeDelta = {kBoardWidth, kBoardHeight};
   auto& back = face.AddComponent<sky::Image>();
   back.sprite = sky::Sprite::RoundedRect(36);
-  back.color = Color::Hex(0x18223B, 0.94f);
+  back.color = Color::Hex(0x18223B);  // opaque: nothing behind shows through the rows
   back.raycastTarget = false;
   auto& rim = w.CreateObject("Rim", &face);
   rim.SetLayer(sky::Layers::UI);
@@ -207,27 +226,28 @@ LeaderboardController& BuildLeaderboard(sky::World& w, GameObject* parent, Leade
   rimImg.sprite = sky::Sprite::RoundedRectOutline(36, 6);
   rimImg.color = look.accent;
   rimImg.raycastTarget = false;
-  auto& title = Text(w, face, "Title", {0, kBoardHeight / 2 - 50}, {kBoardWidth - 40, 80}, 62, look.accent);
+  auto& title = Text(w, face, "Title", {0, kBoardHeight / 2 - 46}, {kInner, 76}, 58, look.accent);
   title.SetText(look.title);
   title.shadow = true;
-  const float inner = kBoardWidth - 40, headY = kBoardHeight / 2 - 108;
-  Text(w, face, "RankHead", {-inner / 2 + 34, headY}, {64, 36}, 26, Color(1, 1, 1, 0.6f)).SetText("#");
-  Text(w, face, "NameHead", {-inner / 2 + 291, headY}, {430, 36}, 26, Color(1, 1, 1, 0.6f), sky::TextAlign::MiddleLeft)
+  const float headY = kBoardHeight / 2 - 98;
+  const Color head(1, 1, 1, 0.6f);
+  Text(w, face, "RankHead", {kRankX, headY}, {kRankWidth, 32}, 26, head).SetText("#");
+  Text(w, face, "NameHead", {kNameLeft + kNameWidth / 2, headY}, {kNameWidth, 32}, 26, head, sky::TextAlign::MiddleLeft)
       .SetText("PLAYER");
-  Text(w, face, "ScoreHead", {inner / 2 - 65, headY}, {150, 36}, 26, Color(1, 1, 1, 0.6f), sky::TextAlign::MiddleRight)
+  Text(w, face, "ScoreHead", {kScoreX - 20, headY}, {kScoreWidth + 40, 32}, 26, head, sky::TextAlign::MiddleRight)
       .SetText(look.column);
 
   // The rows, clipped to what the board can show.
   auto& view = w.CreateObject("Viewport", &face);
   view.SetLayer(sky::Layers::UI);
-  const float listHeight = kBoardVisibleRows * (kRowHeight + 4);
-  Rect(view, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -132}, {inner, listHeight});
+  const float listHeight = kBoardVisibleRows * (kRowHeight + kRowGap);
+  Rect(view, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -kListTop}, {kInner, listHeight});
   view.AddComponent<sky::RectMask2D>();
   auto& content = w.CreateObject("Content", &view);
   content.SetLayer(sky::Layers::UI);
   Rect(content, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, listHeight});
   auto& list = content.AddComponent<sky::VerticalLayoutGroup>();
-  list.spacing = 4;
+  list.spacing = kRowGap;
 
   auto& board = root.AddComponent<LeaderboardController>();
   board.leaderboardType = type;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/nav/nav_mesh.h"
 #include "game/bots/bot_spawn_manager.h"
 #include "game/bots/bot_template.h"
@@ -41,40 +42,58 @@ bool ReadVec3(const Json& v, Vec3& out) {
   return true;
 }
 
-struct BoardPlace {
+// The four boards stand in a row across the plaza just ahead of the spawn,
+// square to the spawn's view, each pair sharing its middle post. Sides are
+// measured to the right of the view, seen from the spawn's camera (8 units
+// behind the player, pitched 20 degrees down).
+//  - A desktop window (16:9): two ground boards left of the player and two
+//    right of it, low enough to stand below the tutorial's panel and the
+//    offer signs behind them, clear of the tutorial's first ring, of the
+//    player's labels and of the HUD's button column; their rows read at
+//    about 14 pixels in a 1280 x 720 window.
+//  - A phone held upright: the narrow view shows the middle pair, hung on
+//    the posts above head height (the player walks under them) between the
+//    horizon and the player's labels, rows at about 17 pixels in 720 x 1280;
+//    the outer two stand a step further out on each side, whole when the
+//    player turns to them.
+struct Slot {
   LeaderboardType type;
-  Vec3 at;
-  float yaw;
+  float side, ahead;
+  bool leftPost, rightPost;
 };
+constexpr Slot kDesktopSlots[] = {{LeaderboardType::Wins, -8.25f, 1.9f, true, true},
+                                  {LeaderboardType::Jumps, -4.65f, 1.9f, true, false},
+                                  {LeaderboardType::Height, 3.05f, 1.9f, true, true},
+                                  {LeaderboardType::Rebirth, 6.65f, 1.9f, true, false}};
+constexpr float kDesktopScale = 0.0054f, kDesktopFaceBottom = 0.12f;
+constexpr Slot kPhoneSlots[] = {{LeaderboardType::Wins, -4.9f, 2.8f, true, true},
+                                {LeaderboardType::Jumps, -1.78f, 2.8f, true, true},
+                                {LeaderboardType::Height, 0.74f, 2.8f, true, false},
+                                {LeaderboardType::Rebirth, 4.8f, 2.8f, true, true}};
+constexpr float kPhoneScale = 0.0036f, kPhoneFaceBottom = 2.6f;
 
-// Four boards in a row 8 units ahead of the spawn, two each side of the view
-// down the central street (and of the tutorial's first ring), turned towards
-// the spawn: near enough to read from it, low enough to stand below the HUD's
-// counters, the offer zones' signs showing between the inner and outer ones,
-// clear of the shops on the plaza's sides.
-std::vector<BoardPlace> DefaultBoards(const CityScene& s) {
+}  // namespace
+
+std::vector<BoardPlace> DefaultBoardPlaces(const CityScene& s, bool phone) {
   const Vec3 spawn = s.spawnPosition;
   const float yawRad = s.spawnYaw * sky::kDeg2Rad;
   const Vec3 ahead(std::sin(yawRad), 0, std::cos(yawRad));
   const Vec3 side(ahead.z, 0, -ahead.x);
   const float k = std::min(1.0f, std::min(s.plazaSize.x, s.plazaSize.y) / 44);  // a smaller plaza draws them in
-  struct Slot {
-    LeaderboardType type;
-    float side;
-  };
-  const Slot slots[] = {{LeaderboardType::Wins, -13.5f}, {LeaderboardType::Jumps, -6.5f},
-                        {LeaderboardType::Height, 6.5f}, {LeaderboardType::Rebirth, 13.5f}};
   std::vector<BoardPlace> out;
-  for (const Slot& slot : slots) {
-    Vec3 at = spawn + ahead * (8 * k) + side * (slot.side * k);
-    at.y = 0;
-    const Vec3 look = spawn - at;
-    out.push_back({slot.type, at, std::atan2(look.x, look.z) * sky::kRad2Deg});
+  for (const Slot& slot : phone ? kPhoneSlots : kDesktopSlots) {
+    BoardPlace p{slot.type, {}};
+    p.stand.at = spawn + ahead * (slot.ahead * k) + side * (slot.side * k);
+    p.stand.at.y = 0;
+    p.stand.yaw = s.spawnYaw + 180;  // square to the spawn's view, so neighbours share a post
+    p.stand.scale = phone ? kPhoneScale : kDesktopScale;
+    p.stand.faceBottom = phone ? kPhoneFaceBottom : kDesktopFaceBottom;
+    p.stand.leftPost = slot.leftPost;
+    p.stand.rightPost = slot.rightPost;
+    out.push_back(p);
   }
   return out;
 }
-
-}  // namespace
 
 Bots BuildBots(CityBuild& b) {
   const Json& section = b.Section("bots");
@@ -119,8 +138,8 @@ Bots BuildBots(CityBuild& b) {
 
   auto& boards = w.CreateObject("Leaderboards");
   const float interval = Read<float>(section, "leaderboardInterval", 10.0f);
-  for (const BoardPlace& p : DefaultBoards(b.scene)) {
-    LeaderboardController& board = BuildLeaderboard(w, &boards, p.type, p.at, p.yaw);
+  for (const BoardPlace& p : DefaultBoardPlaces(b.scene, sky::Input::isPhone())) {
+    LeaderboardController& board = BuildLeaderboard(w, &boards, p.type, p.stand);
     board.gameManager = b.scene.gameManager;
     board.updateInterval = interval;
     bots.boards.push_back(&board);

@@ -17,6 +17,7 @@
 //   game::AddBots(city);   // state-dump keys "bots" and "leaderboards"
 #include <vector>
 
+#include "game/bots/bot_template.h"
 #include "game/core/city_extension.h"
 
 namespace sky {
@@ -35,6 +36,14 @@ struct Bots {
   sky::NavMeshSurface* navMesh = nullptr;
   std::vector<LeaderboardController*> boards;  // Wins, Jumps, Height, Rebirth
 };
+
+// Where each board stands: a row just ahead of the spawn, laid out for a
+// desktop window or for a phone held upright (docs/bots.md).
+struct BoardPlace {
+  LeaderboardType type;
+  BoardStand stand;
+};
+std::vector<BoardPlace> DefaultBoardPlaces(const CityScene& scene, bool phone);
 
 // Builds the bots' part of a built city from its "bots" section.
 Bots BuildBots(CityBuild& build);

@@ -42,6 +42,8 @@ BuildingDef ReadBuilding(const Json& j) {
   Opt(j, "color", [&](const Json& v) { b.color = Col(v); });
   Opt(j, "ledgeColor", [&](const Json& v) { b.ledgeColor = Col(v); });
   Opt(j, "trimColor", [&](const Json& v) { b.trimColor = Col(v); });
+  Opt(j, "windowColor", [&](const Json& v) { b.windowColor = Col(v); });
+  Opt(j, "litWindowColor", [&](const Json& v) { b.litWindowColor = Col(v); });
   Opt(j, "skyscraper", [&](const Json& v) { b.skyscraper = v.get<bool>(); });
   Opt(j, "ledgeEvery", [&](const Json& v) { b.ledgeEvery = v.get<float>(); });
   Opt(j, "ledgeWidth", [&](const Json& v) { b.ledgeWidth = v.get<float>(); });

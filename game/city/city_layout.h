@@ -32,6 +32,9 @@ struct BuildingDef {
   // (the rim under each slab and the band on the wall behind it).
   sky::Color ledgeColor = sky::Color::Hex(0xFFF1D0);
   sky::Color trimColor = sky::Color::Hex(0xE07A3F);
+  // The windows of its façade: the glass tint and the glow of the lit ones.
+  sky::Color windowColor = sky::Color::Hex(0x35506E);
+  sky::Color litWindowColor = sky::Color::Hex(0xFFE9A8);
   bool skyscraper = true;  // tagged "Skyscraper", with waypoints
   float ledgeEvery = 0;    // > 0: balconies every so many units up one face
   float ledgeWidth = 6, ledgeDepth = 3;

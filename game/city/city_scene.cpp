@@ -1,6 +1,7 @@
 #include "game/city/city_scene.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -33,14 +34,14 @@ class Palette {
     }
     return m;
   }
-  // A building wall of colour `c` (game/city/facade_shader.h).
-  std::shared_ptr<sky::Material> Facade(const Color& c) {
-    auto& m = facades_[c.PackedRGBA()];
+  // A building wall of colour `c` with its windows' glass and glow (game/city/facade_shader.h).
+  std::shared_ptr<sky::Material> Facade(const Color& c, const Color& glass, const Color& lit) {
+    auto& m = facades_[{c.PackedRGBA(), glass.PackedRGBA(), lit.PackedRGBA()}];
     if (!m) {
       m = NewFacadeMaterial();
       m->SetColor("_Color", c);
-      m->SetColor("_WindowColor", Color::Hex(0x35506E));
-      m->SetColor("_LitWindowColor", Color::Hex(0xFFE9A8));
+      m->SetColor("_WindowColor", glass);
+      m->SetColor("_LitWindowColor", lit);
       m->SetFloat("_WindowWidth", 2.5f);
       m->SetFloat("_FloorHeight", 3.2f);
       m->SetFloat("_LitFraction", 0.15f);
@@ -50,7 +51,7 @@ class Palette {
 
  private:
   std::map<std::pair<std::uint32_t, int>, std::shared_ptr<sky::Material>> cache_;
-  std::map<std::uint32_t, std::shared_ptr<sky::Material>> facades_;
+  std::map<std::array<std::uint32_t, 3>, std::shared_ptr<sky::Material>> facades_;
 };
 
 struct Builder {
@@ -124,7 +125,7 @@ struct Builder {
       if (b.skyscraper) root.SetTag("Skyscraper");
       auto& body = Box("Body", &root, {b.position.x, b.height * 0.5f, b.position.y}, {b.size.x, b.height, b.size.y},
                        b.color, game::Layers::Obstacle, true);
-      body.GetComponent<sky::MeshRenderer>()->sharedMaterial = paint.Facade(b.color);
+      body.GetComponent<sky::MeshRenderer>()->sharedMaterial = paint.Facade(b.color, b.windowColor, b.litWindowColor);
       Color roof = LerpColor(b.color, Color::Hex(0xFFFFFF), 0.5f);
       Box("Roof", &root, {b.position.x, b.height + 0.15f, b.position.y}, {b.size.x + 0.4f, 0.3f, b.size.y + 0.4f},
           roof, game::Layers::Ground, true);

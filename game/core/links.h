@@ -4,43 +4,108 @@
 // shop). Each is optional: a caller asks for it, and when it is absent logs
 // and skips the step, so the core runs before (and without) any of them.
 //
-// A manager plugs in by binding itself when it claims its instance:
+// Links belong to a world, like the managers behind them. A manager plugs in
+// by binding itself when it claims its instance:
 //   void UIManager::Awake() { if (ClaimInstance(*this)) game::Link<game::IUIManager>::Bind(this, *this); }
 // The save's hooks (game/save/save_hooks.h) are links too.
+#include <cstdint>
 #include <memory>
+#include <typeindex>
+#include <unordered_map>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/world.h"
 
 namespace game {
 
+// One world's links: for each partner interface, who bound it there. Two
+// worlds (two cities side by side) never see each other's partners.
+class Links : public sky::WorldSystem {
+ public:
+  struct Entry {
+    void* impl = nullptr;  // the bound interface, as an I*
+    sky::Ref<sky::Component> owner;
+  };
+  explicit Links(sky::World&) {}
+  // The entry for interface `type`, made on first use.
+  Entry& Slot(std::type_index type) { return entries_[type]; }
+  // The entry, or nullptr when nothing ever bound `type` here.
+  Entry* Find(std::type_index type) {
+    auto it = entries_.find(type);
+    return it == entries_.end() ? nullptr : &it->second;
+  }
+
+ private:
+  std::unordered_map<std::type_index, Entry> entries_;
+};
+
 // The one way a manager reaches an optional partner (the HUD, the save,
 // analytics, the rebirth station, pets, tutorial...): the partner binds its
-// interface when it claims its instance, tied to its own component; the link
-// reads as absent as soon as that component is destroyed, so a restart or a
-// scene reload needs no unbinding. A partner that must only count while it is
-// enabled binds in OnEnable and unbinds in OnDisable.
+// interface when it claims its instance, tied to its own component and kept in
+// that component's world; the link reads as absent as soon as that component is
+// destroyed, so a restart or a scene reload needs no unbinding. A partner that
+// must only count while it is enabled binds in OnEnable and unbinds in
+// OnDisable. Get and Owner answer for the current world (the one running its
+// frame), or for the world named.
 template <class I>
 class Link {
  public:
-  static I* Get() { return owner_.get() ? impl_ : nullptr; }
-  // The component that bound the link (the restart destroys its object).
-  static sky::Component* Owner() { return impl_ ? owner_.get() : nullptr; }
-  static void Bind(I* impl, sky::Component& owner) {
-    impl_ = impl;
-    owner_ = &owner;
+  static I* Get() {
+    sky::World* w = sky::World::Current();
+    return w ? Get(*w) : nullptr;
   }
-  // Unbinds only when `impl` is the bound one.
+  static I* Get(sky::World& world) {
+    Links::Entry* e = Find(world);
+    return e && e->owner.get() ? static_cast<I*>(e->impl) : nullptr;
+  }
+  // The component that bound the link (the restart destroys its object).
+  static sky::Component* Owner() {
+    sky::World* w = sky::World::Current();
+    return w ? Owner(*w) : nullptr;
+  }
+  static sky::Component* Owner(sky::World& world) {
+    Links::Entry* e = Find(world);
+    return e && e->impl ? e->owner.get() : nullptr;
+  }
+  // Binds `impl` in `owner`'s world.
+  static void Bind(I* impl, sky::Component& owner) {
+    sky::World& w = owner.world();
+    Links::Entry* e = Find(w);
+    if (!e) {
+      e = &w.System<Links>().Slot(std::type_index(typeid(I)));
+      Remember(w, e);
+    }
+    e->impl = impl;
+    e->owner = &owner;
+  }
+  // Unbinds only where `impl` is the bound one.
   static void Unbind(const I* impl) {
-    if (impl_ == impl) {
-      impl_ = nullptr;
-      owner_ = nullptr;
+    for (sky::World* w : sky::World::Live()) {
+      Links::Entry* e = Find(*w);
+      if (e && e->impl && static_cast<const I*>(e->impl) == impl) {
+        e->impl = nullptr;
+        e->owner = nullptr;
+      }
     }
   }
 
  private:
-  static inline I* impl_ = nullptr;
-  static inline sky::Ref<sky::Component> owner_;
+  // The world's entry for I, remembered for the last world asked (Get runs
+  // every frame in places); a world's serial is never reused.
+  static Links::Entry* Find(sky::World& w) {
+    if (cachedSerial_ == w.serial()) return cached_;
+    Links* links = w.FindSystem<Links>();
+    Links::Entry* e = links ? links->Find(std::type_index(typeid(I))) : nullptr;
+    if (e) Remember(w, e);
+    return e;
+  }
+  static void Remember(sky::World& w, Links::Entry* e) {
+    cachedSerial_ = w.serial();
+    cached_ = e;
+  }
+  static inline std::uint64_t cachedSerial_ = 0;
+  static inline Links::Entry* cached_ = nullptr;
 };
 
 // The main HUD (counters, their animations and bonus effects).

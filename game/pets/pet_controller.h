@@ -28,6 +28,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/texture_ref.h"
 #include "engine/physics/character_controller.h"
 #include "engine/ui/components.h"
 #include "game/pets/pet_animator.h"
@@ -54,7 +55,7 @@ class PetController : public PetControllerBase {
   // petMultiplier (1) and petEquiped (false) live in PetControllerBase.
   bool fly = true;
   std::string petName;
-  int petImage = 0;                     // render texture of the pet's picture; 0: none
+  sky::TextureRef petImage;             // the pet's picture (a render texture); none: no picture
   float petPrice = 0;                   // wins; used through its integer part
   float petRarity = 1;
   bool petBought = false;

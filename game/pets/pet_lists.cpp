@@ -116,8 +116,8 @@ sky::GameObject* PetEquipManager::CreatePetCard(PetController* pet) {
     world().Destroy(&card);
     return nullptr;
   }
-  if (pet->petImage != 0)
-    image->renderTexture = static_cast<std::uint32_t>(pet->petImage);
+  if (pet->petImage)
+    image->renderTexture = pet->petImage;
   else
     sky::Log::Warning("PetEquipManager: petImage не установлен для питомца " + pet->petName);
   name->SetText(pet->petName);
@@ -247,7 +247,7 @@ sky::GameObject* PetShopManager::CreatePetCard(PetController* pet) {
 void PetShopManager::InstantiatePetModel(PetController* pet, sky::GameObject* modelContainer) {
   if (!pet || !modelContainer) return;
   if (auto* image = modelContainer->GetComponent<sky::Image>())
-    image->renderTexture = static_cast<std::uint32_t>(pet->petImage);
+    image->renderTexture = pet->petImage;
 }
 
 void PetShopManager::BuyButtonClicked(PetController* pet, sky::GameObject* card) {

@@ -44,10 +44,10 @@ void PetSpawnAnimator::Start() {
   SetUIElementsActive(false);
 }
 
-void PetSpawnAnimator::PlayAnimation(int petSprite, const std::string& petName, float petMultiplier,
+void PetSpawnAnimator::PlayAnimation(const sky::TextureRef& petSprite, const std::string& petName, float petMultiplier,
                                      const std::string& petRarity, const sky::Color& rarityColor,
                                      std::function<void()> onComplete) {
-  if (petSprite == 0) {
+  if (!petSprite) {
     sky::Log::Error("PetSpawnAnimator: petSprite не может быть null.");
     return;
   }
@@ -57,7 +57,7 @@ void PetSpawnAnimator::PlayAnimation(int petSprite, const std::string& petName, 
   sky::Log::Info("PetSpawnAnimator: Запуск анимации для питомца " + petName + ".");
   ++pending_;
 
-  petImage->renderTexture = static_cast<std::uint32_t>(petSprite);
+  petImage->renderTexture = petSprite;
   petImage->transform().SetLocalScale(startScale);
   sky::RectTransform* picture = Rect(*petImage);
   if (picture) picture->localRotationZ = 0;

@@ -61,8 +61,8 @@ class PetSpawnAnimator : public sky::Component {
   bool beamClockwiseRotation = true;
   std::vector<sky::Tween> starSequences;
 
-  // petSprite: the picture's render texture (0: none, nothing is shown).
-  void PlayAnimation(int petSprite, const std::string& petName, float petMultiplier, const std::string& petRarity,
+  // petSprite: the picture's render texture (none or released: refused, nothing is shown).
+  void PlayAnimation(const sky::TextureRef& petSprite, const std::string& petName, float petMultiplier, const std::string& petRarity,
                      const sky::Color& rarityColor, std::function<void()> onComplete);
   void StartStarAnimations();
   void AnimateStar(sky::Image& star, int index);

@@ -161,8 +161,8 @@ sky::GameObject* PetSpawnShop::CreatePetCard(PetController* pet) {
     world().Destroy(&card);
     return nullptr;
   }
-  if (pet->petImage != 0)
-    image->renderTexture = static_cast<std::uint32_t>(pet->petImage);
+  if (pet->petImage)
+    image->renderTexture = pet->petImage;
   else
     sky::Log::Warning("PetSpawnShop: petImage is not set for pet " + pet->petName);
   name->SetText(pet->petName);
@@ -251,7 +251,7 @@ bool PetSpawnShop::PassPetDataToAnimator(PetController* pet, std::function<void(
     sky::Log::Error(kNoAnimator);
     return false;
   }
-  if (pet->petImage == 0) {
+  if (!pet->petImage) {
     sky::Log::Error("PetSpawnShop: petImage is not set for pet " + pet->petName);
     return false;
   }

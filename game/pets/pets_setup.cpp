@@ -80,7 +80,7 @@ Pets BuildPets(sky::World& w, CityScene& scene, const PetsLayout& layout) {
   pets.pictures = &BuildPetPictures(w, catalogue);
   for (std::size_t i = 0; i < catalogue.size(); ++i) {
     PetController& pet = BuildPet(w, *scene.pets, catalogue[i], scene.player->transform());
-    pet.petImage = pets.pictures->pictures[i].id();
+    pet.petImage = pets.pictures->pictures[i].ref();
   }
   pets.manager = &scene.pets->AddComponent<PetManager>();
 

@@ -36,7 +36,7 @@ void Block(sky::World& w, sky::GameObject& parent, const std::string& name, sky:
 
 void StageView::Awake() {
   texture_ = sky::RenderTexture::Create(width, height);
-  if (auto* img = gameObject().GetComponent<sky::Image>()) img->renderTexture = static_cast<std::uint32_t>(texture_.id());
+  if (auto* img = gameObject().GetComponent<sky::Image>()) img->renderTexture = texture_.ref();
   if (stageCamera) stageCamera->targetTexture = texture_;
 }
 

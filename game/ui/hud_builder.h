@@ -24,7 +24,7 @@ class LeftJumpCountController;
 
 struct HudRefs {
   sky::GameObject* player = nullptr;  // the character the labels float above
-  float labelHeight = 2.45f;          // world units above the character's feet
+  float labelHeight = 2.6f;           // world units above the character's feet: the lowest line clears the head and hat
 };
 
 struct Hud {

@@ -49,7 +49,9 @@ int main(int argc, char** argv) {
   for (const game::PetDef& p : game::LoadPetCatalogue())
     pets.push_back({p.name, p.multiplier, static_cast<int>(p.price)});
   const game::BalanceCity city = game::BalanceCity::FromLayout(*layout, pets);
-  const game::BalanceRules rules = game::BalanceRules::FromGame();
+  const sky::Json climb = layout->sections.is_object() && layout->sections.contains("climb") ? layout->sections["climb"]
+                                                                                           : sky::Json::object();
+  const game::BalanceRules rules = game::BalanceRules::FromGame(climb);
 
   sky::Json doc = sky::Json::object();
   doc["rules"] = {{"startJumpHeight", rules.startJumpHeight}, {"startJumps", rules.startJumps},

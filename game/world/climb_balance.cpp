@@ -7,6 +7,7 @@
 
 #include "game/core/game_manager.h"
 #include "game/core/player_controller.h"
+#include "game/world/climb_loop.h"
 #include "game/world/height_bonus.h"
 #include "game/world/jump_bonus.h"
 #include "game/world/rebirth_controller.h"
@@ -37,7 +38,7 @@ bool ParseBalanceStrategy(const std::string& name, BalanceStrategy& out) {
   return false;
 }
 
-BalanceRules BalanceRules::FromGame() {
+BalanceRules BalanceRules::FromGame(const sky::Json& climbSection) {
   BalanceRules r;
   const GameManager gm;
   r.startJumpHeight = gm.MaxJumpHeight / 100;
@@ -49,7 +50,8 @@ BalanceRules BalanceRules::FromGame() {
   r.walkSpeed = 2 * pc.moveSpeed;  // the character's step and the input manager's
   r.gravity = -2 * pc.gravity;
   r.jumpCooldown = pc.jumpCooldown;
-  const HeightBonusSpawnManager hs;
+  HeightBonusSpawnManager hs;
+  ApplyHeightBonusSettings(hs, climbSection);
   r.maxHeightBonuses = hs.maxHeightBonuses;
   r.bonusOffset = hs.spawnHeightOffset;
   r.bonusSpacing = hs.minDistanceBetweenBonuses;

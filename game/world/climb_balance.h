@@ -62,8 +62,9 @@ struct BalanceRules {
   float pickupSeconds = 0.3f;  // stepping onto a bonus
   float shopSeconds = 4;       // an egg's reveal, a rebirth's panel
 
-  // Read from the game's components.
-  static BalanceRules FromGame();
+  // Read from the game's components, with the city's values for the height
+  // bonus spawner from its climb section (climb_loop.h).
+  static BalanceRules FromGame(const sky::Json& climbSection = sky::Json::object());
 };
 
 struct BalancePlane {

@@ -314,6 +314,20 @@ std::optional<Vec3> BonusSpot(const sky::Json& spot, const CityScene& scene) {
 
 }  // namespace
 
+void ApplyHeightBonusSettings(HeightBonusSpawnManager& spawner, const sky::Json& section) {
+  if (!section.is_object() || !section.contains("heightBonusSpawner")) return;
+  const sky::Json& s = section["heightBonusSpawner"];
+  if (!s.is_object()) return;
+  if (s.contains("maxHeightBonuses") && s["maxHeightBonuses"].is_number_integer() && s["maxHeightBonuses"].get<int>() >= 0)
+    spawner.maxHeightBonuses = s["maxHeightBonuses"].get<std::int32_t>();
+  const float lo = s.contains("spawnTimeMin") && s["spawnTimeMin"].is_number() ? s["spawnTimeMin"].get<float>() : spawner.spawnTimeMin;
+  const float hi = s.contains("spawnTimeMax") && s["spawnTimeMax"].is_number() ? s["spawnTimeMax"].get<float>() : spawner.spawnTimeMax;
+  if (lo >= 0 && hi >= lo) {
+    spawner.spawnTimeMin = lo;
+    spawner.spawnTimeMax = hi;
+  }
+}
+
 ClimbLoop BuildClimbLoop(sky::World& w, CityScene& scene, const sky::Json& section) {
   Kit k{w};
   ClimbLoop loop;
@@ -339,6 +353,7 @@ ClimbLoop BuildClimbLoop(sky::World& w, CityScene& scene, const sky::Json& secti
   auto& hs = heightObj.AddComponent<HeightBonusSpawnManager>();
   hs.heightBonusTemplate = loop.heightBonusTemplate;
   hs.spawnPlanes = planes;
+  ApplyHeightBonusSettings(hs, section);
   loop.heightSpawner = &hs;
 
   auto& jumpObj = w.CreateObject("JumpBonusSpawnManager");

@@ -43,8 +43,13 @@ struct ClimbLoop {
 };
 
 // Builds the climb loop into a built city; `section` is the city data's
-// "climb" section (the hand-placed bonuses).
+// "climb" section (the hand-placed bonuses, the height bonus spawner's settings).
 ClimbLoop BuildClimbLoop(sky::World& world, CityScene& scene, const sky::Json& section);
+
+// The city's values for the height bonus spawner, from the climb section's
+// "heightBonusSpawner" object: `maxHeightBonuses`, `spawnTimeMin`,
+// `spawnTimeMax` (each optional; missing or malformed keys keep the defaults).
+void ApplyHeightBonusSettings(HeightBonusSpawnManager& spawner, const sky::Json& section);
 
 // Aims the loop at the HUD (absent: the win animation plays on the question's
 // canvas and the icons fly to the top of the screen) and tells the save

@@ -1,15 +1,14 @@
 // A scripted run writes the game's moments to the local event log.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "engine/core/json.h"
 #include "game/analytics/event_log.h"
+#include "tests/support/game_run.h"
+#include "tests/support/scratch_folder.h"
 
 namespace skyhop {
 namespace {
@@ -17,19 +16,12 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(AnalyticsRun, AMinuteOfPlayLogsTheGameReadyAndTheBonusWithTheirParameters) {
-  const fs::path dir = fs::temp_directory_path() /
-                       ("skyhop_analytics_run_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const sky::testing::ScratchFolder scratch("analytics_run");
+  const fs::path& dir = scratch.path();
   auto run = [&](const std::string& script, int frames) {
-    std::ofstream(dir / "s.txt") << script;
-    const std::string cmd = std::string(SKYHOP_EXE) + " --headless --seed 5 --frames " + std::to_string(frames) +
-                            " --data-dir '" + (dir / "data").string() + "' --input '" + (dir / "s.txt").string() +
-                            "' > '" + (dir / "out.txt").string() + "' 2>&1";
-    int status = std::system(cmd.c_str());
-    std::stringstream out;
-    out << std::ifstream(dir / "out.txt").rdbuf();
-    return std::make_pair(WEXITSTATUS(status), out.str());
+    const sky::testing::CommandResult r =
+        sky::testing::RunScriptedGame(SKYHOP_EXE, dir, "s", script, {"--seed", "5", "--frames", std::to_string(frames)});
+    return std::make_pair(r.code, r.output);
   };
   // The first launch chooses a character, which writes the first save; the second loads it
   // (the game is ready) and swerves through the jump bonus by the spawn.
@@ -57,7 +49,6 @@ TEST(AnalyticsRun, AMinuteOfPlayLogsTheGameReadyAndTheBonusWithTheirParameters) 
   EXPECT_EQ((*bonus)["params"][0].dump(), R"({"name":"jumps","kind":"integer","value":1})");
   EXPECT_EQ((*ready)["run"], (*bonus)["run"]) << "one launch, one run id";
   EXPECT_NE(out2.find("Firebase initialized successfully!"), std::string::npos);
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,11 +1,9 @@
 // The game's subsystems build the same city whatever order they are added in.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <iterator>
-#include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,7 +11,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game_setup.h"
-#include "engine/core/files.h"
 #include "engine/core/state_dump.h"
 #include "game/ads/platform/ad_network.h"
 #include "game/city/city_scene.h"
@@ -21,31 +18,19 @@
 #include "engine/audio/audio.h"
 #include "game/ads/platform/ad_screen_panel.h"
 #include "tests/support/game_test_context.h"
+#include "tests/support/scratch_folder.h"
 
 namespace skyhop {
 namespace {
 
-namespace fs = std::filesystem;
-
 class ExtensionOrder : public sky::testing::GameTestContext {
  protected:
-  void TearDown() override {
-    sky::Files::SetPersistentDataPath("");
-    sky::Files::SetConfigPath("");
-    for (auto& d : dirs_) fs::remove_all(d);
-  }
-
   // A first launch of the city with the extensions in this order, 3 s in:
   // the subsystems' dump keys, and every object with its path and whether it is active.
   nlohmann::json Run(const std::vector<game::CityExtension>& extensions) {
     ResetWorld();
-    fs::path dir = fs::temp_directory_path() /
-                   ("skyhop_order_" + std::to_string(::getpid()) + "_" + std::to_string(dirs_.size()));  // one folder per run: a data folder is one game's
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    dirs_.push_back(dir);
-    sky::Files::SetPersistentDataPath(dir.string());
-    sky::Files::SetConfigPath(dir.string());
+    data_.reset();  // one folder per run: a data folder is one game's
+    data_.emplace("order", sky::testing::DataFolder::Config::Here);
     game::AdNetwork::Of(world()).SetMode(game::AdNetworkMode::Instant);
 
     game::CityOptions options;
@@ -64,7 +49,7 @@ class ExtensionOrder : public sky::testing::GameTestContext {
   }
 
  private:
-  std::vector<fs::path> dirs_;
+  std::optional<sky::testing::DataFolder> data_;
 };
 
 TEST_F(ExtensionOrder, ShuffledOrdersBuildTheSameGame) {

@@ -13,25 +13,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/game_run.h"
+#include "tests/support/scratch_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int code = -1;
-  std::string output;
-};
+using RunResult = sky::testing::CommandResult;
 
 class Harness : public ::testing::Test {
  protected:
-  fs::path dir;
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("skyhop_harness_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                       "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  const sky::testing::ScratchFolder scratch{"harness"};
+  const fs::path& dir = scratch.path();
 
   fs::path Write(const std::string& name, const std::string& text) {
     fs::path p = dir / name;
@@ -39,17 +33,8 @@ class Harness : public ::testing::Test {
     return p;
   }
   RunResult Skyhop(const std::string& args) {
-    fs::path out = dir / "out.txt";
-    std::string cmd = std::string(SKYHOP_EXE) + " --headless --data-dir '" + (dir / "data").string() + "' " + args +
-                      " > '" + out.string() + "' 2>&1";
-    RunResult r;
-    int status = std::system(cmd.c_str());
-    r.code = WEXITSTATUS(status);
-    std::ifstream f(out);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    r.output = ss.str();
-    return r;
+    return sky::testing::RunCommand(std::string(SKYHOP_EXE) + " --headless --data-dir '" + (dir / "data").string() + "' " + args,
+                                    dir / "out.txt");
   }
   nlohmann::json Dump(const fs::path& p) {
     std::ifstream f(p);
@@ -227,6 +212,28 @@ TEST_F(Harness, WindowedScreenshotShowsSkyAndGround) {
   EXPECT_GT(white, 30) << "text pixels of the counters";
   EXPECT_GT(dark, 300) << "the counters' panels";
   stbi_image_free(px);
+}
+
+}  // namespace
+
+namespace {
+
+// A first windowed start on a phone in portrait, with the leak checker on as a player's debug
+// build has it: the run exits cleanly (the checker's own tracer used to crash at exit here).
+TEST_F(Harness, FirstPhoneStartWithAScreenshotExitsCleanly) {
+  if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  fs::path shot = dir / "phone.png";
+  std::string cmd = "env -u SDL_VIDEODRIVER -u ASAN_OPTIONS xvfb-run -a -n " + std::to_string(100 + (getpid() + 400) % 800) +
+                    " -s '-screen 0 720x1280x24' " + std::string(SKYHOP_EXE) +
+                    " --windowed --phone --size 720x1280 --frames 30 --data-dir '" + (dir / "data").string() + "' --screenshot '" +
+                    shot.string() + "' > '" + (dir / "x.txt").string() + "' 2>&1";
+  int code = WEXITSTATUS(std::system(cmd.c_str()));
+  std::ifstream log(dir / "x.txt");
+  std::stringstream text;
+  text << log.rdbuf();
+  if (code != 0 && text.str().find("xvfb-run: error") != std::string::npos) GTEST_SKIP() << "no virtual X server: " << text.str();
+  EXPECT_EQ(code, 0) << text.str();
+  EXPECT_TRUE(fs::exists(shot));
 }
 
 }  // namespace

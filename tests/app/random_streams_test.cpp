@@ -2,46 +2,31 @@
 // draws (footstep variants, idle switches) come from their own streams.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "app/game_setup.h"
-#include "engine/core/files.h"
 #include "engine/core/state_dump.h"
 #include "game/ads/platform/ad_network.h"
 #include "game/city/city_scene.h"
 #include "game/core/player_animator.h"
 #include "game/core/player_audio.h"
 #include "tests/support/game_test_context.h"
+#include "tests/support/scratch_folder.h"
 
 namespace skyhop {
 namespace {
 
-namespace fs = std::filesystem;
-
 class PlayerDraws : public sky::testing::GameTestContext {
  protected:
-  void TearDown() override {
-    sky::Files::SetPersistentDataPath("");
-    sky::Files::SetConfigPath("");
-    for (auto& d : dirs_) fs::remove_all(d);
-  }
-
   // A first launch of the whole game, 3 s in (the bonuses are all placed by
   // then), with `extraDraws` footsteps and idle restarts every frame.
   nlohmann::json World(int extraDraws) {
     ResetWorld();
-    fs::path dir = fs::temp_directory_path() / ("skyhop_draws_" + std::to_string(::getpid()) + "_" +
-                                                std::to_string(dirs_.size()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    dirs_.push_back(dir);
-    sky::Files::SetPersistentDataPath(dir.string());
-    sky::Files::SetConfigPath(dir.string());
+    data_.reset();  // one folder per run: a data folder is one game's
+    data_.emplace("draws", sky::testing::DataFolder::Config::Here);
     game::AdNetwork::Of(world()).SetMode(game::AdNetworkMode::Instant);
     game::RegisterCityScenes(world(), GameCityOptions());
     world().LoadScene("City");
@@ -61,7 +46,7 @@ class PlayerDraws : public sky::testing::GameTestContext {
   }
 
  private:
-  std::vector<fs::path> dirs_;
+  std::optional<sky::testing::DataFolder> data_;
 };
 
 TEST_F(PlayerDraws, ExtraFootstepsAndIdleSwitchesLeaveTheBonusLayoutUnchanged) {

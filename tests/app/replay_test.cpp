@@ -20,6 +20,9 @@
 
 #include "app/game_app.h"
 #include "app/options.h"
+#include "tests/support/game_run.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/text_file.h"
 
 namespace skyhop {
 namespace {
@@ -83,14 +86,8 @@ float LiveStep(long long frame) { return (1.0f / 60.0f) * (0.6f + 0.8f * static_
 
 class Replay : public ::testing::Test {
  protected:
-  fs::path dir;
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("skyhop_replay_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  const sky::testing::ScratchFolder scratch{"replay"};
+  const fs::path& dir = scratch.path();
 
   // Plays the session live and records it; returns the exit code.
   int Live(const Session& session, bool phone, long long frames) {
@@ -118,17 +115,12 @@ class Replay : public ::testing::Test {
   }
   // The real executable on the recording, headless, in a fresh data folder.
   int Executable(const std::string& args, const std::string& folder) {
-    std::string cmd = std::string(SKYHOP_EXE) + " --headless --data-dir '" + (dir / folder).string() + "' --input '" +
-                      (dir / "session.txt").string() + "' " + args + " > '" + (dir / (folder + ".out")).string() +
-                      "' 2>&1";
-    return WEXITSTATUS(std::system(cmd.c_str()));
+    return sky::testing::RunCommand(std::string(SKYHOP_EXE) + " --headless --data-dir '" + (dir / folder).string() +
+                                        "' --input '" + (dir / "session.txt").string() + "' " + args,
+                                    dir / (folder + ".out"))
+        .code;
   }
-  std::string Read(const std::string& name) {
-    std::ifstream f(dir / name, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-  }
+  std::string Read(const std::string& name) { return sky::testing::ReadFile(dir / name); }
 };
 
 TEST_F(Replay, ALiveSessionReplaysWithNoFlagsToTheSameDumpByteForByte) {

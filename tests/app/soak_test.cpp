@@ -24,6 +24,8 @@
 
 #include "game/save/save_data.h"
 #include "game/save/save_store.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/text_file.h"
 
 namespace {
 
@@ -35,12 +37,7 @@ int Sized(const char* env, int ciDefault) {
   return n > 0 ? n : ciDefault;
 }
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+using sky::testing::ReadFile;
 
 std::uint64_t Fnv1a(const std::string& text) {
   std::uint64_t h = 1469598103934665603ull;
@@ -58,14 +55,8 @@ int Occurrences(const std::string& text, const std::string& what) {
 
 class Soak : public ::testing::Test {
  protected:
-  fs::path dir;
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("skyhop_soak_" + std::to_string(getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  const sky::testing::ScratchFolder scratch{"soak"};
+  const fs::path& dir = scratch.path();
 
   // Starts the game headless with its output in `out`; returns its process id.
   pid_t Start(const fs::path& data, std::vector<std::string> args, const fs::path& out) {
@@ -100,7 +91,7 @@ class Soak : public ::testing::Test {
     const fs::path script = dir / "choose.txt";
     std::ofstream(script) << "0.05 clickui StartShop/StartShopCanvas/Card/BoyButton\n";
     ASSERT_EQ(Run(data, {"--frames", "20", "--input", script.string()}, dir / "choose_out.txt"), 0)
-        << ReadAll(dir / "choose_out.txt");
+        << ReadFile(dir / "choose_out.txt");
     ASSERT_TRUE(fs::exists(data / "gamesave.json"));
   }
 
@@ -141,7 +132,7 @@ TEST_F(Soak, KilledAtRandomMomentsTheProgressIsNeverLostNorGoesBack) {
     const fs::path out = dir / "out.txt";
     pid_t pid = Start(data, {"--seed", std::to_string(trial), "--frames", "600", "--fixed-dt", "1"}, out);
     const int saves = std::uniform_int_distribution<int>(0, 3)(rng);
-    for (int waited = 0; waited < 3000 && Occurrences(ReadAll(out), kAutosaveLine) < saves; ++waited)
+    for (int waited = 0; waited < 3000 && Occurrences(ReadFile(out), kAutosaveLine) < saves; ++waited)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 40000)(rng)));
     kill(pid, SIGKILL);
@@ -166,8 +157,8 @@ TEST_F(Soak, KilledAtRandomMomentsTheProgressIsNeverLostNorGoesBack) {
   EXPECT_GT(advanced, trials / 3) << "most kills came after a save";
   // And the game carries on from there.
   ASSERT_EQ(Run(data, {"--frames", "10", "--dump-state", (dir / "end.json").string()}, dir / "out.txt"), 0)
-      << ReadAll(dir / "out.txt");
-  auto end = nlohmann::json::parse(ReadAll(dir / "end.json"));
+      << ReadFile(dir / "out.txt");
+  auto end = nlohmann::json::parse(ReadFile(dir / "end.json"));
   EXPECT_GE(end["game"]["MaxJumpHeight"].get<double>(), last);
   std::printf("[ soak ] %d kills in %.1f s: progress advanced in %d, %d ran to the end first, nothing lost, "
               "MaxJumpHeight %.0f\n", trials, seconds, advanced, exitedFirst, last);
@@ -184,21 +175,21 @@ TEST_F(Soak, ASecondGameOnTheSameFolderRunsWithoutSaving) {
     pid_t first = Start(data, {"--seed", "1", "--frames", "1000000", "--fixed-dt", "0.5"}, dir / "first.txt");
     // Wait until it holds the folder (its id in the lock file); the folder has a save.
     const std::string holder = std::to_string(first) + "\n";
-    for (int i = 0; i < 600 && (ReadAll(data / "skyhop.lock") != holder || !fs::exists(data / "gamesave.json")); ++i)
+    for (int i = 0; i < 600 && (ReadFile(data / "skyhop.lock") != holder || !fs::exists(data / "gamesave.json")); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ASSERT_EQ(ReadAll(data / "skyhop.lock"), holder) << ReadAll(dir / "first.txt");
-    ASSERT_TRUE(fs::exists(data / "gamesave.json")) << ReadAll(dir / "first.txt");
+    ASSERT_EQ(ReadFile(data / "skyhop.lock"), holder) << ReadFile(dir / "first.txt");
+    ASSERT_TRUE(fs::exists(data / "gamesave.json")) << ReadFile(dir / "first.txt");
     const fs::path dump = dir / "second.json";
     int code = Run(data, {"--seed", "2", "--frames", "200", "--fixed-dt", "0.5", "--dump-state", dump.string()},
                    dir / "second.txt");
     kill(first, SIGKILL);
     Wait(first);
-    const std::string out = ReadAll(dir / "second.txt");
+    const std::string out = ReadFile(dir / "second.txt");
     ASSERT_EQ(code, 0) << out;
     EXPECT_NE(out.find("Another game (process " + std::to_string(first) + ") is using the data folder"), std::string::npos)
         << out;
     EXPECT_EQ(out.find("Выполняем автосохранение\n[GameSaveManager] UpdateFromCurrentState"), std::string::npos);
-    auto d = nlohmann::json::parse(ReadAll(dump));
+    auto d = nlohmann::json::parse(ReadFile(dump));
     auto notice = d["ui"]["SaveNoticeCanvas/SaveNotice/Text"];
     EXPECT_TRUE(notice["active"].get<bool>()) << d["ui"].dump();
     EXPECT_EQ(notice["text"], "Progress can't be saved: another game is running on this data folder");
@@ -223,8 +214,8 @@ TEST_F(Soak, TheSameSeedAndScriptEndInTheSameState) {
                   {"--seed", "21", "--frames", "600", "--input", script.string(), "--dump-state", dump.string()},
                   dir / "out.txt"),
               0)
-        << ReadAll(dir / "out.txt");
-    std::uint64_t h = Fnv1a(ReadAll(dump));
+        << ReadFile(dir / "out.txt");
+    std::uint64_t h = Fnv1a(ReadFile(dump));
     if (run == 0) first = h;
     EXPECT_EQ(h, first) << "run " << run << " differs from the first";
   }
@@ -241,7 +232,7 @@ TEST_F(Soak, RelaunchesOnOneFolderKeepAddingToTheProgress) {
   ASSERT_NO_FATAL_FAILURE(ChooseCharacter(data));
   for (int i = 0; i < launches; ++i) {
     ASSERT_EQ(Run(data, {"--seed", std::to_string(i), "--frames", "100", "--fixed-dt", "0.5"}, dir / "out.txt"), 0)
-        << ReadAll(dir / "out.txt");
+        << ReadFile(dir / "out.txt");
     std::string problem;
     auto save = OnDisk(data, &problem);
     ASSERT_TRUE(save && save->maxJumpHeight) << problem;

@@ -65,6 +65,10 @@ GLuint RenderTextureCache::TextureOf(int id) const {
   return it->second.target.color();
 }
 
+GLuint RenderTextureCache::TextureOf(const TextureRef& texture) const {
+  return served_ && served_->Holds(texture) ? TextureOf(static_cast<int>(texture.id())) : 0;
+}
+
 void RenderTextureCache::Serve(const RenderTextures& textures) {
   if (&textures == served_) return;
   textures_.clear();  // another world's ids

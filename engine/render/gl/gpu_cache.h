@@ -58,6 +58,8 @@ class RenderTextureCache {
   GpuRenderTexture& operator[](int id) { return textures_[id]; }
   // The colour texture of a render texture drawn at least once, else 0.
   GLuint TextureOf(int id) const;
+  // The same for a reference, 0 when it is released or not the served world's.
+  GLuint TextureOf(const TextureRef& texture) const;
   // Drawing `textures`' world from now on: another world's GPU sides go.
   void Serve(const RenderTextures& textures);
   // Frees the GPU side of textures whose ids were released.
@@ -65,7 +67,7 @@ class RenderTextureCache {
 
  private:
   std::unordered_map<int, GpuRenderTexture> textures_;
-  const RenderTextures* served_ = nullptr;  // compared only, never read
+  const RenderTextures* served_ = nullptr;  // read only within the frame that served it
 };
 
 }  // namespace sky::gl

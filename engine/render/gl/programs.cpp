@@ -5,7 +5,9 @@
 namespace sky::gl {
 namespace {
 
-Shader Compile(GLenum type, const std::string& src, const char* name, std::string* error) {
+// The compiled shader, or the compiler's log as the failure's reason (its
+// path names the shader: `shader "sky" (fragment)`).
+Result<Shader> Compile(GLenum type, const std::string& src, const char* name) {
   Shader s(glCreateShader(type));
   const char* p = src.c_str();
   glShaderSource(s.get(), 1, &p, nullptr);
@@ -15,46 +17,68 @@ Shader Compile(GLenum type, const std::string& src, const char* name, std::strin
   if (!ok) {
     char log[2048] = {};
     glGetShaderInfoLog(s.get(), sizeof log, nullptr, log);
-    if (error)
-      *error = std::string("shader \"") + name + (type == GL_VERTEX_SHADER ? "\" (vertex): " : "\" (fragment): ") + log;
-    return {};
+    return Result<Shader>::Fail(std::string("shader \"") + name + (type == GL_VERTEX_SHADER ? "\" (vertex)" : "\" (fragment)"),
+                                0, log);
   }
-  return s;
+  return Result<Shader>::Ok(std::move(s));
 }
 
 GLint U(const Program& p, const char* name) { return glGetUniformLocation(p.get(), name); }
 
 }  // namespace
 
-bool LinkProgram(Program& out, const shaders::Program& p, bool gles, std::string* error) {
-  Shader vs = Compile(GL_VERTEX_SHADER, shaders::WithHeader(p.vertex, gles, false), p.name, error);
-  if (!vs) return false;
-  Shader fs = Compile(GL_FRAGMENT_SHADER, shaders::WithHeader(p.fragment, gles, true), p.name, error);
-  if (!fs) return false;
+Result<Program> LinkProgram(const shaders::Program& p, bool gles) {
+  auto vs = Compile(GL_VERTEX_SHADER, shaders::WithHeader(p.vertex, gles, false), p.name);
+  if (!vs) return Result<Program>::From(std::move(vs));
+  auto fs = Compile(GL_FRAGMENT_SHADER, shaders::WithHeader(p.fragment, gles, true), p.name);
+  if (!fs) return Result<Program>::From(std::move(fs));
   Program prog(glCreateProgram());
-  glAttachShader(prog.get(), vs.get());
-  glAttachShader(prog.get(), fs.get());
+  glAttachShader(prog.get(), vs.value.get());
+  glAttachShader(prog.get(), fs.value.get());
   glLinkProgram(prog.get());
   GLint ok = 0;
   glGetProgramiv(prog.get(), GL_LINK_STATUS, &ok);
   if (!ok) {
     char log[2048] = {};
     glGetProgramInfoLog(prog.get(), sizeof log, nullptr, log);
-    if (error) *error = std::string("program \"") + p.name + "\": " + log;
-    return false;
+    return Result<Program>::Fail(std::string("program \"") + p.name + "\"", 0, log);
   }
-  out = std::move(prog);
-  return true;
+  return Result<Program>::Ok(std::move(prog));
 }
 
-bool SurfaceProgram::Link(bool gles, std::string* error, const SurfaceVariant* variant) {
+namespace {
+
+// Links `source` into `out`; a failure leaves `out` as it was.
+Result<> LinkInto(Program& out, const shaders::Program& source, bool gles) {
+  auto linked = LinkProgram(source, gles);
+  if (!linked) return Result<>::From(std::move(linked));
+  out = std::move(linked.value);
+  return Result<>::Ok();
+}
+
+}  // namespace
+
+Result<> SurfaceProgram::Link(bool gles, const SurfaceVariant* variant) {
+  Result<> r;
   if (variant) {
     const std::string fragment = shaders::SurfaceFragmentWithDetail(variant->detailGlsl);
     const std::string name = "surface/" + variant->name;
-    if (!LinkProgram(program, {name.c_str(), shaders::kSurface.vertex, fragment.c_str()}, gles, error)) return false;
-  } else if (!LinkProgram(program, shaders::kSurface, gles, error)) {
-    return false;
+    r = LinkInto(program, {name.c_str(), shaders::kSurface.vertex, fragment.c_str()}, gles);
+  } else {
+    r = LinkInto(program, shaders::kSurface, gles);
   }
+  if (r) Resolve();
+  return r;
+}
+
+Result<> SurfaceProgram::LinkQuick(bool gles) {
+  const std::string fragment = shaders::QuickSurfaceFragment();
+  auto r = LinkInto(program, {"surface/quick", shaders::QuickSurfaceVertex(), fragment.c_str()}, gles);
+  if (r) Resolve();
+  return r;
+}
+
+void SurfaceProgram::Resolve() {
   viewProj = U(program, "uViewProj");
   lightViewProj = U(program, "uLightViewProj");
   shadowNormalOffset = U(program, "uShadowNormalOffset");
@@ -75,7 +99,6 @@ bool SurfaceProgram::Link(bool gles, std::string* error, const SurfaceVariant* v
   mainTex = U(program, "uMainTex");
   mode = U(program, "uMode");
   hasTexture = U(program, "uHasTexture");
-  return true;
 }
 
 const SurfaceProgram* VariantPrograms::Get(const std::shared_ptr<const SurfaceVariant>& variant, bool gles) {
@@ -83,21 +106,21 @@ const SurfaceProgram* VariantPrograms::Get(const std::shared_ptr<const SurfaceVa
     if (slot->variant == variant) return slot->ok ? &slot->program : nullptr;
   auto slot = std::make_unique<Slot>();
   slot->variant = variant;
-  std::string error;
-  slot->ok = slot->program.Link(gles, &error, variant.get());
-  if (!slot->ok) Log::Error("Renderer: " + error + "; drawn plain lit");
+  auto linked = slot->program.Link(gles, variant.get());
+  slot->ok = linked.ok;
+  if (!linked) Log::Error("Renderer: " + linked.message() + "; drawn plain lit");
   slots_.push_back(std::move(slot));
   return slots_.back()->ok ? &slots_.back()->program : nullptr;
 }
 
-bool ShadowProgram::Link(bool gles, std::string* error) {
-  if (!LinkProgram(program, shaders::kShadow, gles, error)) return false;
+Result<> ShadowProgram::Link(bool gles) {
+  if (auto r = LinkInto(program, shaders::kShadow, gles); !r) return r;
   lightViewProj = U(program, "uLightViewProj");
-  return true;
+  return Result<>::Ok();
 }
 
-bool SkyProgram::Link(bool gles, std::string* error) {
-  if (!LinkProgram(program, shaders::kSky, gles, error)) return false;
+Result<> SkyProgram::Link(bool gles) {
+  if (auto r = LinkInto(program, shaders::kSky, gles); !r) return r;
   invViewProj = U(program, "uInvViewProj");
   top = U(program, "uTop");
   horizon = U(program, "uHorizon");
@@ -106,36 +129,42 @@ bool SkyProgram::Link(bool gles, std::string* error) {
   sunDir = U(program, "uSunDir");
   sunColor = U(program, "uSunColor");
   hasSun = U(program, "uHasSun");
-  return true;
+  return Result<>::Ok();
 }
 
-bool ParticleProgram::Link(bool gles, std::string* error) {
-  if (!LinkProgram(program, shaders::kParticle, gles, error)) return false;
+Result<> ParticleProgram::Link(bool gles) {
+  if (auto r = LinkInto(program, shaders::kParticle, gles); !r) return r;
   viewProj = U(program, "uViewProj");
-  return true;
+  return Result<>::Ok();
 }
 
-bool UiProgram::Link(bool gles, std::string* error) {
-  if (!LinkProgram(program, shaders::kUi, gles, error)) return false;
+Result<> UiProgram::Link(bool gles) {
+  if (auto r = LinkInto(program, shaders::kUi, gles); !r) return r;
   screen = U(program, "uScreen");
   texture = U(program, "uTexture");
   atlasVScale = U(program, "uAtlasVScale");
   depth = U(program, "uDepth");
   mode = U(program, "uMode");
-  return true;
+  return Result<>::Ok();
 }
 
-bool PostProgram::Link(bool gles, std::string* error) {
-  if (!LinkProgram(program, shaders::kPost, gles, error)) return false;
+Result<> PostProgram::Link(bool gles) {
+  if (auto r = LinkInto(program, shaders::kPost, gles); !r) return r;
   frame = U(program, "uFrame");
   texel = U(program, "uTexel");
   fxaa = U(program, "uFxaa");
-  return true;
+  return Result<>::Ok();
 }
 
-bool Programs::LinkFirst(bool gles, std::string* error) {
-  return surface.Link(gles, error) && shadow.Link(gles, error) && sky.Link(gles, error) && ui.Link(gles, error) &&
-         post.Link(gles, error);
+Result<> Programs::LinkFirst(bool gles, bool quick) {
+  Result<> r;
+  if (quick) r = this->quick.LinkQuick(gles);
+  if (r) r = surface.Link(gles);
+  if (r) r = shadow.Link(gles);
+  if (r) r = sky.Link(gles);
+  if (r) r = ui.Link(gles);
+  if (r) r = post.Link(gles);
+  return r;
 }
 
 void Programs::LinkRest(bool gles) { EnsureParticle(gles); }
@@ -143,8 +172,7 @@ void Programs::LinkRest(bool gles) { EnsureParticle(gles); }
 bool Programs::EnsureParticle(bool gles) {
   if (!particleTried_) {
     particleTried_ = true;
-    std::string error;
-    if (!particle.Link(gles, &error)) Log::Error("Renderer: " + error + "; particles are not drawn");
+    if (auto r = particle.Link(gles); !r) Log::Error("Renderer: " + r.message() + "; particles are not drawn");
   }
   return static_cast<bool>(particle.program);
 }

@@ -6,15 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/result.h"
 #include "engine/render/gl/gl_handle.h"
 #include "engine/render/shaders.h"
 #include "engine/render/surface_variant.h"
 
 namespace sky::gl {
 
-// Compiles and links `source` (with the GLSL 3.30 or ES 3.00 header); false
-// with the compiler's or linker's log in `error` on failure.
-bool LinkProgram(Program& out, const shaders::Program& source, bool gles, std::string* error);
+// Compiles and links `source` (with the GLSL 3.30 or ES 3.00 header). A
+// failure names what failed (`shader "sky" (fragment)`, `program "sky"`) and
+// gives the compiler's or linker's log as the reason.
+Result<Program> LinkProgram(const shaders::Program& source, bool gles);
 
 // Lit, unlit, façade and transparent objects (one program, a mode switch).
 struct SurfaceProgram {
@@ -25,7 +27,12 @@ struct SurfaceProgram {
   GLint shadows = -1, shadowStrength = -1, shadowTexel = -1, shadowMap = -1;
   GLint mainTex = -1, mode = -1, hasTexture = -1;
   // The plain program, or a surface variant's (its detail compiled in).
-  bool Link(bool gles, std::string* error, const SurfaceVariant* variant = nullptr);
+  Result<> Link(bool gles, const SurfaceVariant* variant = nullptr);
+  // The plain program without shadows and textures, for the quick frames.
+  Result<> LinkQuick(bool gles);
+
+ private:
+  void Resolve();  // the uniform locations
 };
 
 // The surface programs of the variants drawn so far, each linked when first
@@ -47,45 +54,46 @@ class VariantPrograms {
 struct ShadowProgram {
   Program program;
   GLint lightViewProj = -1;
-  bool Link(bool gles, std::string* error);
+  Result<> Link(bool gles);
 };
 
 struct SkyProgram {
   Program program;
   GLint invViewProj = -1, top = -1, horizon = -1, bottom = -1, exposure = -1;
   GLint sunDir = -1, sunColor = -1, hasSun = -1;
-  bool Link(bool gles, std::string* error);
+  Result<> Link(bool gles);
 };
 
 struct ParticleProgram {
   Program program;
   GLint viewProj = -1;
-  bool Link(bool gles, std::string* error);
+  Result<> Link(bool gles);
 };
 
 struct UiProgram {
   Program program;
   GLint screen = -1, texture = -1, atlasVScale = -1, depth = -1, mode = -1;
-  bool Link(bool gles, std::string* error);
+  Result<> Link(bool gles);
 };
 
 struct PostProgram {
   Program program;
   GLint frame = -1, texel = -1, fxaa = -1;
-  bool Link(bool gles, std::string* error);
+  Result<> Link(bool gles);
 };
 
 struct Programs {
   SurfaceProgram surface;
+  SurfaceProgram quick;  // linked only for a quick start
   ShadowProgram shadow;
   SkyProgram sky;
   ParticleProgram particle;
   UiProgram ui;
   PostProgram post;
   VariantPrograms variants;
-  // What a first frame draws (all but the particles); false with the first
-  // failure's reason.
-  bool LinkFirst(bool gles, std::string* error);
+  // What a first frame draws (all but the particles; with `quick`, the quick
+  // surface program first); the first failure.
+  Result<> LinkFirst(bool gles, bool quick);
   // The rest, once the first frame is on screen; a failure is logged and
   // leaves that program unlinked (its pass is then skipped).
   void LinkRest(bool gles);

@@ -112,8 +112,8 @@ void ScenePass::DrawSurfaces(const FramePacket& p, const std::vector<DrawBatch>&
   for (const DrawBatch& b : batches) {
     GpuMesh* g = meshes_.Upload(b.mesh);
     if (!g) continue;
-    const SurfaceProgram* s = &programs_.surface;
-    if (b.variant && b.kind == ShaderKind::Lit)
+    const SurfaceProgram* s = quick_ ? &programs_.quick : &programs_.surface;
+    if (!quick_ && b.variant && b.kind == ShaderKind::Lit)
       if (const SurfaceProgram* v = programs_.variants.Get(b.variant, gles_)) s = v;
     if (s != current) {
       current = s;
@@ -220,7 +220,7 @@ void ScenePass::Scene(const FramePacket& p, GLuint fbo, int w, int h, bool shado
   glDisable(GL_BLEND);
   if (!instancesUploaded) instances_.Upload(p);
   DrawSurfaces(p, p.opaque, shadows, ownTexture);
-  if (p.clearToSky) {
+  if (p.clearToSky && !quick_) {
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
@@ -229,7 +229,7 @@ void ScenePass::Scene(const FramePacket& p, GLuint fbo, int w, int h, bool shado
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
   }
-  if (!p.transparent.empty()) {
+  if (!p.transparent.empty() && !quick_) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -237,7 +237,7 @@ void ScenePass::Scene(const FramePacket& p, GLuint fbo, int w, int h, bool shado
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
-  DrawParticles(p);
+  if (!quick_) DrawParticles(p);
 }
 
 void ScenePass::Post(const RenderTarget& source, GLuint fbo, int w, int h, bool fxaa) {

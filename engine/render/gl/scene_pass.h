@@ -16,6 +16,10 @@ class ScenePass {
   ScenePass(Programs& programs, bool gles, MeshCache& meshes, RenderTextureCache& renderTextures, ShadowMap& shadowMap);
 
   void SetStats(RenderStats* stats) { stats_ = stats; }
+  // Quick frames draw the opaque surfaces with the quick program and leave
+  // out the sky (the clear colour is its horizon), the transparent surfaces
+  // and the particles.
+  void SetQuick(bool quick) { quick_ = quick; }
   // Every cascade of the packet into the shadow map (uploads the instances).
   void Shadows(const FramePacket& p);
   // Everything of one camera into `fbo`; `ownTexture` is the texture drawn
@@ -39,6 +43,7 @@ class ScenePass {
   RenderTextureCache& renderTextures_;
   ShadowMap& shadowMap_;
   RenderStats* stats_ = nullptr;
+  bool quick_ = false;
   InstanceBuffer instances_;
   VertexArray emptyVao_ = NewVertexArray();
   VertexArray particleVao_;

@@ -131,8 +131,8 @@ void UiPass::Draw(const UiDrawList& list, const UiAtlas* atlas, int w, int h, bo
     if (bad) continue;
     GLuint tex = atlasTex_.get();
     int mode = 0;
-    if (b.texture != 0) {
-      tex = renderTextures_.TextureOf(static_cast<int>(b.texture));
+    if (!b.texture.empty()) {
+      tex = renderTextures_.TextureOf(b.texture);
       if (!tex) continue;
       mode = 1;
     }

@@ -148,6 +148,49 @@ TEST_F(Routines, WaitingForConditionsAndOtherRoutines) {
   EXPECT_TRUE(waited) << "an ended routine is not waited for";
 }
 
+TEST_F(Routines, RoutinesResumeInTheOrderTheyWereStartedAlsoAfterOthersEnd) {
+  auto named = [](Routines* t, std::string name, int frames) -> Routine {
+    for (int i = 0; i < frames; ++i) {
+      co_await NextFrame{};
+      t->trace.push_back(name);
+    }
+  };
+  host.StartCoroutine(named(this, "a", 100));
+  host.StartCoroutine(named(this, "b", 1));
+  host.StartCoroutine(named(this, "c", 100));
+  StepFrames(2);
+  host.StartCoroutine(named(this, "d", 100));
+  trace.clear();
+  StepFrames(1);
+  EXPECT_EQ(trace, (std::vector<std::string>{"a", "c", "d"}));
+  EXPECT_EQ(world().routines().count(), 3u);
+}
+
+TEST_F(Routines, AChildRoutineStartedAgainAndAgainReusesItsFrame) {
+  int hops = 0;
+  auto hop = [](int* n) -> Routine {
+    co_await NextFrame{};
+    ++*n;
+  };
+  auto cycle = [](int* n, decltype(hop) h) -> Routine {
+    for (;;) {
+      co_await h(n);
+      co_await WaitForSeconds(0);
+    }
+  };
+  RoutineHandle cycling = host.StartCoroutine(cycle(&hops, hop));
+  StepFrames(4);
+  const std::size_t warm = detail::RoutineFrameStatsOfThisThread().fromHeap;
+  EXPECT_GT(warm, 0u) << "frames come from the routine frame lists";
+  StepFrames(200);
+  EXPECT_EQ(hops, 102);
+  EXPECT_EQ(detail::RoutineFrameStatsOfThisThread().fromHeap, warm);
+  host.StopCoroutine(cycling);
+  StepFrames(4);
+  EXPECT_EQ(hops, 103) << "the hop under way ends; no other starts";
+  EXPECT_EQ(world().routines().count(), 0u);
+}
+
 TEST_F(Routines, ExceptionsEndTheRoutineWithAnError) {
   auto bad = []() -> Routine {
     co_await NextFrame{};

@@ -17,6 +17,7 @@
 #include "engine/core/prefs.h"
 #include "engine/core/utf8.h"
 #include "engine/core/version.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -25,23 +26,15 @@ using namespace sky;
 // A fresh folder per test, removed afterwards.
 class TempFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "skyhop-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    detail::SetWriteFaultForTesting(detail::WriteFault::None);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  void TearDown() override { detail::SetWriteFaultForTesting(detail::WriteFault::None); }
   std::string Path(const std::string& name) const { return Files::Combine(dir_, name); }
   std::vector<std::string> Entries() const {
     std::vector<std::string> out;
     for (auto& e : std::filesystem::directory_iterator(dir_)) out.push_back(e.path().filename().string());
     return out;
   }
-  std::string dir_;
+  const sky::testing::ScratchFolder scratch_{"test"};
+  const std::string dir_ = scratch_.path().string();
 };
 
 using FilesTest = TempFolder;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -267,6 +269,42 @@ TEST(ScriptLoad, MissingFileIsAnErrorWithoutALine) {
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.errorLine, 0);
   EXPECT_NE(r.error.find("none.txt"), std::string::npos);
+}
+
+// A recording that cannot be opened says which file and why, and the recorder
+// writes nothing, even when it was recording into another file before.
+TEST(ScriptRecorderOpen, AFileThatCannotBeOpenedIsAFailureNamingItAndTheRecorderStaysClosed) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "skyhop_recorder_open_test";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string good = (folder / "good.txt").string();
+  struct Case {
+    const char* name;
+    std::string path;
+    int errorCode;
+  };
+  const Case cases[] = {
+      {"missing folder", (folder / "no-such-folder" / "rec.txt").string(), ENOENT},
+      {"a folder", folder.string(), EISDIR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptRecorder rec;
+    ASSERT_TRUE(rec.Open(good));
+    Result<> r = rec.Open(c.path);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.path, c.path);
+    EXPECT_EQ(r.errorCode, c.errorCode);
+    EXPECT_EQ(r.reason, std::strerror(c.errorCode));
+    EXPECT_EQ(r.message(), c.path + ": " + std::strerror(c.errorCode));
+    EXPECT_FALSE(rec.isOpen());
+    rec.Write(ScriptEvent::Quit(1));
+    EXPECT_EQ(rec.written(), 0u);
+  }
+  ScriptParseResult kept = InputScript::Load(good);
+  EXPECT_TRUE(kept.ok) << kept.error;
+  EXPECT_TRUE(kept.events.empty());
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

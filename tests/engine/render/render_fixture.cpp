@@ -17,13 +17,14 @@ void RenderTest::SetUp() {
   o.offscreen = true;
   o.width = 640;
   o.height = 360;
-  std::string error;
-  window_ = Window::Create(o, &error);
-  if (!window_) GTEST_SKIP() << "no OpenGL context: " << error;
+  auto window = Window::Create(o);
+  if (!window) GTEST_SKIP() << "no OpenGL context: " << window.message();
+  window_ = std::move(window.value);
   RendererOptions ro;
   ro.msaaSamples = 0;
-  renderer_ = Renderer::Create(*window_, ro, &error);
-  ASSERT_TRUE(renderer_) << error;
+  auto renderer = Renderer::Create(*window_, ro);
+  ASSERT_TRUE(renderer) << renderer.message();
+  renderer_ = std::move(renderer.value);
 }
 
 void RenderTest::TearDown() {

@@ -35,7 +35,7 @@ TEST_F(RendererTest, DemoSceneReadsWell) {
   ui.screenHeight = 360;
   text.AddRect(ui, 16, 292, 250, 52, Color(0.1f, 0.15f, 0.3f, 0.55f));
   text.AddText(ui, "Высота 12m", 28, 304, Color::White());
-  ui.batches.push_back({0, 0, static_cast<std::uint32_t>(ui.indices.size())});
+  ui.batches.push_back({{}, 0, static_cast<std::uint32_t>(ui.indices.size())});
   RenderFrame(&ui, &text.atlas());
   ASSERT_TRUE(renderer_->SaveScreenshot("render_demo.png"));
 
@@ -147,7 +147,7 @@ TEST_F(RendererTest, RenderTextureInUiAndClipping) {
   ui.screenHeight = 360;
   // Batch 0: a green rectangle over the whole screen, clipped to the left quarter.
   text.AddRect(ui, 0, 0, 640, 360, Color::Green());
-  UiDrawBatch clipped{0, 0, 6};
+  UiDrawBatch clipped{{}, 0, 6};
   clipped.clip = true;
   clipped.clipW = 160;
   clipped.clipH = 360;
@@ -158,11 +158,11 @@ TEST_F(RendererTest, RenderTextureInUiAndClipping) {
   ui.vertices[5].u = 1, ui.vertices[5].v = 1;
   ui.vertices[6].u = 1, ui.vertices[6].v = 0;
   ui.vertices[7].u = 0, ui.vertices[7].v = 0;
-  ui.batches.push_back({static_cast<std::uint32_t>(rt.id()), 6, 6});
+  ui.batches.push_back({rt.ref(), 6, 6});
   // Malformed: past the index list, and an index past the vertices.
-  ui.batches.push_back({0, 6, 600});
+  ui.batches.push_back({{}, 6, 600});
   ui.indices.insert(ui.indices.end(), {0, 1, 999});
-  ui.batches.push_back({0, 12, 3});
+  ui.batches.push_back({{}, 12, 3});
   RenderFrame(&ui, &text.atlas());
 
   Rgb left = Pixel(80, 180), middle = Pixel(240, 180);
@@ -176,7 +176,10 @@ TEST_F(RendererTest, RenderTextureInUiAndClipping) {
   pc.targetTexture.Reset();
   rt.Reset();
   ASSERT_FALSE(RenderTexture::Exists(1)) << "the last owner let go";
-  RenderFrame(&ui, &text.atlas());  // a released texture is no longer drawn
+  ASSERT_TRUE(ui.batches[1].texture.released());
+  RenderFrame(&ui, &text.atlas());
+  EXPECT_LT(Pixel(480, 180).r, 30) << "a released texture is no longer drawn";
+  EXPECT_GT(Pixel(80, 180).g, 200) << "the rest of the UI still is";
 }
 
 // The first frame draws only the render textures it shows; the others (a
@@ -286,7 +289,7 @@ TEST_F(RendererTest, AtlasGlyphsAddedFurtherDownStillShow) {
   quad(ui, 0, 100);    // a glyph there from the start
   quad(ui, 200, 300);  // rows that get a glyph only later
   quad(ui, 400, 200);  // rows that stay empty
-  ui.batches.push_back({0, 0, 18});
+  ui.batches.push_back({{}, 0, 18});
   fillRows(100, 108);
   RenderFrame(&ui, &atlas);
   EXPECT_GT(Pixel(50, 210).r, 240) << "the first glyph";
@@ -426,11 +429,12 @@ TEST(RendererGlesTest, ShadersCompileAsGlslEs300) {
   o.gles = true;
   o.width = 64;
   o.height = 64;
-  std::string error;
-  auto window = Window::Create(o, &error);
-  if (!window) GTEST_SKIP() << "no OpenGL ES 3 context: " << error;
-  auto renderer = Renderer::Create(*window, {}, &error);
-  ASSERT_TRUE(renderer) << error;
+  auto madeWindow = Window::Create(o);
+  if (!madeWindow) GTEST_SKIP() << "no OpenGL ES 3 context: " << madeWindow.message();
+  auto& window = madeWindow.value;
+  auto madeRenderer = Renderer::Create(*window);
+  ASSERT_TRUE(madeRenderer) << madeRenderer.message();
+  auto& renderer = madeRenderer.value;
   World world;
   BuildDemoScene(world);
   renderer->Render(world);
@@ -453,12 +457,13 @@ TEST(WindowTest, SdlWindowRendersAndPresents) {
   o.width = 320;
   o.height = 200;
   o.vsync = false;
-  std::string error;
-  auto window = Window::Create(o, &error);
-  if (!window) GTEST_SKIP() << "no SDL window: " << error;
+  auto madeWindow = Window::Create(o);
+  if (!madeWindow) GTEST_SKIP() << "no SDL window: " << madeWindow.message();
+  auto& window = madeWindow.value;
   EXPECT_FALSE(window->offscreen());
-  auto renderer = Renderer::Create(*window, {}, &error);
-  ASSERT_TRUE(renderer) << error;
+  auto madeRenderer = Renderer::Create(*window);
+  ASSERT_TRUE(madeRenderer) << madeRenderer.message();
+  auto& renderer = madeRenderer.value;
   World world;
   BuildDemoScene(world);
   renderer->Render(world);

@@ -3,6 +3,7 @@
 // so a camera never points at a texture someone else has released.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/world.h"
@@ -82,6 +83,68 @@ TEST(RenderTextureHandleWorldTest, AHandleThatOutlivesItsWorldOwnsNothingAndLets
   EXPECT_FALSE(RenderTexture::Of(other).Size(kept, w, h)) << "not a texture of another world";
   kept.Reset();  // no world to release it in: nothing happens
   EXPECT_EQ(RenderTexture::Of(other).count(), 0u);
+}
+
+// What only shows a texture (the UI) holds a reference: it never keeps the
+// texture, and however the texture goes, the reference reads as none from then
+// on, so it is never drawn stale nor taken for a later or another world's one.
+TEST(TextureRefTest, AReleasedTextureReadsAsNoneAndIsNeverTakenForAnother) {
+  struct Case {
+    const char* name;
+    bool cameraToo;     // a camera also owns the texture, and lets go last
+    bool worldGoes;     // the whole world is destroyed instead
+  };
+  const Case cases[] = {
+      {"the maker lets go", false, false},
+      {"the camera lets go last", true, false},
+      {"the world is destroyed", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto world = std::make_unique<World>();
+    RenderTextures& textures = RenderTexture::Of(*world);
+    RenderTextureHandle picture = textures.Create(64, 64);
+    Camera& cam = world->CreateObject("Cam").AddComponent<Camera>();
+    if (c.cameraToo) cam.targetTexture = picture;
+    const TextureRef shown = picture.ref();
+    const auto id = static_cast<std::uint32_t>(picture.id());
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(shown.id(), id);
+    EXPECT_TRUE(textures.Holds(shown));
+    EXPECT_EQ(picture.owners(), c.cameraToo ? 2 : 1) << "a reference owns nothing";
+
+    if (c.worldGoes) {
+      world.reset();
+    } else {
+      picture.Reset();
+      EXPECT_EQ(static_cast<bool>(shown), c.cameraToo) << "alive while any owner is";
+      cam.targetTexture.Reset();
+      EXPECT_FALSE(textures.Holds(shown));
+      RenderTextureHandle later = textures.Create(64, 64);
+      EXPECT_FALSE(shown == later.ref()) << "not the texture made after it";
+    }
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(shown.id(), 0u);
+    EXPECT_TRUE(shown.released());
+    EXPECT_FALSE(shown.empty());
+    picture.Reset();
+  }
+}
+
+TEST(TextureRefTest, AnotherWorldsTextureWithTheSameIdIsNotHeld) {
+  World a, b;
+  RenderTextureHandle inA = RenderTexture::Of(a).Create(8, 8);
+  RenderTextureHandle inB = RenderTexture::Of(b).Create(8, 8);
+  ASSERT_EQ(inA.id(), inB.id());
+  EXPECT_TRUE(RenderTexture::Of(a).Holds(inA.ref()));
+  EXPECT_FALSE(RenderTexture::Of(a).Holds(inB.ref()));
+  EXPECT_FALSE(inA.ref() == inB.ref());
+  EXPECT_TRUE(inA.ref() == inA.ref());
+  const TextureRef none;
+  EXPECT_TRUE(none.empty());
+  EXPECT_FALSE(none.released());
+  EXPECT_FALSE(RenderTexture::Of(a).Holds(none));
+  EXPECT_TRUE(RenderTextureHandle().ref().empty());
 }
 
 }  // namespace

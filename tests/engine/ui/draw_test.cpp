@@ -1,3 +1,5 @@
+#include <memory>
+
 #include "engine/ui/ui_atlas.h"
 #include "tests/engine/ui/ui_fixture.h"
 
@@ -17,7 +19,7 @@ TEST_F(UiTest, DrawListGeometry) {
   EXPECT_EQ(dl.screenHeight, 1080);
   ASSERT_EQ(Quads(dl), 9);  // a sliced panel: corners keep their radius
   ASSERT_EQ(dl.batches.size(), 1u);
-  EXPECT_EQ(dl.batches[0].texture, 0u);
+  EXPECT_TRUE(dl.batches[0].texture.empty());
   EXPECT_FALSE(dl.batches[0].clip);
   // It covers its rectangle (plus a margin of empty texture for antialiasing), and no more.
   float lo = 1e9f, hi = -1e9f;
@@ -135,6 +137,31 @@ TEST_F(UiTest, CanvasesPaintInSortOrder) {
   ASSERT_EQ(Quads(dl), 2);
   EXPECT_EQ(dl.vertices.front().rgba, Color::Blue().PackedRGBA());
   EXPECT_EQ(dl.vertices.back().rgba, Color::Red().PackedRGBA());
+}
+
+// An image showing a texture draws it as one batch naming it; once its owner
+// releases it the image draws nothing at all: not the stale texture, not the
+// plain sprite in its place. The texture's life here stands for its owner.
+TEST_F(UiTest, AnImageWhoseTextureIsReleasedDrawsNothing) {
+  auto& canvas = MakeCanvas();
+  MakeImage(canvas, "Backdrop", {400, 400}).color = Color::Blue();
+  Image& picture = MakeImage(canvas, "Picture", {200, 200});
+  auto life = std::make_shared<int>(0);
+  auto table = std::make_shared<int>(0);
+  picture.renderTexture = TextureRef(3, life, table);
+
+  const UiDrawList& shown = ui().BuildDrawList();
+  ASSERT_EQ(shown.batches.size(), 2u);
+  EXPECT_TRUE(shown.batches[0].texture.empty()) << "the backdrop, from the atlas";
+  EXPECT_TRUE(shown.batches[1].texture == picture.renderTexture);
+  EXPECT_EQ(shown.batches[1].texture.id(), 3u);
+  EXPECT_EQ(Quads(shown), 2);
+
+  life.reset();
+  const UiDrawList& after = ui().BuildDrawList();
+  EXPECT_EQ(Quads(after), 1) << "the backdrop only";
+  ASSERT_EQ(after.batches.size(), 1u);
+  EXPECT_TRUE(after.batches[0].texture.empty());
 }
 
 }  // namespace

@@ -4,37 +4,34 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "tests/support/game_run.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-// Runs the game on `script` (lines with DIR for the run's folder); returns the folder.
-fs::path RunGame(const std::string& name, const std::string& ads, std::string script, int frames = 1200) {
-  fs::path dir = fs::temp_directory_path() /
-                 ("skyhop_offers_" + name + "_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+// Runs the game on `script` (lines with DIR for the run's folder) in a new
+// folder that lives as long as the result.
+std::unique_ptr<sky::testing::ScratchFolder> RunGame(const std::string& name, const std::string& ads, std::string script,
+                                                     int frames = 1200) {
+  auto folder = std::make_unique<sky::testing::ScratchFolder>("offers_" + name);
+  const fs::path& dir = folder->path();
   script = "0.1 clickui StartShop/StartShopCanvas/Card/BoyButton\n" + script;  // a fresh folder: the first launch's choice
   for (std::size_t at = script.find("DIR"); at != std::string::npos; at = script.find("DIR", at))
     script.replace(at, 3, dir.string());
-  std::ofstream(dir / "script.txt") << script;
-  std::string cmd = std::string(SKYHOP_EXE) + " --headless --seed 3 --frames " + std::to_string(frames) + " --ads " + ads + " --data-dir '" +
-                    (dir / "data").string() + "' --input '" + (dir / "script.txt").string() + "' > '" +
-                    (dir / "out.txt").string() + "' 2>&1";
-  int status = std::system(cmd.c_str());
-  std::stringstream out;
-  out << std::ifstream(dir / "out.txt").rdbuf();
-  EXPECT_EQ(WEXITSTATUS(status), 0) << out.str();
-  return dir;
+  const sky::testing::CommandResult run = sky::testing::RunScriptedGame(
+      SKYHOP_EXE, dir, "script", script, {"--seed", "3", "--frames", std::to_string(frames), "--ads", ads});
+  EXPECT_EQ(run.code, 0) << run.output;
+  return folder;
 }
 
 Json Read(const fs::path& dir, const char* file) { return Json::parse(std::ifstream(dir / file)); }
@@ -59,7 +56,8 @@ constexpr const char* kOfferScript =
     "4.1 quit\n";
 
 TEST(OffersRun, AWatchedAdvertisementPaysTheJumpOfferOnce) {
-  fs::path dir = RunGame("fill", "fill", kOfferScript);
+  const auto folder = RunGame("fill", "fill", kOfferScript);
+  const fs::path& dir = folder->path();
   Json q = Read(dir, "question.json"), a = Read(dir, "answered.json"), e = Read(dir, "end.json");
   EXPECT_EQ(q["offers"]["rewarded"]["zone"], "PlazaJumps");
   EXPECT_EQ(q["offers"]["question"], "Do you want to add 3 jumps for viewing ads?");
@@ -71,11 +69,11 @@ TEST(OffersRun, AWatchedAdvertisementPaysTheJumpOfferOnce) {
   EXPECT_TRUE(a["hud"]["gameHudShown"].get<bool>());
   EXPECT_EQ(e["game"]["MaxJumpCount"], a["game"]["MaxJumpCount"]) << "paid once";
   EXPECT_GT(Distance2D(e["player"]["position"], a["player"]["position"]), 1) << "the controls are back";
-  fs::remove_all(dir);
 }
 
 TEST(OffersRun, AFailedAdvertisementPaysNothingAndGivesTheControlsBack) {
-  fs::path dir = RunGame("fail", "fail", kOfferScript);
+  const auto folder = RunGame("fail", "fail", kOfferScript);
+  const fs::path& dir = folder->path();
   Json q = Read(dir, "question.json"), a = Read(dir, "answered.json"), e = Read(dir, "end.json");
   EXPECT_EQ(q["offers"]["rewarded"]["zone"], "PlazaJumps");
   EXPECT_EQ(a["game"]["MaxJumpCount"], q["game"]["MaxJumpCount"]);
@@ -83,11 +81,10 @@ TEST(OffersRun, AFailedAdvertisementPaysNothingAndGivesTheControlsBack) {
   EXPECT_FALSE(a["offers"]["rewarded"]["taken"].get<bool>());
   EXPECT_TRUE(a["hud"]["gameHudShown"].get<bool>());
   EXPECT_GT(Distance2D(e["player"]["position"], a["player"]["position"]), 1) << "the controls are back";
-  fs::remove_all(dir);
 }
 
 TEST(OffersRun, TheWheelSpinsPaysAndWaitsOutItsCooldown) {
-  fs::path dir = RunGame("wheel", "instant",
+  const auto folder = RunGame("wheel", "instant",
                      "0.5 clickui GameCanvas/HudButtons/LuckWheelButton\n"
                      "0.8 dump DIR/open.json\n"
                      "1.0 clickui LuckSpinCanvas/Card/SpinButton\n"
@@ -97,6 +94,7 @@ TEST(OffersRun, TheWheelSpinsPaysAndWaitsOutItsCooldown) {
                      "70.0 dump DIR/later.json\n"
                      "70.1 quit\n",
                      4500);
+  const fs::path& dir = folder->path();
   Json o = Read(dir, "open.json"), s = Read(dir, "spinning.json"), t = Read(dir, "stopped.json"),
        l = Read(dir, "later.json");
   EXPECT_TRUE(o["wheel"]["open"].get<bool>());
@@ -129,7 +127,6 @@ TEST(OffersRun, TheWheelSpinsPaysAndWaitsOutItsCooldown) {
   EXPECT_FALSE(l["wheel"]["open"].get<bool>());
   EXPECT_EQ(l["wheel"]["externalCooldownText"].get<std::string>().substr(0, 3), "03:") << "shown outside";
   EXPECT_EQ(l["ads"]["shows"]["rewarded"], 1);
-  fs::remove_all(dir);
 }
 
 }  // namespace

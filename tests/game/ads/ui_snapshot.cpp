@@ -68,7 +68,7 @@ Snapshot Paint(const sky::UiDrawList& list, const sky::UiAtlas& atlas, sky::Colo
           float col[4];
           for (int k = 0; k < 4; ++k) col[k] = w0 * a.c[k] + w1 * bb.c[k] + w2 * c.c[k];
           float cov = 1;
-          if (b.texture == 0 && atlas.width > 0) {
+          if (b.texture.empty() && atlas.width > 0) {
             int tx = std::clamp(static_cast<int>(u * atlas.width), 0, atlas.width - 1);
             int ty = std::clamp(static_cast<int>(v * atlas.height), 0, atlas.height - 1);
             cov = atlas.pixels[static_cast<std::size_t>(ty) * atlas.width + tx] / 255.0f;

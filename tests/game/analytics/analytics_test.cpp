@@ -20,6 +20,7 @@
 #include "game/analytics/crash_reporter.h"
 #include "game/analytics/event_log.h"
 #include "tests/support/game_test_context.h"
+#include "tests/support/scratch_folder.h"
 
 namespace game::testing {
 namespace {
@@ -151,17 +152,10 @@ TEST_F(Analytics, ACustomEventKeepsTextIntegersAndRealsAndSkipsTheRest) {
 
 class EventLogTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("skyhop_events_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir);
-  }
-  fs::path dir;
+  // A test may take the folder's rights away; they come back before it goes.
+  void TearDown() override { fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add); }
+  const sky::testing::ScratchFolder scratch{"events"};
+  const fs::path& dir = scratch.path();
 };
 
 TEST_F(EventLogTest, EachEventIsOneLineAndATornLastLineIsSkipped) {

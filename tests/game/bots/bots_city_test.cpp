@@ -1,7 +1,11 @@
 // Bots and boards in the city of the tests: the navigation mesh off the first
 // frame, the first bot with it, the boards, and every tower's waypoints within
 // a strong bot's reach of the one before.
+#include "engine/input/input.h"
 #include "engine/nav/nav_mesh.h"
+#include "engine/render/components.h"
+#include "engine/render/screen.h"
+#include "engine/ui/ui.h"
 #include "game/bots/bot_spawn_manager.h"
 #include "game/bots/bots_setup.h"
 #include "game/bots/leaderboard.h"
@@ -9,6 +13,8 @@
 #include "game/city/climb_curve.h"
 #include "game/core/core_setup.h"
 #include "game/ui/hud_builder.h"
+#include "game/ui/hud_button_bar.h"
+#include "game/ui/player_ui_manager.h"
 #include "game/world/climb_loop.h"
 #include "tests/game/bots/bots_fixture.h"
 
@@ -27,6 +33,7 @@ class BotsCity : public BotsTest {
     o.extensions.push_back({.name = "test", .link = [this](CityBuild& b) {
                               scene = b.scene;
                               bots = *b.Find<Bots>();
+                              hud = *b.Find<Hud>();
                             }});
     RegisterCityScenes(world(), o);
     world().LoadScene(sceneName);
@@ -38,6 +45,7 @@ class BotsCity : public BotsTest {
   std::vector<BotController*> Live() { return world().FindObjectsOfType<BotController>(); }
   CityScene scene;
   Bots bots;
+  Hud hud;
 };
 
 TEST_F(BotsCity, TheMeshIsBuiltOffTheFirstFramesAndTheFirstBotComesWithIt) {
@@ -155,6 +163,76 @@ class ShippedCity : public BotsCity {
   void SetUp() override { Load("City"); }
   static float CurveJumpHeight(float rise) { return std::max(3.0f, BotJumpHeightToClear(rise, 3) * 1.15f); }
 };
+
+// The boards seen from the spawn's camera, on a desktop window and on a phone
+// held upright: the ones in view are whole, apart, clear of the HUD's button
+// column down the right edge and of the player's own labels; the rest are
+// wholly out of view (never cut at an edge).
+class ShippedCityScreens : public ShippedCity {
+ protected:
+  void SetUp() override {}
+  void TearDown() override { sky::Input::SetIsPhone(false); }
+};
+
+TEST_F(ShippedCityScreens, TheBoardsInViewAtTheSpawnAreWholeAndClearOfTheHud) {
+  struct Case {
+    const char* name;
+    int w, h;
+    bool phone;
+    std::vector<LeaderboardType> inView;
+  };
+  const Case cases[] = {
+      {"desktop 1280x720", 1280, 720, false,
+       {LeaderboardType::Wins, LeaderboardType::Jumps, LeaderboardType::Height, LeaderboardType::Rebirth}},
+      {"phone 720x1280", 720, 1280, true, {LeaderboardType::Jumps, LeaderboardType::Height}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetWorld();
+    sky::Input::SetIsPhone(c.phone);
+    sky::Screen::Of(world()).Set(c.w, c.h);
+    auto& ui = sky::UiSystem::Of(world());
+    ui.SetScreenSize(c.w, c.h);
+    Load("City");
+    StepFrames(2);
+    ASSERT_NE(sky::Camera::main(), nullptr);
+    ui.SetWorldCamera(sky::Camera::main()->viewProjectionMatrix());
+    ui.UpdateLayout();
+
+    // The button column: its captions reach about 85 units left of the buttons'
+    // centres, on a HUD scaled by the shorter side of a 1920 x 1080 reference.
+    const float columnLeft = c.w - (kit::HudButtonBar{}.right + 85) * std::min(c.w, c.h) / 1080.0f;
+    // The player's name as drawn (its box is wider than the text).
+    sky::Label& nick = *hud.playerUi->PlayerNickName;
+    const sky::Rect box = nick.GetComponent<sky::RectTransform>()->ScreenRect();
+    const float textWidth = nick.preferredWidth() * box.width / nick.GetComponent<sky::RectTransform>()->rect().width;
+    const sky::Rect name = sky::Rect::MinMax({box.center().x - textWidth / 2, box.y},
+                                             {box.center().x + textWidth / 2, box.yMax()});
+    ASSERT_GT(name.width, 20);
+
+    std::vector<sky::Rect> shown;
+    for (LeaderboardController* board : bots.boards) {
+      SCOPED_TRACE(LeaderboardTypeName(board->leaderboardType));
+      sky::GameObject* face = board->transform().Find("Board") ? &board->transform().Find("Board")->gameObject() : nullptr;
+      ASSERT_NE(face, nullptr);
+      const sky::Rect r = face->GetComponent<sky::RectTransform>()->ScreenRect();
+      const bool inView = std::find(c.inView.begin(), c.inView.end(), board->leaderboardType) != c.inView.end();
+      if (!inView) {
+        EXPECT_TRUE(r.xMax() <= 0 || r.x >= c.w) << "cut at the edge of the view";
+        continue;
+      }
+      EXPECT_GE(r.x, 0);
+      EXPECT_GE(r.y, 0);
+      EXPECT_LE(r.xMax(), columnLeft);
+      EXPECT_LE(r.yMax(), c.h);
+      EXPECT_FALSE(r.Overlaps(name)) << "the player's name over the board";
+      for (const sky::Rect& other : shown) EXPECT_FALSE(r.Overlaps(other));
+      // Big enough to read: a row of text at least 14 pixels high.
+      EXPECT_GE(r.height * 42 / kBoardFaceHeight, 14.0f);
+      shown.push_back(r);
+    }
+  }
+}
 
 TEST_F(ShippedCity, EachWaypointOfTheLowTowersIsWithinReachOfTheOneBefore) {
   CheckWaypointsOf({"Tower01", "Tower02", "Tower03", "Tower04"}, CurveJumpHeight);

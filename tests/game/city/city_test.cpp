@@ -40,7 +40,7 @@ TEST(CityLayoutFormat, RejectsBrokenLayoutsWithAReason) {
 
 // The towers are graded: each one's balconies lie further apart than the one
 // before (a rise from the street, balcony to balcony, to the roof is never
-// more than its spacing), the first two within the starting jumps (3 jumps of
+// more than its spacing), only the first within the starting jumps (3 jumps of
 // 10 units), and a balcony never sits straight above the one below.
 TEST(ShippedCity, TowersAskForMoreJumpHeightOneAfterAnother) {
   std::string error;
@@ -68,23 +68,31 @@ TEST(ShippedCity, TowersAskForMoreJumpHeightOneAfterAnother) {
     ASSERT_GE(towers[i].ledgeHeights.size(), 2u);
     EXPECT_GT(towers[i].MaxRise(), lastGap);
     EXPECT_LE(towers[i].rises.back(), 10.0f);  // the roof is a short last step
-    if (i < 2) {
+    if (i == 0) {
       EXPECT_LE(towers[i].MaxRise(), PlayerReach(10, 3));
+    } else {
+      EXPECT_GT(towers[i].rises.front(), PlayerReach(10, 3));
     }
     lastGap = towers[i].MaxRise();
   }
-  EXPECT_GT(towers[2].rises.front(), PlayerReach(10, 3));
+  // Every tower its own windows.
+  std::set<std::uint32_t> glass;
+  for (const BuildingDef& b : city->buildings)
+    if (b.skyscraper) glass.insert(b.windowColor.PackedRGBA());
+  EXPECT_EQ(glass.size(), towers.size());
   EXPECT_LE(towers.front().height, 25.0f);
   EXPECT_GE(towers.back().height, 400.0f);
 }
 
-// Each tower its own colours: the slab, and the trim under it and on the wall behind.
+// Each tower its own colours: the windows, the slab, and the trim under it and on the wall behind.
 class CityBuilder : public sky::testing::GameTestContext {};
 
-TEST_F(CityBuilder, BalconiesWearTheirTowersTrim) {
+TEST_F(CityBuilder, TowersWearTheirOwnWindowsAndTrim) {
   auto& ctx = *this;
   auto layout = ParseCityLayout(R"({"buildings":[{"name":"T","position":[0,-30],"size":[16,16],"height":30,
-      "ledgeEvery":10,"ledgeFace":"north","color":"#808080","ledgeColor":"#ffffff","trimColor":"#ff0000"}]})");
+      "ledgeEvery":10,"ledgeFace":"north","color":"#808080","ledgeColor":"#ffffff","trimColor":"#ff0000",
+      "windowColor":"#204060","litWindowColor":"#ffd0a0"},
+      {"name":"U","position":[40,-30],"size":[16,16],"height":30,"color":"#808080"}]})");
   ASSERT_TRUE(layout);
   BuildCity(ctx.world(), *layout);
   auto colour = [&](const char* path) {
@@ -96,6 +104,13 @@ TEST_F(CityBuilder, BalconiesWearTheirTowersTrim) {
   EXPECT_EQ(colour("T/Ledge01").PackedRGBA(), sky::Color::Hex(0xFFFFFF).PackedRGBA());
   EXPECT_EQ(colour("T/Rim01").PackedRGBA(), sky::Color::Hex(0xFF0000).PackedRGBA());
   EXPECT_EQ(colour("T/Band01").PackedRGBA(), sky::Color::Hex(0xFF0000).PackedRGBA());
+  // The same wall colour with other windows is another material.
+  auto* t = ctx.world().Find("T/Body")->GetComponent<sky::MeshRenderer>()->sharedMaterial.get();
+  auto* u = ctx.world().Find("U/Body")->GetComponent<sky::MeshRenderer>()->sharedMaterial.get();
+  EXPECT_EQ(t->GetColor("_WindowColor").PackedRGBA(), sky::Color::Hex(0x204060).PackedRGBA());
+  EXPECT_EQ(t->GetColor("_LitWindowColor").PackedRGBA(), sky::Color::Hex(0xFFD0A0).PackedRGBA());
+  EXPECT_NE(t, u);
+  EXPECT_EQ(u->GetColor("_WindowColor").PackedRGBA(), BuildingDef{}.windowColor.PackedRGBA());
   // The band lies on the north wall (z = -22), just proud of it, above the slab.
   auto* band = ctx.world().Find("T/Band01");
   ASSERT_NE(band, nullptr);

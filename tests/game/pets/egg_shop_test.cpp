@@ -78,7 +78,7 @@ TEST_F(EggShop, OffersThePetsOfItsPriceNotOwnedStrongestFirst) {
   EXPECT_EQ(first->FindChild("PetNameText")->GetComponent<sky::Label>()->text(), "Bee");
   EXPECT_EQ(first->FindChild("PetPriceText")->GetComponent<sky::Label>()->text(), "Price: 5 Wins");
   EXPECT_EQ(first->FindChild("PetMultiplierText")->GetComponent<sky::Label>()->text(), "+0.6m/s");
-  EXPECT_EQ(first->FindChild("PetImage")->GetComponent<sky::Image>()->renderTexture, 7u);
+  EXPECT_EQ(first->FindChild("PetImage")->GetComponent<sky::Image>()->renderTexture, picture.ref());
   EXPECT_FALSE(first->FindChild("EquipButton")->activeSelf());
   EXPECT_TRUE(log().Contains("PetSpawnShop: Updating shop UI."));
 }
@@ -282,7 +282,7 @@ TEST_F(EggShop, LeavingDuringTheRevealLetsItFinishAndGivesNoExtraFreePet) {
 
 TEST_F(EggShop, APetWithoutAPictureIsStillGivenAndTheShopClosesAtOnce) {
   BuildDefault(5);
-  for (PetController* p : pets) p->petImage = 0;
+  for (PetController* p : pets) p->petImage = {};
   Enter();
   shop->GetPetButtonClicked();
   EXPECT_EQ(Bought().size(), 1u);

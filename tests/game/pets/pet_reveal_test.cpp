@@ -1,5 +1,6 @@
 // The pet reveal: its timing on real time, the stars, the beam, the texts.
 #include "engine/core/time.h"
+#include "engine/render/render_texture.h"
 #include "engine/ui/components.h"
 #include "game/pets/pet_spawn_animator.h"
 #include "tests/support/game_test_context.h"
@@ -12,6 +13,7 @@ constexpr const char* kNoPicture = "PetSpawnAnimator: petSprite не может 
 class PetReveal : public sky::testing::GameTestContext {
  protected:
   PetSpawnAnimator* anim = nullptr;
+  sky::RenderTextureHandle picture;  // the pet's picture, owned here as the studio would
   int completions = 0;
 
   sky::GameObject& Node(const std::string& name, sky::GameObject* parent) {
@@ -39,10 +41,12 @@ class PetReveal : public sky::testing::GameTestContext {
     anim->petMultiplierText = &Text("Multiplier", &panel);
     anim->petRarityText = &Text("Rarity", &panel);
     anim->petRarityImage = &Img("RarityBadge", &panel);
+    picture = sky::RenderTexture::Of(world()).Create(64, 64);
     StepFrames(1);
   }
-  void Play(int picture = 3) {
-    anim->PlayAnimation(picture, "Mochi", 5, "Epic", sky::Color(0.6f, 0.3f, 1, 1), [this] { ++completions; });
+  void Play() { Play(picture.ref()); }
+  void Play(const sky::TextureRef& shown) {
+    anim->PlayAnimation(shown, "Mochi", 5, "Epic", sky::Color(0.6f, 0.3f, 1, 1), [this] { ++completions; });
   }
   sky::Vec2 StarAt(int i) { return anim->starImages[i]->GetComponent<sky::RectTransform>()->anchoredPosition; }
 };
@@ -64,7 +68,7 @@ TEST_F(PetReveal, TheCompletionComesOnceSixPointFourRealSecondsLaterEvenWithTheG
   EXPECT_EQ(anim->petNameText->text(), "Mochi");
   EXPECT_EQ(anim->petMultiplierText->text(), "+0.5");
   EXPECT_EQ(anim->petRarityText->text(), "Epic");
-  EXPECT_EQ(anim->petImage->renderTexture, 3u);
+  EXPECT_EQ(anim->petImage->renderTexture, picture.ref());
   EXPECT_TRUE(log().Contains("PetSpawnAnimator: Запуск анимации для питомца Mochi."));
   StepSeconds(2.2);  // mid-way: grown, the flash running
   EXPECT_NEAR(anim->petImage->transform().localScale().x, 1, 1e-3f);
@@ -138,13 +142,27 @@ TEST_F(PetReveal, StarFlightsLastBetweenTwoAndAHalfAndFiveSeconds) {
   }
 }
 
-TEST_F(PetReveal, WithoutAPictureNothingIsShownAndNoCompletionComes) {
+TEST_F(PetReveal, WithoutAPictureOrWithAReleasedOneNothingIsShownAndNoCompletionComes) {
+  struct Case {
+    const char* name;
+    bool released;  // a picture that was made, then let go by its owner
+  };
   Build();
-  Play(0);
-  EXPECT_TRUE(log().Contains(sky::LogLevel::Error, kNoPicture));
-  EXPECT_FALSE(anim->petImage->gameObject().activeSelf());
-  StepSeconds(8);
-  EXPECT_EQ(completions, 0);
+  for (const Case& c : {Case{"no picture", false}, Case{"released picture", true}}) {
+    SCOPED_TRACE(c.name);
+    log().Clear();
+    sky::TextureRef shown;
+    if (c.released) {
+      shown = picture.ref();
+      picture.Reset();
+    }
+    Play(shown);
+    EXPECT_TRUE(log().Contains(sky::LogLevel::Error, kNoPicture));
+    EXPECT_FALSE(anim->petImage->gameObject().activeSelf());
+    EXPECT_TRUE(anim->petImage->renderTexture.empty());
+    StepSeconds(8);
+    EXPECT_EQ(completions, 0);
+  }
 }
 
 TEST_F(PetReveal, ASecondRevealFinishesTheFirstWhoseCompletionStillComes) {

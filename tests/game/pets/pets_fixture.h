@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/physics/character_controller.h"
+#include "engine/render/render_texture.h"
 #include "game/core/game_manager.h"
 #include "game/pets/pet_animator.h"
 #include "game/pets/pet_controller.h"
@@ -27,6 +28,7 @@ class PetsTest : public sky::testing::GameTestContext {
   sky::GameObject* petsObject = nullptr;
   PetManager* manager = nullptr;
   std::vector<PetController*> pets;
+  sky::RenderTextureHandle picture;  // every pet's picture, owned here as the studio would
 
   // The character at the origin facing world forward (+z).
   void BuildCharacter() {
@@ -46,7 +48,8 @@ class PetsTest : public sky::testing::GameTestContext {
     pet.petPrice = s.price;
     pet.petRarity = s.rarity;
     pet.fly = s.fly;
-    pet.petImage = 7;
+    if (!picture) picture = sky::RenderTexture::Of(world()).Create(64, 64);
+    pet.petImage = picture.ref();
     go.SetActive(false);
     pets.push_back(&pet);
     return pet;

@@ -4,40 +4,30 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-
-#include <unistd.h>
 
 #include "engine/core/json.h"
+#include "tests/support/game_run.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/text_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using sky::testing::ReadJsonFile;
 
 sky::Json RunGame(const fs::path& dir, const std::string& name, const std::string& script, int frames) {
-  std::ofstream(dir / (name + ".txt")) << script;
-  std::string cmd = std::string(SKYHOP_EXE) + " --headless --frames " + std::to_string(frames) + " --seed 3 --data-dir " +
-                    (dir / "data").string() + " --input " + (dir / (name + ".txt")).string() + " --dump-state " +
-                    (dir / (name + ".json")).string() + " > " + (dir / (name + ".out")).string() + " 2>&1";
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << Slurp(dir / (name + ".out"));
-  sky::Result<sky::Json> dump = sky::ParseJson(Slurp(dir / (name + ".json")), name);
-  EXPECT_TRUE(dump) << dump.message();
-  return dump.value;
+  sky::testing::CommandResult run = sky::testing::RunScriptedGame(
+      SKYHOP_EXE, dir, name, script,
+      {"--frames", std::to_string(frames), "--seed", "3", "--dump-state", (dir / (name + ".json")).string()});
+  EXPECT_EQ(run.code, 0) << run.output;
+  return ReadJsonFile(dir / (name + ".json"));
 }
 
 TEST(PetsRun, AHatchedPetFollowsAndARelaunchKeepsItInItsSlot) {
-  fs::path dir = fs::temp_directory_path() / ("skyhop_pets_run_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+  const sky::testing::ScratchFolder scratch("pets_run");
+  const fs::path& dir = scratch.path();
   fs::create_directories(dir / "data");
   std::ofstream(dir / "data" / "gamesave.json")
       << R"({"playerName":"Glimvault007","wins":100,"maxJumpCount":3,"maxJumpHeight":1000,)"
@@ -54,9 +44,8 @@ TEST(PetsRun, AHatchedPetFollowsAndARelaunchKeepsItInItsSlot) {
                         "10.6 axis Horizontal 0\n"
                         "12.0 quit\n",
                         900);
-  sky::Result<sky::Json> parsedOpen = sky::ParseJson(Slurp(dir / "open.json"));
-  ASSERT_TRUE(parsedOpen) << parsedOpen.reason;
-  const sky::Json& open = parsedOpen.value;
+  const sky::Json open = ReadJsonFile(dir / "open.json");
+  ASSERT_FALSE(open.is_null());
   EXPECT_TRUE(open.at("pets").at("eggShops")[0].at("open").get<bool>()) << open.at("pets").dump();
 
   const sky::Json& pets = first.at("pets");
@@ -80,7 +69,6 @@ TEST(PetsRun, AHatchedPetFollowsAndARelaunchKeepsItInItsSlot) {
   EXPECT_EQ(again.at("equipped")[0].at("name"), name);
   EXPECT_EQ(again.at("equipped")[0].at("slot"), 1);
   EXPECT_EQ(second.at("game").at("Wins"), 95);
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -13,11 +13,9 @@
 #include "game/save/game_restart_manager.h"
 #include "game/save/game_save_manager.h"
 #include "game/save/data_folder_lock.h"
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include "tests/game/save/save_fakes.h"
 #include "tests/support/game_test_context.h"
+#include "tests/support/other_process.h"
 
 namespace {
 
@@ -256,27 +254,15 @@ TEST_F(RestartTest, AGameThatDoesNotOwnTheDataFolderDeletesNothing) {
   const std::string saved = ReadFile(savePath());
   world().Destroy(&GameSaveManager::Instance()->gameObject());
   StepFrames(1);  // the folder's lock goes with the manager
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  pid_t other = fork();
-  ASSERT_GE(other, 0);
-  if (other == 0) {
-    auto held = game::DataFolderLock::Acquire(folder.path());
-    char one = held.lock ? 1 : 0;
-    (void)!write(ready[1], &one, 1);
-    pause();
-    _exit(0);
-  }
-  char one = 0;
-  ASSERT_EQ(read(ready[0], &one, 1), 1);
-  ASSERT_EQ(one, 1);
+  sky::testing::OtherProcess other([&](const sky::testing::OtherProcess::Ready& ready) {
+    auto held = game::DataFolderLock::Acquire(folder.path().string());
+    ready(held.lock != nullptr);
+  });
+  ASSERT_TRUE(other.ready());
   auto& save = world().CreateObject("GameSaveManager").AddComponent<GameSaveManager>();
   ASSERT_FALSE(save.OwnsDataFolder());
   RestartInFrame();
-  kill(other, SIGKILL);
-  waitpid(other, nullptr, 0);
-  close(ready[0]);
-  close(ready[1]);
+  other.Stop();
   EXPECT_TRUE(log().Contains(sky::LogLevel::Error, "[GameRestartManager] Ошибка при удалении файла сохранения: another game "
                                                    "is using the data folder; its save is left as it is"));
   EXPECT_EQ(ReadFile(savePath()), saved);

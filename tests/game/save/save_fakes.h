@@ -2,55 +2,25 @@
 // Stand-ins for the subsystems the save talks to, and a private data folder
 // per test.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
-#include "engine/core/files.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "game/save/save_hooks.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/text_file.h"
 
 namespace savetest {
 
-// A fresh folder, made the persistent data folder while alive.
-class TempDataFolder {
- public:
-  TempDataFolder() {
-    std::string tmpl = ::testing::TempDir() + "skyhop_save_XXXXXX";
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
-    sky::Files::SetPersistentDataPath(path_);
-  }
-  ~TempDataFolder() {
-    sky::Files::SetPersistentDataPath("");
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-inline void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-inline bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+// A fresh folder, made the persistent data folder while alive; whole files as text.
+using TempDataFolder = sky::testing::DataFolder;
+using sky::testing::Exists;
+using sky::testing::ReadFile;
+using sky::testing::WriteFile;
 
 // GameManager and its character.
 class FakeGame : public sky::Component, public game::ISaveGameState {

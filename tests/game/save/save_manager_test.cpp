@@ -8,10 +8,10 @@
 #include "engine/physics/colliders.h"
 #include "engine/ui/components.h"
 #include "game/save/save_store.h"
-#include <sys/wait.h>
 #include <unistd.h>
 #include "tests/game/save/save_fakes.h"
 #include "tests/support/game_test_context.h"
+#include "tests/support/other_process.h"
 
 namespace {
 
@@ -471,25 +471,16 @@ TEST_F(SaveManagerTest, ASecondGameOnTheFolderRunsWithoutSavingAndSaysSo) {
   const std::string before = Saved();
   // Another process takes the folder first.
   ResetWorld();
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  pid_t other = fork();
-  ASSERT_GE(other, 0);
-  if (other == 0) {
-    auto held = game::DataFolderLock::Acquire(folder.path());
-    char one = held.lock ? 1 : 0;
-    (void)!write(ready[1], &one, 1);
-    pause();
-    _exit(0);
-  }
-  char one = 0;
-  ASSERT_EQ(read(ready[0], &one, 1), 1);
-  ASSERT_EQ(one, 1);
+  sky::testing::OtherProcess other([&](const sky::testing::OtherProcess::Ready& ready) {
+    auto held = game::DataFolderLock::Acquire(folder.path().string());
+    ready(held.lock != nullptr);
+  });
+  ASSERT_TRUE(other.ready());
   log().Clear();
   Scene b = Build();
   EXPECT_FALSE(b.save->OwnsDataFolder());
-  EXPECT_TRUE(log().Contains(sky::LogLevel::Error, "[GameSaveManager] Another game (process " + std::to_string(other) +
-                                                       ") is using the data folder " + folder.path() +
+  EXPECT_TRUE(log().Contains(sky::LogLevel::Error, "[GameSaveManager] Another game (process " + std::to_string(other.pid()) +
+                                                       ") is using the data folder " + folder.path().string() +
                                                        "; this game runs without saving"))
       << log().Dump();
   ASSERT_TRUE(b.save->HasSaveFile());
@@ -502,10 +493,7 @@ TEST_F(SaveManagerTest, ASecondGameOnTheFolderRunsWithoutSavingAndSaysSo) {
   StepFrames(1);
   EXPECT_EQ(b.save->noticeReason(), "another game is running on this data folder");
   EXPECT_EQ(Saved(), before);
-  kill(other, SIGKILL);
-  waitpid(other, nullptr, 0);
-  close(ready[0]);
-  close(ready[1]);
+  other.Stop();
   // Once that game is gone the next launch saves again.
   Scene c = Relaunch();
   EXPECT_TRUE(c.save->OwnsDataFolder());

@@ -62,7 +62,7 @@ TEST_F(SaveStoreTest, AFailingWriteLeavesTheOldFilesAndSaysWhereAndWhy) {
     game::detail::SetSaveWriteFaultForTesting(SaveWriteFault::None);
     EXPECT_FALSE(r.ok) << static_cast<int>(fault);
     EXPECT_FALSE(r.reason.empty());
-    EXPECT_NE(r.message().find(folder.path()), std::string::npos) << r.message();
+    EXPECT_NE(r.message().find(folder.path().string()), std::string::npos) << r.message();
     EXPECT_EQ(ReadFile(path), SaveWithWins(2)) << static_cast<int>(fault);
     EXPECT_TRUE(Exists(store.backupPath()));
     EXPECT_FALSE(Exists(store.tempPath()));

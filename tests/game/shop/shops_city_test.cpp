@@ -21,6 +21,8 @@
 #include "game/shop/shops_setup.h"
 #include "game/ui/hud_builder.h"
 #include "tests/support/game_test_context.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/text_file.h"
 
 namespace game::testing {
 namespace {
@@ -29,20 +31,8 @@ namespace fs = std::filesystem;
 
 class ShopsInTheCity : public sky::testing::GameTestContext {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("skyhop_shops_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    sky::Files::SetPersistentDataPath(dir_.string());
-    sky::Files::SetConfigPath(dir_.string());
-  }
-  void TearDown() override {
-    ResetWorld();
-    sky::Files::SetPersistentDataPath("");
-    sky::Files::SetConfigPath("");
-    fs::remove_all(dir_);
-  }
+  // The world goes while the data folder is still the game's.
+  void TearDown() override { ResetWorld(); }
 
   // An application start on the same data folder.
   void Launch() {
@@ -69,14 +59,12 @@ class ShopsInTheCity : public sky::testing::GameTestContext {
     return CollectOutfit(*world().FindWithTag("Player")->FindChild("Characters/Parts"));
   }
   sky::Json SavedFile() {
-    std::ifstream f(dir_ / GameSaveManager::kFileName);
-    std::stringstream s;
-    s << f.rdbuf();
-    return sky::ParseJson(s.str()).value;  // null when the save cannot be parsed
+    return sky::ParseJson(sky::testing::ReadFile(dir_ / GameSaveManager::kFileName)).value;  // null when the save cannot be parsed
   }
   static const OutfitConfig& Girl() { return *ShippedWardrobe().Look("girl"); }
 
-  fs::path dir_;
+  const sky::testing::DataFolder data_{"shops", sky::testing::DataFolder::Config::Here};
+  const fs::path& dir_ = data_.path();
 };
 
 TEST_F(ShopsInTheCity, AFirstLaunchShowsTheStartShopWithTheHudAndControlsAway) {

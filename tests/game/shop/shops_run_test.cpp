@@ -3,53 +3,34 @@
 // the outfit shop through an advertisement; the run after shows both.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-
-#include <unistd.h>
 
 #include "engine/core/json.h"
 #include "game/shop/wardrobe.h"
+#include "tests/support/game_run.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/text_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using sky::testing::ReadJsonFile;
 
 class ShopsRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("skyhop_shops_run_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // One run with `script`; its final state dump.
   sky::Json Run(const std::string& name, const std::string& script, const std::string& ads) {
-    std::ofstream(dir_ / (name + ".txt")) << script;
-    std::string cmd = std::string(SKYHOP_EXE) + " --headless --frames 600 --seed 3 --ads " + ads + " --data-dir " +
-                      (dir_ / "data").string() + " --input " + (dir_ / (name + ".txt")).string() + " --dump-state " +
-                      (dir_ / (name + ".json")).string() + " > " + (dir_ / (name + ".out")).string() + " 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << Slurp(dir_ / (name + ".out"));
-    sky::Result<sky::Json> dump = sky::ParseJson(Slurp(dir_ / (name + ".json")), name);
-    EXPECT_TRUE(dump) << dump.message();
-    return dump.value;
+    sky::testing::CommandResult run = sky::testing::RunScriptedGame(
+        SKYHOP_EXE, dir_, name, script,
+        {"--frames", "600", "--seed", "3", "--ads", ads, "--dump-state", (dir_ / (name + ".json")).string()});
+    EXPECT_EQ(run.code, 0) << run.output;
+    return ReadJsonFile(dir_ / (name + ".json"));
   }
-  sky::Json Dumped(const std::string& file) {
-    sky::Result<sky::Json> j = sky::ParseJson(Slurp(dir_ / file), file);
-    EXPECT_TRUE(j) << j.message();
-    return j.value;
-  }
-  fs::path dir_;
+  sky::Json Dumped(const std::string& file) { return ReadJsonFile(dir_ / file); }
+
+  const sky::testing::ScratchFolder scratch_{"shops_run"};
+  const fs::path& dir_ = scratch_.path();
 };
 
 TEST_F(ShopsRun, TheGirlIsChosenThenATopAndANameAreBoughtAndBothLast) {
@@ -60,9 +41,8 @@ TEST_F(ShopsRun, TheGirlIsChosenThenATopAndANameAreBoughtAndBothLast) {
                         "instant");
   EXPECT_EQ(Dumped("shown.json")["shops"]["open"], "StartShop");
   EXPECT_EQ(first["shops"]["open"], "");
-  sky::Result<sky::Json> parsedSave = sky::ParseJson(Slurp(dir_ / "data" / "gamesave.json"));
-  ASSERT_TRUE(parsedSave) << parsedSave.reason;
-  sky::Json& save = parsedSave.value;
+  sky::Json save = ReadJsonFile(dir_ / "data" / "gamesave.json");
+  ASSERT_FALSE(save.is_null());
   const game::OutfitConfig& girl = *game::ShippedWardrobe().Look("girl");
   for (const auto& rec : save["playerOutfit"]) {
     const game::OutfitEntry* e = game::FindOutfitEntry(girl, rec["categoryName"].get<std::string>());

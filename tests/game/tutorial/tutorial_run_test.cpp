@@ -3,13 +3,14 @@
 // save left it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "tests/support/game_run.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -31,15 +32,6 @@ constexpr const char* kFirstTwoPoints =
 
 class TutorialRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("skyhop_tutorial_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-            std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Runs the game on the shared data folder; the script's `dump NAME` lines
   // write NAME.json in the test folder.
   void Run(const std::string& name, std::string script) {
@@ -50,18 +42,14 @@ class TutorialRun : public ::testing::Test {
       script.replace(at, end - at, path);
       at += path.size();
     }
-    std::ofstream(dir_ / (name + ".txt")) << script;
-    std::string cmd = std::string(SKYHOP_EXE) + " --headless --seed 3 --frames 1200 --data-dir '" +
-                      (dir_ / "data").string() + "' --input '" + (dir_ / (name + ".txt")).string() + "' > '" +
-                      (dir_ / (name + ".out")).string() + "' 2>&1";
-    int status = std::system(cmd.c_str());
-    std::stringstream out;
-    out << std::ifstream(dir_ / (name + ".out")).rdbuf();
-    ASSERT_EQ(WEXITSTATUS(status), 0) << out.str();
+    const sky::testing::CommandResult run =
+        sky::testing::RunScriptedGame(SKYHOP_EXE, dir_, name, script, {"--seed", "3", "--frames", "1200"});
+    ASSERT_EQ(run.code, 0) << run.output;
   }
   Json Dump(const std::string& file) { return Json::parse(std::ifstream(dir_ / (file + ".json")))["tutorial"]; }
 
-  fs::path dir_;
+  const sky::testing::ScratchFolder scratch_{"tutorial"};
+  const fs::path& dir_ = scratch_.path();
 };
 
 TEST_F(TutorialRun, AFreshGameFollowsTheFirstTwoPointsARelaunchResumesAtTheThirdAndARestartAtTheFirst) {

@@ -9,6 +9,7 @@
 #include "game/ui/graphics_quality.h"
 #include "game/ui/panel_kit.h"
 #include "tests/game/ui/hud_fixture.h"
+#include "tests/support/scratch_folder.h"
 
 namespace game::testing {
 namespace {
@@ -17,19 +18,15 @@ class GraphicsQualityTest : public HudTest {
  protected:
   void SetUp() override {
     HudTest::SetUp();
-    std::string tmpl = (std::filesystem::temp_directory_path() / "skyhop-quality-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
     sky::Prefs::SetPath(sky::Files::Combine(dir_, "prefs.json"));
   }
   void TearDown() override {
     sky::Prefs::SetPath("");
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
     HudTest::TearDown();
   }
   GraphicsQualityRow* Row() { return world().FindObjectOfType<GraphicsQualityRow>(true); }
-  std::string dir_;
+  const sky::testing::ScratchFolder scratch_{"quality"};
+  const std::string dir_ = scratch_.path().string();
 };
 
 TEST_F(GraphicsQualityTest, AChoiceAppliesAtOnceAndSurvivesARelaunch) {

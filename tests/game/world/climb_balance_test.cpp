@@ -1,9 +1,10 @@
 // The city's climb curve and the balance runs over it: every tower asks for
-// more jump height than the one before, the third is beyond the starting
+// more jump height than the one before, only the first is within the starting
 // jump, and simulated players of every strategy win every roof.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "game/city/city_scene.h"
 #include "game/pets/pet_catalogue.h"
@@ -21,7 +22,7 @@ class ShippedBalance : public ::testing::Test {
     std::vector<BalancePet> pets;
     for (const PetDef& p : LoadPetCatalogue()) pets.push_back({p.name, p.multiplier, static_cast<int>(p.price)});
     city = BalanceCity::FromLayout(*layout, pets);
-    rules = BalanceRules::FromGame();
+    rules = BalanceRules::FromGame(layout->sections["climb"]);
   }
   BalanceCity city;
   BalanceRules rules;
@@ -36,7 +37,9 @@ TEST_F(ShippedBalance, TheRulesAreTheGamesOwn) {
   EXPECT_FLOAT_EQ(rules.resetJumpHeight, 1);
   EXPECT_FLOAT_EQ(rules.autoStep, 0.1f);
   EXPECT_FLOAT_EQ(rules.walkSpeed, 10);  // moved twice a frame
-  EXPECT_EQ(rules.maxHeightBonuses, 50);
+  // The spawner's own stock, and the smaller one the city sets for it.
+  EXPECT_EQ(BalanceRules::FromGame().maxHeightBonuses, 50);
+  EXPECT_LT(rules.maxHeightBonuses, 50);
   EXPECT_EQ(rules.worths.size(), 4u);
   EXPECT_EQ(rules.winsForRebirth, 10);
   EXPECT_FLOAT_EQ(rules.rebirthBonus, 0.5f);
@@ -46,7 +49,7 @@ TEST_F(ShippedBalance, TheRulesAreTheGamesOwn) {
   EXPECT_EQ(city.placedJumpBonuses.size(), 5u);
 }
 
-TEST_F(ShippedBalance, EachTowerAsksForMoreJumpHeightAndTheThirdIsBeyondTheStartingJump) {
+TEST_F(ShippedBalance, EachTowerAsksForMoreJumpHeightAndOnlyTheFirstIsWithinTheStartingJump) {
   const float startReach = PlayerReach(rules.startJumpHeight, rules.startJumps);
   float last = 0;
   for (std::size_t i = 0; i < city.towers.size(); ++i) {
@@ -56,10 +59,9 @@ TEST_F(ShippedBalance, EachTowerAsksForMoreJumpHeightAndTheThirdIsBeyondTheStart
       EXPECT_GT(t.MaxRise(), last);
     }
     last = t.MaxRise();
-    if (i < 2) {
-      EXPECT_LE(t.MaxRise(), startReach);  // the first two with the starting jump
-    }
-    if (i >= 2) {
+    if (i == 0) {
+      EXPECT_LE(t.MaxRise(), startReach);
+    } else {
       EXPECT_GT(t.rises.front(), startReach);
     }
   }
@@ -87,33 +89,43 @@ TEST_F(ShippedBalance, EveryStrategyWinsEveryRoofAndRebirthsAndPetsAreSooner) {
     BalanceStrategy strategy;
     float tallestWithin;  // minutes, the mean over the seeds
   };
-  const Case cases[] = {{BalanceStrategy::NoAds, 55},    {BalanceStrategy::Ads, 30},
+  const Case cases[] = {{BalanceStrategy::NoAds, 52},    {BalanceStrategy::Ads, 30},
                         {BalanceStrategy::Rebirths, 35}, {BalanceStrategy::Pets, 45},
                         {BalanceStrategy::RebirthsAndPets, 35}};
+  constexpr int kSeeds = 3;
   float noAds = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(BalanceStrategyName(c.strategy));
-    float sum = 0;
-    for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+    std::vector<float> roofs(city.towers.size(), 0);  // minutes, the mean over the seeds
+    for (std::uint32_t seed = 1; seed <= kSeeds; ++seed) {
       BalanceOptions o;
       o.maxSeconds = 120 * 60;
       const BalanceRun r = SimulateClimber(city, rules, c.strategy, seed, o);
       ASSERT_EQ(r.RoofsReached(), static_cast<int>(city.towers.size())) << "seed " << seed;
-      sum += r.roofTimes.back() / 60;
+      for (std::size_t i = 0; i < roofs.size(); ++i) roofs[i] += r.roofTimes[i] / 60 / kSeeds;
       // Back on the first balconies in about half a minute after every reset
       // (the last one may end the run).
       for (std::size_t i = 0; i + 1 < r.backOnFirstBalcony.size(); ++i) {
         EXPECT_GE(r.backOnFirstBalcony[i], 0);
-        EXPECT_LE(r.backOnFirstBalcony[i], 45);
+        EXPECT_LE(r.backOnFirstBalcony[i], 40);
       }
     }
-    const float mean = sum / 3;
-    EXPECT_LE(mean, c.tallestWithin);
+    const float tallest = roofs.back();
+    EXPECT_LE(tallest, c.tallestWithin);
     if (c.strategy == BalanceStrategy::NoAds) {
-      EXPECT_GE(mean, 35);  // not a sprint either
-      noAds = mean;
+      EXPECT_GE(tallest, 38);  // not a sprint either
+      noAds = tallest;
+      // From the third roof on, each comes at least a minute and a half after the
+      // one before, and the waits grow: the last three together take half as
+      // long again as the three from the third.
+      for (std::size_t i = 2; i < roofs.size(); ++i) {
+        SCOPED_TRACE(city.towers[i].name);
+        EXPECT_GE(roofs[i] - roofs[i - 1], 1.5f);
+      }
+      const std::size_t n = roofs.size();
+      EXPECT_GT(roofs[n - 1] - roofs[n - 4], 1.5f * (roofs[4] - roofs[1]));
     } else {
-      EXPECT_LT(mean, noAds * 0.8f);
+      EXPECT_LT(tallest, noAds * 0.8f);
     }
   }
 }

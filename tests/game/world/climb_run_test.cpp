@@ -3,16 +3,17 @@
 // and the keep-height question, answer no.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "tests/support/game_run.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -28,11 +29,8 @@ class ClimbRun : public ::testing::TestWithParam<Answer> {};
 
 TEST_P(ClimbRun, FromThePlazaToTheFirstRoofAndTheQuestion) {
   const Answer& answer = GetParam();
-  fs::path dir = fs::temp_directory_path() /
-                 ("skyhop_climb_" + std::string(answer.button) + "_" +
-                  std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const sky::testing::ScratchFolder scratch("climb_" + std::string(answer.button));
+  const fs::path& dir = scratch.path();
   // Walk towards the first tower with a swerve through the jump bonus by the spawn.
   std::ofstream(dir / "climb.txt") << "0.2 clickui StartShop/StartShopCanvas/Card/BoyButton\n"  // the first launch's choice
                                       "0.5 axis Vertical 1\n"
@@ -47,13 +45,12 @@ TEST_P(ClimbRun, FromThePlazaToTheFirstRoofAndTheQuestion) {
                                       "16.0 dump " << (dir / "question.json").string() << "\n"
                                    << "16.2 clickui ClimbCanvas/ConfirmationOverlay/Panel/" << answer.button << "\n"
                                    << "16.5 quit\n";
-  std::string cmd = std::string(SKYHOP_EXE) + " --headless --seed 3 --frames 1200 --data-dir '" +
-                    (dir / "data").string() + "' --input '" + (dir / "climb.txt").string() + "' --dump-state '" +
-                    (dir / "end.json").string() + "' > '" + (dir / "out.txt").string() + "' 2>&1";
-  int status = std::system(cmd.c_str());
-  std::stringstream out;
-  out << std::ifstream(dir / "out.txt").rdbuf();
-  ASSERT_EQ(WEXITSTATUS(status), 0) << out.str();
+  const sky::testing::CommandResult run = sky::testing::RunHeadlessGame(
+      SKYHOP_EXE, dir / "data",
+      {"--seed", "3", "--frames", "1200", "--input", (dir / "climb.txt").string(), "--dump-state",
+       (dir / "end.json").string()},
+      dir / "out.txt");
+  ASSERT_EQ(run.code, 0) << run.output;
   auto read = [&](const char* f) { return nlohmann::json::parse(std::ifstream(dir / f)); };
 
   auto start = read("start.json");
@@ -68,7 +65,7 @@ TEST_P(ClimbRun, FromThePlazaToTheFirstRoofAndTheQuestion) {
   EXPECT_TRUE(q["world"]["question"]["active"].get<bool>());
   EXPECT_EQ(q["world"]["question"]["text"].get<std::string>().rfind("<color=#00FF00>", 0), 0u);
   EXPECT_LT(std::abs(q["player"]["position"][2].get<double>() - 6), 12) << "back down on the plaza";
-  EXPECT_NE(out.str().find("WinController: Отображено подтверждение сохранения высоты."), std::string::npos);
+  EXPECT_NE(run.output.find("WinController: Отображено подтверждение сохранения высоты."), std::string::npos);
 
   auto end = read("end.json");
   EXPECT_FALSE(end["world"]["question"]["active"].get<bool>());
@@ -77,7 +74,6 @@ TEST_P(ClimbRun, FromThePlazaToTheFirstRoofAndTheQuestion) {
   else
     EXPECT_EQ(end["game"]["MaxJumpHeight"], q["game"]["MaxJumpHeight"]) << "kept";
   EXPECT_EQ(end["world"]["collected"][answer.counter], 1);
-  fs::remove_all(dir);
 }
 
 // Headless runs watch advertisements to the end at once: yes keeps the height.
@@ -92,19 +88,12 @@ namespace {
 
 // A hand-placed bonus taken before an autosave stays taken at the next launch.
 TEST(ClimbSave, ATakenSceneBonusStaysTakenAfterTheNextLaunch) {
-  fs::path dir = fs::temp_directory_path() /
-                 ("skyhop_climb_save_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const sky::testing::ScratchFolder scratch("climb_save");
+  const fs::path& dir = scratch.path();
   auto run = [&](const std::string& script, int frames) {
-    std::ofstream(dir / "s.txt") << script;
-    std::string cmd = std::string(SKYHOP_EXE) + " --headless --seed 5 --frames " + std::to_string(frames) +
-                      " --data-dir '" + (dir / "data").string() + "' --input '" + (dir / "s.txt").string() +
-                      "' > '" + (dir / "out.txt").string() + "' 2>&1";
-    int status = std::system(cmd.c_str());
-    std::stringstream out;
-    out << std::ifstream(dir / "out.txt").rdbuf();
-    return std::make_pair(WEXITSTATUS(status), out.str());
+    const sky::testing::CommandResult r =
+        sky::testing::RunScriptedGame(SKYHOP_EXE, dir, "s", script, {"--seed", "5", "--frames", std::to_string(frames)});
+    return std::make_pair(r.code, r.output);
   };
   auto names = [&](const char* f) {
     std::vector<std::string> out;
@@ -130,7 +119,6 @@ TEST(ClimbSave, ATakenSceneBonusStaysTakenAfterTheNextLaunch) {
   EXPECT_EQ(std::count(second.begin(), second.end(), "JumpBonus01"), 0) << "still taken";
   EXPECT_EQ(std::count(second.begin(), second.end(), "JumpBonus02"), 1);
   EXPECT_EQ(nlohmann::json::parse(std::ifstream(dir / "second.json"))["game"]["MaxJumpCount"], 4);
-  fs::remove_all(dir);
 }
 
 }  // namespace

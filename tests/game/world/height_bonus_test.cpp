@@ -209,5 +209,31 @@ TEST_F(HeightBonuses, AClimbLoopInAnEmptySceneLogsWhatIsMissingAndRuns) {
   EXPECT_TRUE(log().Contains("JumpBonusSpawnManager: Не назначены плоскости для спауна бонусов."));
 }
 
+// The city's values for the spawner: what the data gives, and the defaults
+// for what it leaves out or gets wrong.
+TEST(HeightBonusSettings, TheCityDataSetsTheStockAndPaceAndKeepsTheDefaultsOtherwise) {
+  struct Case {
+    const char* section;
+    int stock;
+    float min, max;
+  };
+  const Case cases[] = {
+      {R"({"heightBonusSpawner": {"maxHeightBonuses": 12, "spawnTimeMin": 5, "spawnTimeMax": 8}})", 12, 5, 8},
+      {R"({"heightBonusSpawner": {"maxHeightBonuses": 12}})", 12, 10, 30},
+      {R"({})", 50, 10, 30},
+      {R"({"heightBonusSpawner": 3})", 50, 10, 30},
+      {R"({"heightBonusSpawner": {"maxHeightBonuses": -1, "spawnTimeMin": 40}})", 50, 10, 30},
+      {R"({"heightBonusSpawner": {"maxHeightBonuses": "many", "spawnTimeMax": 2.5}})", 50, 10, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.section);
+    HeightBonusSpawnManager s;
+    ApplyHeightBonusSettings(s, sky::Json::parse(c.section));
+    EXPECT_EQ(s.maxHeightBonuses, c.stock);
+    EXPECT_FLOAT_EQ(s.spawnTimeMin, c.min);
+    EXPECT_FLOAT_EQ(s.spawnTimeMax, c.max);
+  }
+}
+
 }  // namespace
 }  // namespace game::testing

@@ -1,10 +1,8 @@
 // Rebirth, the portal, the summit sign and the climbing shortcut built into
 // the city of the tests, with the HUD and the climb loop; and the real game,
 // headless and scripted, rebirthing on the pad from a save with enough wins.
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -22,6 +20,8 @@
 #include "game/world/rebirth_setup.h"
 #include "game/world/summit_sign.h"
 #include "tests/game/world/world_fixture.h"
+#include "tests/support/game_run.h"
+#include "tests/support/scratch_folder.h"
 
 namespace game::testing {
 namespace {
@@ -123,9 +123,8 @@ TEST_F(RebirthCity, TheShortcutCarriesThePlayerToItsBalconyAfterAWatchedAdvertis
 // the pad: walk on, rebirth, quit; the dumps and the save written at the end.
 TEST(RebirthRun, FromASaveWithEnoughWinsThePlayerWalksOntoThePadAndRebirths) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() /
-                 ("skyhop_rebirth_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-  fs::remove_all(dir);
+  const sky::testing::ScratchFolder scratch("rebirth");
+  const fs::path& dir = scratch.path();
   fs::create_directories(dir / "data");
   std::ofstream(dir / "data" / "gamesave.json")
       << R"({"playerName":"Glimvault007","wins":12,"maxJumpCount":3,"maxJumpHeight":1500.0,)"
@@ -138,13 +137,10 @@ TEST(RebirthRun, FromASaveWithEnoughWinsThePlayerWalksOntoThePadAndRebirths) {
                                  << "1.7 clickui RebirthCanvas/Card/ApplyButton\n"
                                     "2.5 dump " << (dir / "after.json").string() << "\n"
                                  << "2.6 quit\n";
-  std::string cmd = std::string(SKYHOP_EXE) + " --headless --seed 5 --frames 600 --data-dir '" +
-                    (dir / "data").string() + "' --input '" + (dir / "run.txt").string() + "' > '" +
-                    (dir / "out.txt").string() + "' 2>&1";
-  int status = std::system(cmd.c_str());
-  std::stringstream out;
-  out << std::ifstream(dir / "out.txt").rdbuf();
-  ASSERT_EQ(WEXITSTATUS(status), 0) << out.str();
+  const sky::testing::CommandResult run = sky::testing::RunHeadlessGame(
+      SKYHOP_EXE, dir / "data", {"--seed", "5", "--frames", "600", "--input", (dir / "run.txt").string()},
+      dir / "out.txt");
+  ASSERT_EQ(run.code, 0) << run.output;
   auto read = [&](const fs::path& f) { return nlohmann::json::parse(std::ifstream(f)); };
 
   auto pad = read(dir / "pad.json");
@@ -169,7 +165,6 @@ TEST(RebirthRun, FromASaveWithEnoughWinsThePlayerWalksOntoThePadAndRebirths) {
   EXPECT_EQ(save["winsForRebirth"], 15);
   EXPECT_EQ(save["rebirthBonus"], 60.0);
   EXPECT_EQ(save["autoMaxJumpHeightIncrement"], 60);
-  fs::remove_all(dir);
 }
 
 }  // namespace
@@ -182,13 +177,8 @@ namespace {
 // to its starting values and the next launch starts a new game.
 class RebirthRestart : public WorldTest {
  protected:
-  std::filesystem::path dir;
+  const sky::testing::DataFolder data{"rebirth_restart"};
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("skyhop_rebirth_restart_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    sky::Files::SetPersistentDataPath(dir.string());
     CityOptions o;
     AddHud(o);
     AddSaveSystem(o);
@@ -197,10 +187,6 @@ class RebirthRestart : public WorldTest {
     RegisterCityScenes(world(), o);
     world().LoadScene("TestCity");
     StepFrames(2);
-  }
-  void TearDown() override {
-    sky::Files::SetPersistentDataPath("");
-    std::filesystem::remove_all(dir);
   }
 };
 

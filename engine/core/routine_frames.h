@@ -1,0 +1,27 @@
+#pragma once
+// Storage for routine frames (the state a sky::Routine keeps between its steps).
+//
+// A frame comes from a free list per size class (64-byte steps, up to 4 KiB;
+// bigger frames go to the heap as usual), one set of lists per thread. A frame
+// that ends goes back to the list of the thread that ends it, so a routine
+// started again and again (a hop, a delayed call) reuses the same storage and
+// steady play allocates nothing for it. The lists only grow to the most frames
+// of one size alive at once; they are given back to the heap when the thread
+// ends. Under AddressSanitizer a frame on a list is poisoned, so a use after
+// the routine has ended is still reported.
+#include <cstddef>
+
+namespace sky::detail {
+
+void* AllocateRoutineFrame(std::size_t size);
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept;
+
+// This thread's frame storage so far: blocks taken from the heap (pooled sizes
+// only) and blocks waiting on the free lists.
+struct RoutineFrameStats {
+  std::size_t fromHeap = 0;
+  std::size_t pooled = 0;
+};
+RoutineFrameStats RoutineFrameStatsOfThisThread();
+
+}  // namespace sky::detail
