@@ -30,4 +30,12 @@ CommandResult RunHeadlessGame(const std::string& executable, const std::filesyst
   return RunCommand(command, outputFile);
 }
 
+CommandResult RunScriptedGame(const std::string& executable, const std::filesystem::path& folder, const std::string& name,
+                              const std::string& script, std::vector<std::string> args) {
+  const std::filesystem::path scriptFile = folder / (name + ".txt");
+  WriteFile(scriptFile, script);
+  args.insert(args.begin(), {"--input", scriptFile.string()});
+  return RunHeadlessGame(executable, folder / "data", args, folder / (name + ".out"));
+}
+
 }  // namespace sky::testing

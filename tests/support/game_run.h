@@ -23,4 +23,10 @@ CommandResult RunCommand(const std::string& command, const std::filesystem::path
 CommandResult RunHeadlessGame(const std::string& executable, const std::filesystem::path& dataDir,
                               const std::vector<std::string>& args, const std::filesystem::path& outputFile);
 
+// Writes `script` to <folder>/<name>.txt and runs the game at `executable`
+// headless on the data folder <folder>/data with --input that script and then
+// `args`, its output into <folder>/<name>.out.
+CommandResult RunScriptedGame(const std::string& executable, const std::filesystem::path& folder, const std::string& name,
+                              const std::string& script, std::vector<std::string> args);
+
 }  // namespace sky::testing

@@ -28,11 +28,8 @@ std::unique_ptr<sky::testing::ScratchFolder> RunGame(const std::string& name, co
   script = "0.1 clickui StartShop/StartShopCanvas/Card/BoyButton\n" + script;  // a fresh folder: the first launch's choice
   for (std::size_t at = script.find("DIR"); at != std::string::npos; at = script.find("DIR", at))
     script.replace(at, 3, dir.string());
-  std::ofstream(dir / "script.txt") << script;
-  const sky::testing::CommandResult run = sky::testing::RunHeadlessGame(
-      SKYHOP_EXE, dir / "data",
-      {"--seed", "3", "--frames", std::to_string(frames), "--ads", ads, "--input", (dir / "script.txt").string()},
-      dir / "out.txt");
+  const sky::testing::CommandResult run = sky::testing::RunScriptedGame(
+      SKYHOP_EXE, dir, "script", script, {"--seed", "3", "--frames", std::to_string(frames), "--ads", ads});
   EXPECT_EQ(run.code, 0) << run.output;
   return folder;
 }

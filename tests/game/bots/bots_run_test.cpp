@@ -3,31 +3,28 @@
 // leads the wins board.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "tests/support/game_run.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 TEST(BotsRun, InTenMinutesABotWinsOnARoofAndLeadsTheWinsBoard) {
-  fs::path dir = fs::temp_directory_path() /
-                 ("skyhop_bots_run_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const sky::testing::ScratchFolder scratch("bots_run");
+  const fs::path& dir = scratch.path();
   // 18000 frames of 1/30 s: ten minutes.
-  std::string cmd = std::string(SKYHOP_EXE) + " --headless --seed 4 --fixed-dt 0.0333333 --frames 18000 --data-dir '" +
-                    (dir / "data").string() + "' --dump-state '" + (dir / "end.json").string() + "' > '" +
-                    (dir / "out.txt").string() + "' 2>&1";
-  int status = std::system(cmd.c_str());
-  std::stringstream out;
-  out << std::ifstream(dir / "out.txt").rdbuf();
-  ASSERT_EQ(WEXITSTATUS(status), 0) << out.str();
+  const sky::testing::CommandResult run = sky::testing::RunHeadlessGame(
+      SKYHOP_EXE, dir / "data",
+      {"--seed", "4", "--fixed-dt", "0.0333333", "--frames", "18000", "--dump-state", (dir / "end.json").string()},
+      dir / "out.txt");
+  ASSERT_EQ(run.code, 0) << run.output;
   nlohmann::json end;
   std::ifstream(dir / "end.json") >> end;
   EXPECT_NEAR(end["time"].get<double>(), 600.0, 1.0);
@@ -49,7 +46,6 @@ TEST(BotsRun, InTenMinutesABotWinsOnARoofAndLeadsTheWinsBoard) {
     EXPECT_EQ(players, 1);
   }
   EXPECT_TRUE(found);
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -3,28 +3,22 @@
 // growth step, then the state dump.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-
-#include <unistd.h>
 
 #include "engine/core/json.h"
+#include "tests/support/game_run.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/text_file.h"
 
 namespace {
 
-std::string Slurp(const std::filesystem::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using sky::testing::ReadFile;
 
 TEST(SkyhopRun, WalkThreeJumpsARefusedFourthAndTheCounters) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("skyhop_run_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const sky::testing::ScratchFolder scratch("run");
+  const fs::path& dir = scratch.path();
   {
     std::ofstream script(dir / "play.txt");
     script << "# choose a character, walk towards the first tower, then jump three times and once more\n"
@@ -36,18 +30,20 @@ TEST(SkyhopRun, WalkThreeJumpsARefusedFourthAndTheCounters) {
               "3.1 press Jump\n"
               "3.4 press Jump\n";
   }
-  std::string cmd = std::string(SKYHOP_EXE) + " --headless --frames 480 --seed 7 --data-dir " + (dir / "data").string() +
-                    " --input " + (dir / "play.txt").string() + " --dump-state " + (dir / "dump.json").string() +
-                    " --log " + (dir / "log.txt").string() + " > " + (dir / "out.txt").string() + " 2>&1";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << Slurp(dir / "out.txt");
+  const sky::testing::CommandResult run = sky::testing::RunHeadlessGame(
+      SKYHOP_EXE, dir / "data",
+      {"--frames", "480", "--seed", "7", "--input", (dir / "play.txt").string(), "--dump-state",
+       (dir / "dump.json").string(), "--log", (dir / "log.txt").string()},
+      dir / "out.txt");
+  ASSERT_EQ(run.code, 0) << run.output;
 
-  std::string log = Slurp(dir / "log.txt");
+  std::string log = ReadFile(dir / "log.txt");
   const std::string refused = "Jump not executed. Max jump count reached or cooldown active.";
   std::size_t first = log.find(refused);
   ASSERT_NE(first, std::string::npos) << log;
   EXPECT_EQ(log.find(refused, first + 1), std::string::npos) << "refused more than once";
 
-  sky::Result<sky::Json> parsed = sky::ParseJson(Slurp(dir / "dump.json"));
+  sky::Result<sky::Json> parsed = sky::ParseJson(ReadFile(dir / "dump.json"));
   ASSERT_TRUE(parsed) << parsed.reason;
   const sky::Json& dump = parsed.value;
   const auto& game = dump.at("game");
@@ -62,7 +58,6 @@ TEST(SkyhopRun, WalkThreeJumpsARefusedFourthAndTheCounters) {
   EXPECT_LT(player.at("position")[2].get<float>(), 0.0f);  // walked towards the tower (-z)
   EXPECT_NEAR(game.at("CurrentHeight").get<float>(), player.at("position")[1].get<float>() * 100, 1.0f);
   EXPECT_TRUE(dump.at("camera").contains("distance"));
-  fs::remove_all(dir);
 }
 
 }  // namespace

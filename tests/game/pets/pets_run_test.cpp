@@ -18,12 +18,9 @@ namespace fs = std::filesystem;
 using sky::testing::ReadJsonFile;
 
 sky::Json RunGame(const fs::path& dir, const std::string& name, const std::string& script, int frames) {
-  std::ofstream(dir / (name + ".txt")) << script;
-  sky::testing::CommandResult run = sky::testing::RunHeadlessGame(
-      SKYHOP_EXE, dir / "data",
-      {"--frames", std::to_string(frames), "--seed", "3", "--input", (dir / (name + ".txt")).string(), "--dump-state",
-       (dir / (name + ".json")).string()},
-      dir / (name + ".out"));
+  sky::testing::CommandResult run = sky::testing::RunScriptedGame(
+      SKYHOP_EXE, dir, name, script,
+      {"--frames", std::to_string(frames), "--seed", "3", "--dump-state", (dir / (name + ".json")).string()});
   EXPECT_EQ(run.code, 0) << run.output;
   return ReadJsonFile(dir / (name + ".json"));
 }

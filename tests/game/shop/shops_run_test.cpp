@@ -21,12 +21,9 @@ class ShopsRun : public ::testing::Test {
  protected:
   // One run with `script`; its final state dump.
   sky::Json Run(const std::string& name, const std::string& script, const std::string& ads) {
-    std::ofstream(dir_ / (name + ".txt")) << script;
-    sky::testing::CommandResult run = sky::testing::RunHeadlessGame(
-        SKYHOP_EXE, dir_ / "data",
-        {"--frames", "600", "--seed", "3", "--ads", ads, "--input", (dir_ / (name + ".txt")).string(), "--dump-state",
-         (dir_ / (name + ".json")).string()},
-        dir_ / (name + ".out"));
+    sky::testing::CommandResult run = sky::testing::RunScriptedGame(
+        SKYHOP_EXE, dir_, name, script,
+        {"--frames", "600", "--seed", "3", "--ads", ads, "--dump-state", (dir_ / (name + ".json")).string()});
     EXPECT_EQ(run.code, 0) << run.output;
     return ReadJsonFile(dir_ / (name + ".json"));
   }

@@ -42,10 +42,8 @@ class TutorialRun : public ::testing::Test {
       script.replace(at, end - at, path);
       at += path.size();
     }
-    std::ofstream(dir_ / (name + ".txt")) << script;
-    const sky::testing::CommandResult run = sky::testing::RunHeadlessGame(
-        SKYHOP_EXE, dir_ / "data", {"--seed", "3", "--frames", "1200", "--input", (dir_ / (name + ".txt")).string()},
-        dir_ / (name + ".out"));
+    const sky::testing::CommandResult run =
+        sky::testing::RunScriptedGame(SKYHOP_EXE, dir_, name, script, {"--seed", "3", "--frames", "1200"});
     ASSERT_EQ(run.code, 0) << run.output;
   }
   Json Dump(const std::string& file) { return Json::parse(std::ifstream(dir_ / (file + ".json")))["tutorial"]; }

@@ -91,10 +91,8 @@ TEST(ClimbSave, ATakenSceneBonusStaysTakenAfterTheNextLaunch) {
   const sky::testing::ScratchFolder scratch("climb_save");
   const fs::path& dir = scratch.path();
   auto run = [&](const std::string& script, int frames) {
-    std::ofstream(dir / "s.txt") << script;
-    const sky::testing::CommandResult r = sky::testing::RunHeadlessGame(
-        SKYHOP_EXE, dir / "data", {"--seed", "5", "--frames", std::to_string(frames), "--input", (dir / "s.txt").string()},
-        dir / "out.txt");
+    const sky::testing::CommandResult r =
+        sky::testing::RunScriptedGame(SKYHOP_EXE, dir, "s", script, {"--seed", "5", "--frames", std::to_string(frames)});
     return std::make_pair(r.code, r.output);
   };
   auto names = [&](const char* f) {

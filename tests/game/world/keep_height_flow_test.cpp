@@ -15,12 +15,6 @@ constexpr const char* kAdFailed = "WinController: Ошибка показа ре
 
 class KeepHeight : public CityWorldTest {
  protected:
-  WinController& Lowest() {
-    WinController* best = nullptr;
-    for (auto* z : Zones())
-      if (!best || z->winValue < best->winValue) best = z;
-    return *best;
-  }
   // What the save's game-state record would hold now.
   float SavedHeight() { return CoreGameState{}.GetGameState().MaxJumpHeight; }
   void StartService(AdNetworkMode mode) {

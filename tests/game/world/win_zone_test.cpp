@@ -11,12 +11,6 @@ namespace {
 
 class WinZone : public CityWorldTest {
  protected:
-  WinController& Lowest() {
-    WinController* best = nullptr;
-    for (auto* z : Zones())
-      if (!best || z->winValue < best->winValue) best = z;
-    return *best;
-  }
   void Arrive(sky::GameObject& who, WinController& z) { MoveTo(who, ZoneCentre(z)); }
   sky::Vec3 TeleportPoint() { return world().Find("WinTeleportPoint")->transform().position(); }
 };

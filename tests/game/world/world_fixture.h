@@ -106,6 +106,13 @@ class CityWorldTest : public WorldTest {
     StepFrames(1);
   }
   std::vector<WinController*> Zones() { return world().FindObjectsOfType<WinController>(); }
+  // The zone worth the fewest wins (the lowest roof's).
+  WinController& Lowest() {
+    WinController* best = nullptr;
+    for (auto* z : Zones())
+      if (!best || z->winValue < best->winValue) best = z;
+    return *best;
+  }
   sky::GameObject* Overlay() { return world().Find("ClimbCanvas/ConfirmationOverlay"); }
   sky::GameObject* OverlayAny() {
     for (auto& o : world().objects())
