@@ -10,6 +10,7 @@
 
 #include "app/game_setup.h"
 #include "app/replay_header.h"
+#include "app/script_commands.h"
 #include "game/core/input_bindings.h"
 #include "game/save/game_auto_save.h"
 #include "game/save/game_save_manager.h"
@@ -148,6 +149,18 @@ int RunGame(const Options& given, const LiveSource* live) {
   sky::Files::SetAppName("skyhop");  // the default data and config folders
   game::InstallInputBindings();       // the named axes and buttons, before any script is read
   const auto startTime = std::chrono::steady_clock::now();
+  // Where a windowed start's time goes, logged with the first frame: each
+  // step's milliseconds (the window and its context, the renderer's programs,
+  // the game's world, then the first frame itself).
+  std::chrono::steady_clock::time_point stepStart = startTime;
+  std::string startSteps;
+  auto stepDone = [&](const char* name) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!startSteps.empty()) startSteps += ", ";
+    startSteps += name + (" " + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(now - stepStart).count())) +
+                  " ms";
+    stepStart = now;
+  };
   if (!o.logFile.empty()) {
     if (auto sink = sky::Log::FileSink(o.logFile)) {
       sky::Log::AddSink(sink);
@@ -201,6 +214,7 @@ int RunGame(const Options& given, const LiveSource* live) {
       return 1;
     }
     window = std::move(madeWindow.value);
+    stepDone("window");
     // The first frame of a run that saves no screenshot draws what it can
     // without waiting for every shader (see RendererOptions::quickStart).
     sky::RendererOptions ro;
@@ -211,6 +225,7 @@ int RunGame(const Options& given, const LiveSource* live) {
       return 1;
     }
     renderer = std::move(madeRenderer.value);
+    stepDone("renderer");
     sky::Log::Info("Renderer: " + window->description());
   }
 
@@ -331,6 +346,7 @@ int RunGame(const Options& given, const LiveSource* live) {
   }
 
   SetUpGame(*world, o);
+  if (renderer) stepDone("game");
 
   const bool fixedStep = o.headless || o.fixedDt.has_value();
   const float fixedDt = o.fixedDt.value_or(1.0f / 60.0f);
@@ -386,6 +402,8 @@ int RunGame(const Options& given, const LiveSource* live) {
           case sky::ScriptVerb::Screenshot: shots.push_back(ev.text); break;
           case sky::ScriptVerb::Quit: quit = true; break;
           case sky::ScriptVerb::Step: recordedStep = ev.value; break;
+          case sky::ScriptVerb::Teleport: TeleportPlayer(ev.point); break;
+          case sky::ScriptVerb::Look: PointCamera(ev.point.x, ev.point.y, ev.point.z); break;
           default: break;
         }
       }
@@ -425,6 +443,8 @@ int RunGame(const Options& given, const LiveSource* live) {
       if (!audioOpen) {
         auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - startTime).count();
         sky::Log::Info("Skyhop: the first frame was on screen " + std::to_string(ms) + " ms after start");
+        stepDone("first frame");
+        sky::Log::Info("Skyhop: start-up: " + startSteps);
       }
       openAudio();
     } else {

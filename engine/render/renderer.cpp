@@ -29,6 +29,7 @@ struct Renderer::Impl {
   bool software = false;  // llvmpipe and the like
   bool direct = false;    // drawing straight into the window (see Render)
   bool quickStart = false;  // RendererOptions::quickStart, on software GL
+  bool quickOnly = false;   // the full programs did not build: every frame is quick
   gl::Programs programs;
   QualityProfile profile;  // what this frame draws with (quality level and options)
   gl::MeshCache meshes;
@@ -149,7 +150,16 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
   stats_ = RenderStats{};
   m.SetStats(&stats_);
   // What the first frame did not need is compiled once that frame is on screen.
-  if (m.frameCounter == 1) m.programs.LinkRest(m.gles);
+  if (m.frameCounter == 1) {
+    // After a quick first frame, the full set; without it the frames stay quick.
+    if (m.quickStart && !m.quickOnly) {
+      if (auto linked = m.programs.LinkFull(m.gles); !linked) {
+        Log::Error("Renderer: " + linked.message() + "; drawing quick frames");
+        m.quickOnly = true;
+      }
+    }
+    m.programs.LinkRest(m.gles);
+  }
   int w = std::max(window_.width(), 1), h = std::max(window_.height(), 1);
   Screen::Of(world).Set(w, h);
   RenderRegistry& reg = world.System<RenderRegistry>();
@@ -174,7 +184,7 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
   // A quick frame draws the scene at the window's size without the post pass,
   // into a frame buffer of the render textures' format: one pipeline serves
   // the render-texture cameras and the main view.
-  const bool quick = m.quickStart && m.frameCounter == 0;
+  const bool quick = m.quickStart && (m.frameCounter == 0 || m.quickOnly);
   if (quick) plan = {0, false, false, w, h};
   // A software rasteriser drawing without multisampling into a window draws
   // its finished frame straight into the window's back buffer: no frame-sized

@@ -309,6 +309,7 @@ struct Builder {
     rig.initialDistance = 8;
     rig.maxDistance = 20;
     rig.minDistance = 2;
+    rig.climbView = true;  // on a façade the next balcony comes into view
     sky::Vec3 targetPos = layout.spawnPosition + Vec3(0, 1.7f, 0);
     camObj.transform().SetPosition(targetPos + CameraController::OrbitOffset(0, 20, rig.initialDistance));
     camObj.transform().SetRotation(sky::Euler(20, 0, 0));

@@ -1,5 +1,6 @@
 #include "game/core/camera_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -40,6 +41,7 @@ void CameraController::Start() {
 }
 
 void CameraController::SetRotation(float yaw, float pitch) {
+  sinceLook_ = 0;  // the player looks: the climb view lets go
   currentYaw = WrapYaw(yaw);
   currentPitch = std::clamp(pitch, minPitch, maxPitch);
   RecomputeOffset();
@@ -59,19 +61,62 @@ void CameraController::SetInitialOffset(const sky::Transform& reference) {
   RecomputeOffset();
 }
 
+bool CameraController::FacadeAhead(const sky::Vec3& at) const {
+  // The way the camera looks, level: from its orbit spot towards the target.
+  sky::Vec2 f{-offset.x, -offset.z};
+  if (glm::length(f) < 1e-4f) return false;
+  f = glm::normalize(f);
+  sky::RaycastHit hit;
+  for (float turn : {0.0f, 35.0f, -35.0f}) {
+    const float a = turn * sky::kDeg2Rad, c = std::cos(a), s = std::sin(a);
+    const sky::Vec3 d{f.x * c - f.y * s, 0, f.x * s + f.y * c};
+    if (sky::Physics::Raycast(at, d, hit, facadeRange, obstacleLayers)) return true;
+  }
+  return false;
+}
+
+void CameraController::UpdateClimbView(const sky::Vec3& targetPos, float dt) {
+  // The target's rise, smoothed; a jump of the target (a teleport) is no rise.
+  if (haveLastTarget_ && dt > 0) {
+    const float v = (targetPos.y - lastTargetY_) / dt;
+    if (std::fabs(v) < 300) riseSpeed_ += (v - riseSpeed_) * std::min(1.0f, 10 * dt);
+  }
+  lastTargetY_ = targetPos.y;
+  haveLastTarget_ = true;
+  sinceLook_ += dt;
+  float goal = 0;
+  if (climbView && sinceLook_ >= lookHoldSeconds && targetPos.y - groundLevel > climbStartHeight &&
+      FacadeAhead(targetPos))
+    goal = 1;
+  climbWeight_ += (goal - climbWeight_) * std::min(1.0f, std::max(0.0f, climbBlendSpeed * dt));
+  if (climbWeight_ < 1e-3f && goal == 0) climbWeight_ = 0;
+}
+
 void CameraController::LateUpdate() {
   if (!target) return;
   const float dt = sky::Time::deltaTime();
   // 1-2. Zoom smoothing, then the orbit offset.
   currentDistance += (desiredDistance - currentDistance) * std::min(1.0f, std::max(0.0f, zoomLerpSpeed * dt));
   RecomputeOffset();
-  // 3-4. Wanted position, pulled in front of anything in the way.
   sky::Vec3 targetPos = target->position();
-  sky::Vec3 wanted = targetPos + offset;
-  float len = glm::length(offset);
-  sky::Vec3 u = len > 0.00001f ? offset / len : sky::Vec3(0);
+  // The climb view: eased towards a look up the façade (the header says how).
+  UpdateClimbView(targetPos, dt);
+  sky::Vec3 view = offset, lookAt = targetPos;
+  float distance = currentDistance;
+  if (climbWeight_ > 0) {
+    const float drop = std::clamp(riseSpeed_ * climbRisePitch, -climbMaxPitchDrop, climbMaxPitchDrop);
+    const float pitch = std::min(currentPitch, std::max(climbPitch - drop, minPitch));
+    distance = currentDistance + climbPullBack * climbWeight_;
+    view = OrbitOffset(currentYaw, currentPitch + (pitch - currentPitch) * climbWeight_, distance);
+    const float above = std::min(climbLookAbove + std::max(riseSpeed_, 0.0f) * climbLookAhead, climbLookAboveMax);
+    lookAt = targetPos + sky::Vec3(0, above * climbWeight_, 0);
+  }
+  // 3-4. Wanted position, pulled in front of anything in the way.
+  sky::Vec3 wanted = targetPos + view;
+  float len = glm::length(view);
+  sky::Vec3 u = len > 0.00001f ? view / len : sky::Vec3(0);
   sky::RaycastHit hit;
-  if (len > 0.00001f && sky::Physics::Raycast(targetPos, u, hit, currentDistance, obstacleLayers))
+  if (len > 0.00001f && sky::Physics::Raycast(targetPos, u, hit, distance, obstacleLayers))
     desiredPosition = targetPos + u * std::max(hit.distance - obstacleOffset, hit.distance * 0.5f);
   else
     desiredPosition = wanted;
@@ -82,8 +127,8 @@ void CameraController::LateUpdate() {
   p.z += (desiredPosition.z - p.z) * t;
   p.y = desiredPosition.y;
   transform().SetPosition(p);
-  // 6. Look at the target.
-  if (glm::length(targetPos - p) > 1e-5f) transform().LookAt(targetPos);
+  // 6. Look at the target (or above it, in the climb view).
+  if (glm::length(lookAt - p) > 1e-5f) transform().LookAt(lookAt);
   // 7. Too close to see past the character: hide it.
   ShowCharacter(glm::length(targetPos - p) >= hideCharacterDistance);
 }

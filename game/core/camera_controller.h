@@ -9,6 +9,22 @@
 // the character's own renderers (everything under the target's root object)
 // are switched off, so the view is never from inside the head; they come back
 // as soon as the camera is farther again.
+//
+// The climb view (`climbView`, off unless the scene switches it on): while the
+// target is more than `climbStartHeight` above `groundLevel` and the camera
+// looks at a wall of `obstacleLayers` within `facadeRange` beyond it (world
+// units, measured level along the view and 35 degrees either side of it), the
+// camera eases (`climbBlendSpeed` a second)
+// to a view of what lies above: the pitch goes down to at most `climbPitch`
+// (degrees; the camera below the target, looking up), `climbRisePitch` more
+// per world unit a second of rise (up to `climbMaxPitchDrop`; a fall pitches
+// it back up), the orbit is `climbPullBack` farther out, and the camera looks
+// at a point `climbLookAbove` above the target, plus `climbLookAhead` seconds
+// of its rise, up to `climbLookAboveMax`. The player's look wins: a
+// SetRotation lets the climb view go for `lookHoldSeconds`, and a pitch the
+// player already holds below `climbPitch` is kept. The orbit fields
+// (`currentPitch`, `currentDistance`, `offset`) stay the player's; the obstacle
+// test and the height rule apply to the eased view as to any other.
 #include <vector>
 
 #include "engine/core/component.h"
@@ -37,6 +53,19 @@ class CameraController : public sky::Component, public sky::Singleton<CameraCont
   float desiredDistance = 0;
   sky::Vec3 offset{0};
   sky::Vec3 desiredPosition{0};
+  bool climbView = false;
+  float groundLevel = 0;
+  float climbStartHeight = 6;
+  float facadeRange = 14;
+  float climbBlendSpeed = 2.5f;
+  float climbPitch = -12;
+  float climbRisePitch = 0.6f;
+  float climbMaxPitchDrop = 18;
+  float climbPullBack = 5;
+  float climbLookAbove = 2;
+  float climbLookAhead = 0.12f;
+  float climbLookAboveMax = 5;
+  float lookHoldSeconds = 1.5f;
 
   // Camera position relative to the target for yaw/pitch (degrees) and distance.
   static sky::Vec3 OrbitOffset(float yaw, float pitch, float distance);
@@ -56,11 +85,22 @@ class CameraController : public sky::Component, public sky::Singleton<CameraCont
  private:
   void RecomputeOffset() { offset = OrbitOffset(currentYaw, currentPitch, currentDistance); }
   void ShowCharacter(bool shown);
+  bool FacadeAhead(const sky::Vec3& at) const;
+  void UpdateClimbView(const sky::Vec3& targetPos, float dt);
   bool characterHidden_ = false;
   std::vector<sky::Ref<sky::MeshRenderer>> hiddenRenderers_;
+  float climbWeight_ = 0;
+  float riseSpeed_ = 0;
+  float lastTargetY_ = 0;
+  bool haveLastTarget_ = false;
+  float sinceLook_ = 1e6f;
 
  public:
   bool characterHidden() const { return characterHidden_; }
+  // How far the climb view is eased in: 0 (the plain orbit) to 1.
+  float climbWeight() const { return climbWeight_; }
+  // The rise speed of the target the climb view uses (world units a second, smoothed).
+  float riseSpeed() const { return riseSpeed_; }
 };
 
 }  // namespace game

@@ -42,7 +42,8 @@ void RegisterCoreStateDump(sky::StateDump& dump) {
     out["camera"] = Json{{"position", sky::StateDump::Vec(c->transform().position())},
                          {"yaw", c->currentYaw},
                          {"pitch", c->currentPitch},
-                         {"distance", c->currentDistance}};
+                         {"distance", c->currentDistance},
+                         {"climbView", c->climbWeight()}};
   });
 }
 

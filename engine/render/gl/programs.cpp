@@ -157,13 +157,23 @@ Result<> PostProgram::Link(bool gles) {
 }
 
 Result<> Programs::LinkFirst(bool gles, bool quick) {
-  Result<> r;
-  if (quick) r = this->quick.LinkQuick(gles);
-  if (r) r = surface.Link(gles);
+  if (quick) {
+    Result<> r = this->quick.LinkQuick(gles);
+    if (r) r = ui.Link(gles);
+    return r;
+  }
+  Result<> r = ui.Link(gles);
+  if (r) r = LinkFull(gles);
+  return r;
+}
+
+Result<> Programs::LinkFull(bool gles) {
+  if (fullLinked_) return Result<>::Ok();
+  Result<> r = surface.Link(gles);
   if (r) r = shadow.Link(gles);
   if (r) r = sky.Link(gles);
-  if (r) r = ui.Link(gles);
   if (r) r = post.Link(gles);
+  fullLinked_ = r.ok;
   return r;
 }
 

@@ -91,9 +91,12 @@ struct Programs {
   UiProgram ui;
   PostProgram post;
   VariantPrograms variants;
-  // What a first frame draws (all but the particles; with `quick`, the quick
-  // surface program first); the first failure.
+  // What a first frame draws: the full set but the particles, or with
+  // `quick` only the quick surface program and the UI's; the first failure.
   Result<> LinkFirst(bool gles, bool quick);
+  // The full set's surface, shadow, sky and post programs (after a quick
+  // first frame); the first failure. Linked once.
+  Result<> LinkFull(bool gles);
   // The rest, once the first frame is on screen; a failure is logged and
   // leaves that program unlinked (its pass is then skipped).
   void LinkRest(bool gles);
@@ -102,6 +105,7 @@ struct Programs {
 
  private:
   bool particleTried_ = false;
+  bool fullLinked_ = false;
 };
 
 }  // namespace sky::gl

@@ -432,12 +432,16 @@ TEST(RendererGlesTest, ShadersCompileAsGlslEs300) {
   auto madeWindow = Window::Create(o);
   if (!madeWindow) GTEST_SKIP() << "no OpenGL ES 3 context: " << madeWindow.message();
   auto& window = madeWindow.value;
-  auto madeRenderer = Renderer::Create(*window);
+  RendererOptions quickFirst;  // the quick first frame's programs as well
+  quickFirst.quickStart = true;
+  auto madeRenderer = Renderer::Create(*window, quickFirst);
   ASSERT_TRUE(madeRenderer) << madeRenderer.message();
   auto& renderer = madeRenderer.value;
   World world;
   BuildDemoScene(world);
   renderer->Render(world);
+  renderer->Render(world);
+  EXPECT_GT(renderer->stats().shadowCascades, 0) << "the full programs built for the second frame";
   std::vector<std::uint8_t> px;
   int w = 0, h = 0;
   ASSERT_TRUE(renderer->ReadPixels(px, w, h));

@@ -110,6 +110,73 @@ TEST_F(CameraRig, HeightFollowsAtOnceWhileHorizontalMotionTrails) {
   EXPECT_NEAR(s.camera->transform().position().x, wanted.x, 0.01f);
 }
 
+// Looking at a façade, high above the street, the climb view eases the camera
+// below the character to look up the wall; on the street, away from walls or
+// looking away from one the orbit is the plain one; the player's own look wins
+// over it until the hold is over.
+TEST_F(CameraRig, OnAFacadeTheClimbViewLooksUpTheWallUntilThePlayerLooks) {
+  CameraController& c = *s.camera;
+  auto teleport = [&](sky::Vec3 at) {
+    auto* mover = s.player->GetComponent<sky::CharacterController>();
+    mover->SetEnabled(false);
+    s.playerObject->transform().SetPosition(at);
+    mover->SetEnabled(true);
+  };
+  c.climbView = true;
+  c.SetRotation(0, 20);
+  struct Case {
+    const char* where;
+    float height;  // of the feet
+    float wallZ;   // a façade's near face this far along z from the character (0: none)
+    bool climbs;
+  };
+  // The camera sits on the +z side, looking towards -z.
+  const Case cases[] = {{"on a balcony", 30, -4, true},
+                        {"on a roof away from walls", 30, 0, false},
+                        {"on the street by a wall", 0, -4, false},
+                        {"on a balcony, looking away from the wall", 30, 3, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.where);
+    auto& stand = world().CreateObject("Stand");
+    stand.SetLayer(game::Layers::Ground);
+    stand.transform().SetPosition({0, k.height - 0.5f, 0});
+    stand.AddComponent<sky::BoxCollider>().size = {4, 1, 4};
+    sky::GameObject* wall = nullptr;
+    if (k.wallZ != 0) {
+      wall = &world().CreateObject("Facade");
+      wall->SetLayer(game::Layers::Obstacle);
+      wall->transform().SetPosition({0, k.height, k.wallZ + (k.wallZ < 0 ? -0.5f : 0.5f)});
+      wall->AddComponent<sky::BoxCollider>().size = {40, 80, 1};
+    }
+    teleport({0, k.height, 0});
+    StepSeconds(3 + c.lookHoldSeconds);
+    const sky::Vec3 target = c.target->position(), cam = c.transform().position();
+    if (k.climbs) {
+      EXPECT_GT(c.climbWeight(), 0.95f);
+      EXPECT_LT(cam.y, target.y) << "below the character";
+      EXPECT_GT(c.transform().forward().y, 0.1f) << "looking up the wall";
+      EXPECT_GT(glm::length(cam - target), c.currentDistance + 0.5f * c.climbPullBack);
+      EXPECT_FLOAT_EQ(c.currentPitch, 20) << "the player's own pitch is kept";
+      // The player looks: the plain orbit at the player's pitch, until the hold is over.
+      c.SetRotation(0, 20);
+      StepSeconds(0.5f * c.lookHoldSeconds);
+      c.SetRotation(0, 20);
+      StepSeconds(0.9f * c.lookHoldSeconds);
+      EXPECT_LT(c.climbWeight(), 0.05f);
+      EXPECT_NEAR(c.transform().position().y, c.target->position().y + c.offset.y, 0.3f);
+      StepSeconds(c.lookHoldSeconds + 2);
+      EXPECT_GT(c.climbWeight(), 0.9f) << "back once the player leaves the view alone";
+    } else {
+      EXPECT_EQ(c.climbWeight(), 0);
+      EXPECT_GT(cam.y, target.y) << "the plain orbit, above the character";
+      EXPECT_LT(c.transform().forward().y, 0) << "looking down at it";
+    }
+    world().Destroy(&stand);
+    if (wall) world().Destroy(wall);
+    StepFrames(1);
+  }
+}
+
 TEST_F(CameraRig, MissingTargetSwitchesTheCameraOff) {
   world().Destroy(&s.camera->gameObject());
   StepFrames(1);
