@@ -4,6 +4,11 @@
 // allocation of the main thread; the figure is the count over 1,000 frames,
 // per frame (target 0).
 //
+// Steady state means the city is full: the warm-up runs until the spawner has
+// all its bots out (one every 10-60 s of game time) and then 30 s more, so the
+// last bot is under way and the boards are filled. Filling the city is its
+// start: each new bot is a copy of the template (a few thousand allocations).
+//
 // SKYHOP_ALLOC_TRACE=N also records where the measured allocations come from
 // and prints the N most frequent call stacks after the run (1: 25 of them) (function names from
 // the binary's symbols; resolve the addresses to lines with addr2line).
@@ -31,6 +36,7 @@
 #include "engine/input/input_system.h"
 #include "engine/ui/ui_system.h"
 #include "game/ads/platform/ad_network.h"
+#include "game/bots/bot_spawn_manager.h"
 #include "game/city/city_scene.h"
 
 namespace {
@@ -205,15 +211,30 @@ struct Walker {
   }
 };
 
+// Runs until the spawner has all its bots out (15 min of game time at most),
+// then 30 s more. Returns the bots out.
+int WarmUp(Game& game, Walker& walker) {
+  constexpr long long kMostFrames = 60LL * 60 * 15;
+  game::BotSpawnManager* spawner = nullptr;
+  for (long long i = 0; i < kMostFrames; ++i) {
+    if (!spawner) spawner = game.world->FindObjectOfType<game::BotSpawnManager>();
+    if (spawner && spawner->currentBots >= spawner->maxBots) break;
+    walker.Frame(*game.world);
+  }
+  for (int i = 0; i < 60 * 30; ++i) walker.Frame(*game.world);
+  return spawner ? spawner->currentBots : 0;
+}
+
 void BM_AllocationsPerFrame(benchmark::State& state) {
   const int frames = 1000;
   double perFrame = 0;
+  int bots = 0;
   int framesAllocating = 0;  // frames that allocated at all: events (a bot or bonus made) rather than every frame
   for (auto _ : state) {
     state.PauseTiming();
     Game game;
     Walker walker;
-    for (int i = 0; i < 60 * 30; ++i) walker.Frame(*game.world);  // 30 s: the first bots out, the boards filled
+    bots = WarmUp(game, walker);
     gTracing = std::getenv("SKYHOP_ALLOC_TRACE") != nullptr;
     if (gTracing && !gStacks) {
       gStacks = static_cast<Stack*>(std::calloc(kMaxStacks, sizeof(Stack)));
@@ -232,6 +253,9 @@ void BM_AllocationsPerFrame(benchmark::State& state) {
     }
     tCounting = false;
     perFrame = static_cast<double>(gAllocations.load() - before) / frames;
+    // A bot lost and made again during the run is an event, not steady play: say so.
+    if (auto* spawner = game.world->FindObjectOfType<game::BotSpawnManager>(); spawner && spawner->currentBots != bots)
+      std::fprintf(stderr, "bots changed during the run: %d -> %d\n", bots, spawner->currentBots);
     state.PauseTiming();
     if (gTracing) {
       const long long asked = std::atoll(std::getenv("SKYHOP_ALLOC_TRACE"));
@@ -243,6 +267,7 @@ void BM_AllocationsPerFrame(benchmark::State& state) {
   state.counters["allocs_per_frame"] = perFrame;
   state.counters["target"] = 0;
   state.counters["frames_allocating"] = framesAllocating;
+  state.counters["bots"] = bots;
   state.SetLabel("target: 0 per frame");
 }
 BENCHMARK(BM_AllocationsPerFrame)->Unit(benchmark::kMillisecond)->Iterations(1);

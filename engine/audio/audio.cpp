@@ -18,8 +18,6 @@
 namespace sky {
 namespace {
 
-constexpr std::size_t kLogLimit = 4096;
-
 // The device and the worlds it mixes. The registry's mutex is taken by the
 // device once per buffer and by the frame loop only when a world's audio
 // system comes or goes; starting, stopping and polling sounds never take it.
@@ -45,15 +43,6 @@ struct Engine {
 Engine& E() {
   static Engine e;
   return e;
-}
-
-struct LogState {
-  std::vector<std::string> played;
-  std::vector<AudioLogEntry> entries;
-};
-LogState& L() {
-  static LogState s;
-  return s;
 }
 
 // Above 0.8 the signal bends smoothly towards 1 instead of clipping.
@@ -246,12 +235,12 @@ void Audio::RegisterStateDump(StateDump& dump) {
     a["output"] = OutputName(output());
     for (const char* p : {"MasterVolume", "MusicVolume", "SFXVolume"}) {
       float dB = 0;
-      AudioMixer::Main().GetFloat(p, dB);
+      AudioMixer::Of(w).GetFloat(p, dB);
       a[p] = dB;
     }
     a["playing"] = w.System<AudioSystem>().activeVoices();
     std::map<std::string, int> counts;
-    for (const std::string& n : AudioLog::Played()) ++counts[n];
+    for (const std::string& n : AudioLog::Of(w).played()) ++counts[n];
     StateDump::Json played = StateDump::Json::object();
     for (auto& [name, n] : counts) played[name] = n;
     a["played"] = played;
@@ -269,25 +258,56 @@ void PrepareInBackground(std::vector<std::shared_ptr<const AudioClip>> clips) {
   }).detach();
 }
 
-void LogPlay(AudioLogEntry entry) {
-  LogState& s = L();
-  if (s.played.size() >= kLogLimit) {
-    s.played.erase(s.played.begin(), s.played.begin() + kLogLimit / 4);
-    s.entries.erase(s.entries.begin(), s.entries.begin() + kLogLimit / 4);
-  }
-  s.played.push_back(entry.clip);
-  s.entries.push_back(std::move(entry));
-}
+void LogPlay(World& world, AudioLogEntry entry) { AudioLog::Of(world).Add(std::move(entry)); }
 }  // namespace detail
 
-const std::vector<std::string>& AudioLog::Played() { return L().played; }
-const std::vector<AudioLogEntry>& AudioLog::Entries() { return L().entries; }
+AudioLog& AudioLog::Of(World& world) { return world.System<AudioSystem>().log(); }
+
+void AudioLog::Add(AudioLogEntry entry) {
+  if (played_.size() >= kLimit) {
+    played_.erase(played_.begin(), played_.begin() + kLimit / 4);
+    entries_.erase(entries_.begin(), entries_.begin() + kLimit / 4);
+  }
+  played_.push_back(entry.clip);
+  entries_.push_back(std::move(entry));
+}
+
+int AudioLog::count(std::string_view clip) const {
+  return static_cast<int>(std::count(played_.begin(), played_.end(), clip));
+}
+
+void AudioLog::clear() {
+  played_.clear();
+  entries_.clear();
+}
+
+// With no current world nothing was played.
+const std::vector<std::string>& AudioLog::Played() {
+  static const std::vector<std::string> kNone;
+  World* w = World::Current();
+  return w ? Of(*w).played() : kNone;
+}
+const std::vector<AudioLogEntry>& AudioLog::Entries() {
+  static const std::vector<AudioLogEntry> kNone;
+  World* w = World::Current();
+  return w ? Of(*w).entries() : kNone;
+}
 int AudioLog::Count(std::string_view clip) {
-  return static_cast<int>(std::count(L().played.begin(), L().played.end(), clip));
+  World* w = World::Current();
+  return w ? Of(*w).count(clip) : 0;
 }
 void AudioLog::Clear() {
-  L().played.clear();
-  L().entries.clear();
+  if (World* w = World::Current()) Of(*w).clear();
+}
+
+// Mixers ---------------------------------------------------------------------------------------
+
+AudioMixer& AudioMixer::Of(World& world) { return world.System<AudioSystem>().mixer(); }
+
+AudioMixer& AudioMixer::Main() {
+  static AudioMixer unheard;  // with no world there is nothing to mix
+  World* w = World::Current();
+  return w ? Of(*w) : unheard;
 }
 
 // The per-world system ---------------------------------------------------------------------------
@@ -321,6 +341,8 @@ void AudioSystem::Remove(AudioSource* s) {
 }
 
 int AudioSystem::activeVoices() const { return voices_->playing(); }
+
+AudioMixer& AudioSystem::mixer() { return voices_->mixer; }
 
 void AudioSystem::OnPhase(FramePhase phase) {
   if (phase != FramePhase::EndOfFrame) return;

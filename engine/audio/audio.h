@@ -7,11 +7,13 @@
 // frame's real step, so sounds still end, loop and report isPlaying as they
 // would with a device. Before Open (tests) audio is silent.
 //
-// AudioLog keeps the name of every clip started, in any mode, for tests and
-// replays (the last 4096).
+// Each world's AudioLog keeps the name of every clip started there, in any
+// mode, for tests and replays (the last 4096).
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
@@ -76,12 +78,27 @@ struct AudioLogEntry {
   std::int64_t frame = 0;
 };
 
+// What one world played (AudioLog::Of(world)); the static calls read the
+// current world's (nothing with no world).
 class AudioLog {
  public:
+  static constexpr std::size_t kLimit = 4096;  // the oldest quarter goes when full
+
+  static AudioLog& Of(World& world);
+  const std::vector<std::string>& played() const { return played_; }
+  const std::vector<AudioLogEntry>& entries() const { return entries_; }
+  int count(std::string_view clip) const;
+  void clear();
+  void Add(AudioLogEntry entry);
+
   static const std::vector<std::string>& Played();
   static const std::vector<AudioLogEntry>& Entries();
   static int Count(std::string_view clip);
   static void Clear();
+
+ private:
+  std::vector<std::string> played_;
+  std::vector<AudioLogEntry> entries_;
 };
 
 namespace detail {
@@ -101,6 +118,9 @@ class AudioSystem : public WorldSystem {
   // Sounds playing in this world.
   int activeVoices() const;
   const std::shared_ptr<detail::WorldVoices>& voices() const { return voices_; }
+  // This world's mixer (the mixing side reads it) and log of played sounds.
+  AudioMixer& mixer();
+  AudioLog& log() { return log_; }
   void OnPhase(FramePhase phase) override;
   int order() const override { return 1000; }
 
@@ -108,6 +128,7 @@ class AudioSystem : public WorldSystem {
   World& world_;
   std::vector<Ref<AudioSource>> sources_;
   std::shared_ptr<detail::WorldVoices> voices_;
+  AudioLog log_;
   double silentCarry_ = 0;  // fraction of an output frame left from the last step
 };
 

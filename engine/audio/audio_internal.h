@@ -52,6 +52,9 @@ class WorldVoices {
   WorldVoices(const WorldVoices&) = delete;
   WorldVoices& operator=(const WorldVoices&) = delete;
 
+  // The world's mixer: its volumes are set on the frame loop, read while mixing.
+  AudioMixer mixer;
+
   // The frame loop's side --------------------------------------------------------
   std::uint64_t Start(VoiceStart v);
   void Stop(std::uint64_t id);
@@ -120,7 +123,7 @@ class WorldVoices {
 // sounds wait, silent, at their start.
 void PrepareInBackground(std::vector<std::shared_ptr<const AudioClip>> clips);
 
-// Adds a started sound to AudioLog.
-void LogPlay(AudioLogEntry entry);
+// Adds a started sound to its world's AudioLog.
+void LogPlay(World& world, AudioLogEntry entry);
 
 }  // namespace sky::detail

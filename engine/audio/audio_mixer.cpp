@@ -5,11 +5,6 @@
 
 namespace sky {
 
-AudioMixer& AudioMixer::Main() {
-  static AudioMixer m;
-  return m;
-}
-
 std::atomic<float>* AudioMixer::Param(std::string_view name) {
   if (name == "MasterVolume") return &master_;
   if (name == "MusicVolume") return &music_;

@@ -1,12 +1,17 @@
 #pragma once
-// The game's mixer: groups Master > Music and Master > SFX, each with an
-// exposed volume in decibels: "MasterVolume", "MusicVolume", "SFXVolume".
-// Values are kept within −80 … +20 dB; −80 dB is silence. All start at 0 dB.
-// Safe to read from the mixing thread.
+// The mixer: groups Master > Music and Master > SFX, each with an exposed
+// volume in decibels: "MasterVolume", "MusicVolume", "SFXVolume". Values are
+// kept within −80 … +20 dB; −80 dB is silence. All start at 0 dB. Safe to
+// read from the mixing thread.
+//
+// Each world has its own (AudioMixer::Of): a world's sounds play through its
+// mixer alone, so two worlds side by side never change each other's volumes.
 #include <atomic>
 #include <string_view>
 
 namespace sky {
+
+class World;
 
 enum class MixerGroup { Master, Music, SFX };
 
@@ -15,7 +20,15 @@ class AudioMixer {
   static constexpr float kMinDb = -80.0f;
   static constexpr float kMaxDb = 20.0f;
 
+  // The world's mixer.
+  static AudioMixer& Of(World& world);
+  // The current world's; with no world, a mixer that no sound plays through.
   static AudioMixer& Main();
+
+  // A mixer of one's own (tools, tests); sounds hear only their world's.
+  AudioMixer() = default;
+  AudioMixer(const AudioMixer&) = delete;
+  AudioMixer& operator=(const AudioMixer&) = delete;
 
   // False for an unknown parameter or a value that is not a number.
   bool SetFloat(std::string_view param, float dB);
@@ -30,7 +43,6 @@ class AudioMixer {
   static float DbToGain(float dB);
 
  private:
-  AudioMixer() = default;
   std::atomic<float>* Param(std::string_view name);
   std::atomic<float> master_{0}, music_{0}, sfx_{0};
 };

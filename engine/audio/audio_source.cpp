@@ -63,7 +63,7 @@ void AudioSource::Play() {
   paused_ = false;
   SyncToMixer();
   mainVoice_ = Voices()->Start({Ready(clip), link_, 1.0f, false});
-  detail::LogPlay({clip->name(), group, volume, pitch, loop, false, world().time().time, world().time().frameCount});
+  detail::LogPlay(world(), {clip->name(), group, volume, pitch, loop, false, world().time().time, world().time().frameCount});
 }
 
 void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> c, float volumeScale) {
@@ -71,7 +71,7 @@ void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> c, float volumeScale) {
   SyncToMixer();
   float scale = std::max(0.0f, volumeScale);
   Voices()->Start({Ready(c), link_, scale, true});
-  detail::LogPlay({c->name(), group, volume * scale, pitch, false, true, world().time().time, world().time().frameCount});
+  detail::LogPlay(world(), {c->name(), group, volume * scale, pitch, false, true, world().time().time, world().time().frameCount});
 }
 
 void AudioSource::Stop() {

@@ -174,7 +174,6 @@ void WorldVoices::Advance(double frames, int rate) {
 
 void WorldVoices::MixInto(float* out, int frames, int rate) {
   Apply();
-  const AudioMixer& mixer = AudioMixer::Main();
   for (std::size_t vi = voices_.size(); vi-- > 0;) {
     Voice& v = voices_[vi];
     const std::size_t n = static_cast<std::size_t>(v.clip->frameCount());

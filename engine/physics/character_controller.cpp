@@ -307,9 +307,9 @@ CollisionFlags PhysicsWorld::MoveCharacter(CharacterController& cc, const Vec3& 
   cc.flags_ = static_cast<CollisionFlags>(flags);
   cc.grounded_ = (flags & CollisionBelow) != 0;
 
-  std::vector<Impl::Event> events;
-  impl_->CheckBody(b, events, mover.MayTouchTrigger(b.pos));
-  Impl::Deliver(events);
+  Impl::EventList events(*impl_);
+  impl_->CheckBody(b, *events, mover.MayTouchTrigger(b.pos));
+  Impl::Deliver(*events);
   return cc.flags_;
 }
 

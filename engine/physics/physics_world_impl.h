@@ -91,7 +91,13 @@ struct PhysicsWorld::Impl {
     Ref<Collider> trigger, mover;
     Ref<GameObject> triggerObject, moverObject;
   };
-  std::map<std::pair<const Collider*, const Collider*>, Pair> pairs;  // (trigger, mover)
+  using PairMap = std::map<std::pair<const Collider*, const Collider*>, Pair>;
+  PairMap pairs;  // (trigger, mover)
+  // Nodes of ended pairs, reused by the next ones (a pair per touch would
+  // otherwise allocate a node).
+  std::vector<PairMap::node_type> sparePairs;
+  void BeginPair(const PairMap::key_type& key, const Pair& p);
+  PairMap::iterator EndPair(PairMap::iterator it);  // the next one
 
   // Colliders told moved by their transforms (or marked changed) since they were
   // last synchronised, and movers and trigger volumes waiting for a trigger
@@ -210,6 +216,23 @@ struct PhysicsWorld::Impl {
   void CheckMoved(std::vector<Event>& events);
   void Forget(Collider& c, bool notify, std::vector<Event>& events);
   static void Deliver(std::vector<Event>& events);
+  // Event lists kept between calls, so steady contacts allocate nothing. A
+  // delivery may move another body (a handler calls Move), so each call in
+  // flight takes its own list: `EventList events(*impl_);`.
+  std::vector<std::unique_ptr<std::vector<Event>>> eventLists;
+  std::size_t eventListsInUse = 0;
+  class EventList {
+   public:
+    explicit EventList(Impl& impl);
+    ~EventList();
+    EventList(const EventList&) = delete;
+    EventList& operator=(const EventList&) = delete;
+    std::vector<Event>& operator*() { return list_; }
+
+   private:
+    Impl& impl_;
+    std::vector<Event>& list_;
+  };
 };
 
 }  // namespace sky

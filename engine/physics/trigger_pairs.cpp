@@ -23,6 +23,26 @@ void PhysicsWorld::Impl::TouchingOf(PhysicsBody& b, std::vector<Collider*>& out)
   world->contactTest(&b.object, cb);
 }
 
+void PhysicsWorld::Impl::BeginPair(const PairMap::key_type& key, const Pair& p) {
+  if (sparePairs.empty()) {
+    pairs.emplace(key, p);
+    return;
+  }
+  PairMap::node_type node = std::move(sparePairs.back());
+  sparePairs.pop_back();
+  node.key() = key;
+  node.mapped() = p;
+  pairs.insert(std::move(node));
+}
+
+PhysicsWorld::Impl::PairMap::iterator PhysicsWorld::Impl::EndPair(PairMap::iterator it) {
+  auto next = std::next(it);
+  PairMap::node_type node = pairs.extract(it);
+  node.mapped() = {};  // lets go of the objects
+  sparePairs.push_back(std::move(node));
+  return next;
+}
+
 void PhysicsWorld::Impl::CheckBody(PhysicsBody& b, std::vector<Event>& events, bool mayTouch) {
   Collider* self = b.collider;
   b.needsCheck = false;
@@ -36,7 +56,7 @@ void PhysicsWorld::Impl::CheckBody(PhysicsBody& b, std::vector<Event>& events, b
     const Collider* theirs = b.mover ? it->first.first : it->first.second;
     if (mine == self && std::find(now.begin(), now.end(), theirs) == now.end()) {
       events.push_back({false, it->second.triggerObject, it->second.moverObject});
-      it = pairs.erase(it);
+      it = EndPair(it);
     } else {
       ++it;
     }
@@ -48,7 +68,7 @@ void PhysicsWorld::Impl::CheckBody(PhysicsBody& b, std::vector<Event>& events, b
     if (pairs.count(key)) continue;
     Pair p{Ref<Collider>(trig), Ref<Collider>(mov), Ref<GameObject>(&trig->gameObject()),
            Ref<GameObject>(&mov->gameObject())};
-    pairs.emplace(key, p);
+    BeginPair(key, p);
     events.push_back({true, p.triggerObject, p.moverObject});
   }
 }
@@ -59,7 +79,7 @@ void PhysicsWorld::Impl::EndStalePairs(std::vector<Event>& events) {
     Collider* m = it->second.mover.get();
     if (!t || !m || !t->body_ || !m->body_ || !t->body_->inWorld || !m->body_->inWorld) {
       events.push_back({false, it->second.triggerObject, it->second.moverObject});
-      it = pairs.erase(it);
+      it = EndPair(it);
     } else {
       ++it;
     }
@@ -94,7 +114,7 @@ void PhysicsWorld::Impl::Forget(Collider& c, bool notify, std::vector<Event>& ev
   for (auto it = pairs.begin(); it != pairs.end();) {
     if (it->first.first == &c || it->first.second == &c) {
       if (notify) events.push_back({false, it->second.triggerObject, it->second.moverObject});
-      it = pairs.erase(it);
+      it = EndPair(it);
     } else {
       ++it;
     }
@@ -102,14 +122,24 @@ void PhysicsWorld::Impl::Forget(Collider& c, bool notify, std::vector<Event>& ev
 }
 
 namespace {
+// The receivers are the components as they are when the event comes (a
+// handler may add or remove some), on the stack for the usual few.
+constexpr std::size_t kReceiversOnStack = 16;
+
 void Send(GameObject* to, GameObject* other, bool enter) {
   if (!to || !other || !to->activeInHierarchy() || to->destroyRequested()) return;
-  std::vector<Ref<Component>> comps;
-  comps.reserve(to->components().size());
-  for (auto& c : to->components()) comps.emplace_back(c.get());
+  const std::size_t n = to->components().size();
+  Ref<Component> onStack[kReceiversOnStack];
+  std::vector<Ref<Component>> many;
+  Ref<Component>* comps = onStack;
+  if (n > kReceiversOnStack) {
+    many.resize(n);
+    comps = many.data();
+  }
+  for (std::size_t i = 0; i < n; ++i) comps[i] = Ref<Component>(to->components()[i].get());
   Ref<GameObject> self(to), them(other);
-  for (auto& r : comps) {
-    Component* c = r.get();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = comps[i].get();
     if (!c || c->destroyRequested()) continue;
     if (!self || !them || !to->activeInHierarchy() || to->destroyRequested()) return;
     if (enter)
@@ -136,17 +166,31 @@ void PhysicsWorld::OnSceneUnloaded() {
   }
 }
 
+PhysicsWorld::Impl::EventList::EventList(Impl& impl)
+    : impl_(impl),
+      list_(*(impl.eventListsInUse < impl.eventLists.size()
+                  ? impl.eventLists[impl.eventListsInUse]
+                  : impl.eventLists.emplace_back(std::make_unique<std::vector<Event>>()))) {
+  ++impl_.eventListsInUse;
+  list_.clear();
+}
+
+PhysicsWorld::Impl::EventList::~EventList() {
+  list_.clear();
+  --impl_.eventListsInUse;
+}
+
 void PhysicsWorld::CheckTriggers() {
-  std::vector<Impl::Event> events;
+  Impl::EventList events(*impl_);
   impl_->Prepare();
-  impl_->CheckMoved(events);
-  Impl::Deliver(events);
+  impl_->CheckMoved(*events);
+  Impl::Deliver(*events);
 }
 
 void PhysicsWorld::Forget(Collider& c, bool notify) {
-  std::vector<Impl::Event> events;
-  impl_->Forget(c, notify, events);
-  Impl::Deliver(events);
+  Impl::EventList events(*impl_);
+  impl_->Forget(c, notify, *events);
+  Impl::Deliver(*events);
 }
 
 }  // namespace sky

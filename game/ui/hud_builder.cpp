@@ -206,7 +206,7 @@ Hud BuildHud(sky::World& w, const HudRefs& refs) {
   audio->uiSfxSource = &ui_src;
   audio->commonSfxSource = &common_src;
   audio->musicSource = &music_src;
-  audio->masterMixer = &sky::AudioMixer::Main();
+  audio->masterMixer = &sky::AudioMixer::Of(w);
   audio->uiSounds = {{"ButtonClick", game::GameSound("ButtonClick")}};
   for (const char* n : {"HeightBonus", "JumpBonus", "WinBonus", "RebirthBonus"})
     audio->commonSounds.push_back({n, game::GameSound(n)});

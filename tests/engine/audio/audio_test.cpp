@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_internal.h"
@@ -27,9 +29,7 @@ namespace {
 
 class MixerTest : public ::testing::Test {
  protected:
-  MixerTest() { AudioMixer::Main().Reset(); }
-  ~MixerTest() override { AudioMixer::Main().Reset(); }
-  AudioMixer& mixer = AudioMixer::Main();
+  AudioMixer mixer;
 };
 
 TEST_F(MixerTest, DecibelsRoundTripWithinTheRange) {
@@ -363,6 +363,72 @@ TEST(AudioWorlds, EachWorldHearsMovesAndStopsOnlyItsOwnSounds) {
   }
   Audio::MixForTesting(out.data(), 256);
   EXPECT_NEAR(out[100], 0.5f, 1e-5f);
+  Audio::StopAll();
+}
+
+// Volumes and the log of played sounds belong to a world too: turning one
+// world's master down leaves the other's sound as loud as before, and each
+// world's log and dump hold only what was played there, whichever is current.
+TEST(AudioWorlds, EachWorldHasItsOwnVolumesAndLogOfPlayedSounds) {
+  Audio::StopAll();
+  auto hum = AudioClip::Create("Hum", std::vector<float>(48000, 0.25f));
+  World a, b;
+  auto& sa = a.CreateObject("a").AddComponent<AudioSource>();
+  auto& sb = b.CreateObject("b").AddComponent<AudioSource>();
+  sa.clip = sb.clip = hum;
+  sa.loop = sb.loop = true;
+  sb.group = MixerGroup::Music;
+  sa.Play();
+  sb.Play();
+  sb.PlayOneShot(AudioClip::Create("Pop", std::vector<float>(480, 0.0f)));
+
+  struct Case {
+    const char* name;
+    World* turnedDown;
+    const char* param;
+    float expected;  // the mix: 0.25 from each world still heard
+  };
+  const Case cases[] = {
+      {"a's master", &a, "MasterVolume", 0.25f},
+      {"b's music", &b, "MusicVolume", 0.25f},
+      {"b's effects: its music plays on", &b, "SFXVolume", 0.5f},
+      {"nothing", nullptr, nullptr, 0.5f},
+  };
+  std::vector<float> out(2 * 256);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AudioMixer::Of(a).Reset();
+    AudioMixer::Of(b).Reset();
+    if (c.turnedDown) {
+      ASSERT_TRUE(AudioMixer::Of(*c.turnedDown).SetFloat(c.param, -80));
+    }
+    Audio::MixForTesting(out.data(), 256);  // ramps to the new volume over this buffer
+    Audio::MixForTesting(out.data(), 256);
+    EXPECT_NEAR(out[100], c.expected, 1e-5f);
+    if (c.turnedDown) {
+      World& other = c.turnedDown == &a ? b : a;
+      float dB = 1;
+      ASSERT_TRUE(AudioMixer::Of(other).GetFloat(c.param, dB));
+      EXPECT_EQ(dB, 0) << "the other world's volume stays";
+    }
+  }
+
+  EXPECT_EQ(AudioLog::Of(a).played(), std::vector<std::string>({"Hum"}));
+  EXPECT_EQ(AudioLog::Of(b).played(), std::vector<std::string>({"Hum", "Pop"}));
+  a.MakeCurrent();
+  EXPECT_EQ(AudioLog::Count("Pop"), 0) << "the static calls read the current world's";
+  AudioLog::Clear();
+  EXPECT_TRUE(AudioLog::Of(a).played().empty());
+  EXPECT_EQ(AudioLog::Of(b).count("Hum"), 1) << "clearing one world's log leaves the other's";
+
+  AudioMixer::Of(b).SetFloat("MusicVolume", -6);
+  Audio::RegisterStateDump(StateDump::Of(a));
+  Audio::RegisterStateDump(StateDump::Of(b));
+  StateDump::Json inA = StateDump::Collect(a)["audio"], inB = StateDump::Collect(b)["audio"];
+  EXPECT_FLOAT_EQ(inA["MusicVolume"].get<float>(), 0);
+  EXPECT_FLOAT_EQ(inB["MusicVolume"].get<float>(), -6);
+  EXPECT_EQ(inA["played"].dump(), "{}");
+  EXPECT_EQ(inB["played"].dump(), R"({"Hum":1,"Pop":1})");
   Audio::StopAll();
 }
 
