@@ -10,6 +10,7 @@
 
 #include "app/game_setup.h"
 #include "app/replay_header.h"
+#include "app/script_commands.h"
 #include "game/core/input_bindings.h"
 #include "game/save/game_auto_save.h"
 #include "game/save/game_save_manager.h"
@@ -401,6 +402,8 @@ int RunGame(const Options& given, const LiveSource* live) {
           case sky::ScriptVerb::Screenshot: shots.push_back(ev.text); break;
           case sky::ScriptVerb::Quit: quit = true; break;
           case sky::ScriptVerb::Step: recordedStep = ev.value; break;
+          case sky::ScriptVerb::Teleport: TeleportPlayer(ev.point); break;
+          case sky::ScriptVerb::Look: PointCamera(ev.point.x, ev.point.y, ev.point.z); break;
           default: break;
         }
       }

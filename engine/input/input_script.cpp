@@ -18,11 +18,12 @@ namespace {
 
 constexpr std::string_view kVerbNames[] = {"axis",  "press",   "key",   "mouse", "button",     "pointer", "wheel",
                                            "click", "clickui", "touch", "text",  "screenshot", "dump",    "quit",
-                                           "step"};
+                                           "step",  "teleport", "look"};
 constexpr ScriptVerb kVerbs[] = {ScriptVerb::Axis,  ScriptVerb::Press,   ScriptVerb::Key,   ScriptVerb::Mouse,
                                  ScriptVerb::Button, ScriptVerb::Pointer, ScriptVerb::Wheel, ScriptVerb::Click,
                                  ScriptVerb::ClickUi, ScriptVerb::Touch, ScriptVerb::Text, ScriptVerb::Screenshot,
-                                 ScriptVerb::Dump,  ScriptVerb::Quit, ScriptVerb::Step};
+                                 ScriptVerb::Dump,  ScriptVerb::Quit, ScriptVerb::Step, ScriptVerb::Teleport,
+                                 ScriptVerb::Look};
 
 bool IsSpace(char c) { return c == ' ' || c == '\t'; }
 
@@ -291,6 +292,12 @@ class LineParser {
         if (!Count(verb, a, 1, "DT") || !Num(a[0], e.value, "the step")) return false;
         if (e.value < 0) return Bad("the step " + Quoted(a[0]) + " is not a number of seconds >= 0");
         return true;
+      case ScriptVerb::Teleport:
+        return Count(verb, a, 3, "X Y Z") && Num(a[0], e.point.x, "X") && Num(a[1], e.point.y, "Y") &&
+               Num(a[2], e.point.z, "Z");
+      case ScriptVerb::Look:
+        return Count(verb, a, 3, "YAW PITCH DISTANCE") && Num(a[0], e.point.x, "the yaw") &&
+               Num(a[1], e.point.y, "the pitch") && Num(a[2], e.point.z, "the distance");
     }
     return Bad("unknown verb " + Quoted(verb));
   }
@@ -310,7 +317,8 @@ std::string_view ScriptVerbName(ScriptVerb v) {
 
 bool ScriptEvent::SameAs(const ScriptEvent& o) const {
   return time == o.time && verb == o.verb && text == o.text && key == o.key && button == o.button &&
-         down == o.down && touchId == o.touchId && phase == o.phase && value == o.value && position == o.position;
+         down == o.down && touchId == o.touchId && phase == o.phase && value == o.value && position == o.position &&
+         point == o.point;
 }
 
 ScriptEvent ScriptEvent::Axis(double t, std::string name, float value) {
@@ -386,6 +394,16 @@ ScriptEvent ScriptEvent::Quit(double t) {
 ScriptEvent ScriptEvent::Step(double t, float seconds) {
   ScriptEvent e;
   e.time = t, e.verb = ScriptVerb::Step, e.value = seconds;
+  return e;
+}
+ScriptEvent ScriptEvent::Teleport(double t, Vec3 at) {
+  ScriptEvent e;
+  e.time = t, e.verb = ScriptVerb::Teleport, e.point = at;
+  return e;
+}
+ScriptEvent ScriptEvent::Look(double t, float yaw, float pitch, float distance) {
+  ScriptEvent e;
+  e.time = t, e.verb = ScriptVerb::Look, e.point = {yaw, pitch, distance};
   return e;
 }
 
@@ -490,6 +508,10 @@ std::string InputScript::Format(const ScriptEvent& e) {
     case ScriptVerb::Screenshot: s += " " + Escape(e.text); break;
     case ScriptVerb::Quit: break;
     case ScriptVerb::Step: s += " " + FormatValue(e.value); break;
+    case ScriptVerb::Teleport:
+    case ScriptVerb::Look:
+      s += " " + FormatValue(e.point.x) + " " + FormatValue(e.point.y) + " " + FormatValue(e.point.z);
+      break;
   }
   return s;
 }

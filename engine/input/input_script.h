@@ -18,6 +18,8 @@
 //   text STRING                    type STRING into the focused field
 //   dump FILE | screenshot FILE | quit    carried out by the app
 //   step DT                        the frame starting at TIME ran DT seconds (the app does it)
+//   teleport X Y Z                 put the player's character at X Y Z (world units; the app does it)
+//   look YAW PITCH DISTANCE        turn the orbit camera at once (degrees, world units; the app does it)
 //   #! KEY VALUE                   a header line (before the first event): the run's
 //                                  settings as a recording keeps them; a comment otherwise
 //
@@ -52,7 +54,8 @@ namespace sky {
 
 class InputSystem;
 
-enum class ScriptVerb { Axis, Press, Key, Mouse, Button, Pointer, Wheel, Click, ClickUi, Touch, Text, Dump, Screenshot, Quit, Step };
+enum class ScriptVerb { Axis, Press, Key, Mouse, Button, Pointer, Wheel, Click, ClickUi, Touch, Text, Dump, Screenshot, Quit, Step,
+                        Teleport, Look };
 
 std::string_view ScriptVerbName(ScriptVerb v);
 
@@ -67,6 +70,7 @@ struct ScriptEvent {
   TouchPhase phase = TouchPhase::Began;  // touch: Began, Moved or Ended
   float value = 0;       // axis value, wheel notches, step seconds
   Vec2 position{0};      // mouse: DX DY; pointer, click, touch: X Y (window pixels, top-left origin)
+  Vec3 point{0};         // teleport: X Y Z; look: YAW PITCH DISTANCE
   int line = 0;          // line in the script it came from (0 when made in code)
 
   // Everything but `line`.
@@ -87,6 +91,8 @@ struct ScriptEvent {
   static ScriptEvent Screenshot(double t, std::string file);
   static ScriptEvent Quit(double t);
   static ScriptEvent Step(double t, float seconds);
+  static ScriptEvent Teleport(double t, Vec3 at);
+  static ScriptEvent Look(double t, float yaw, float pitch, float distance);
 };
 
 // The header of a recording: `#! KEY VALUE` lines, in file order. The engine

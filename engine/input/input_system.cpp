@@ -84,7 +84,9 @@ bool InputSystem::Apply(const ScriptEvent& e) {
     case ScriptVerb::Dump:
     case ScriptVerb::Screenshot:
     case ScriptVerb::Quit:
-    case ScriptVerb::Step: return false;
+    case ScriptVerb::Step:
+    case ScriptVerb::Teleport:
+    case ScriptVerb::Look: return false;
   }
   return false;
 }

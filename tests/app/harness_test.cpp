@@ -68,6 +68,27 @@ TEST_F(Harness, WalkThreeJumpsAndARefusedFourth) {
   EXPECT_EQ(end["tags"]["Player"], 1);
 }
 
+// The picture-taking lines: the character put in the street by a far tower
+// (it lands on the ground there), the camera turned and zoomed at once.
+TEST_F(Harness, TeleportAndLookPlaceThePlayerAndTheCamera) {
+  auto script = Write("place.txt",
+                      "0.1 clickui StartShop/StartShopCanvas/Card/BoyButton\n"
+                      "0.5 teleport -92 3 63\n"
+                      "0.6 look 90 -8 12\n"
+                      "2 dump " + (dir / "placed.json").string() + "\n");
+  RunResult r = Skyhop("--seed 7 --frames 150 --input '" + script.string() + "'");
+  ASSERT_EQ(r.code, 0) << r.output;
+  auto placed = Dump(dir / "placed.json");
+  const auto& p = placed["player"]["position"];
+  EXPECT_NEAR(p[0].get<double>(), -92, 0.05);
+  EXPECT_NEAR(p[1].get<double>(), 0, 0.05) << "fallen to the ground";
+  EXPECT_NEAR(p[2].get<double>(), 63, 0.05);
+  EXPECT_TRUE(placed["player"]["grounded"].get<bool>());
+  EXPECT_NEAR(placed["camera"]["yaw"].get<double>(), 90, 1e-3);
+  EXPECT_NEAR(placed["camera"]["pitch"].get<double>(), -8, 1e-3);
+  EXPECT_NEAR(placed["camera"]["distance"].get<double>(), 12, 1e-3);
+}
+
 TEST_F(Harness, ProgressIsSavedAndTheSettingsRestartStartsAfresh) {
   // First launch: walk a little and quit; the save keeps where the character stood.
   auto walk = Write("walk.txt", "0.1 clickui StartShop/StartShopCanvas/Card/BoyButton\n0.2 axis Vertical 1\n0.9 axis Vertical 0\n");

@@ -46,6 +46,8 @@ TEST(InputScriptParse, EveryVerbReadsItsArguments) {
       {"8 screenshot shot.png", ScriptEvent::Screenshot(8, "shot.png")},
       {"9 quit", ScriptEvent::Quit(9)},
       {"9 step 0.016666668", ScriptEvent::Step(9, 1.0f / 60.0f)},
+      {"9 teleport 55 16.5 -45", ScriptEvent::Teleport(9, {55, 16.5f, -45})},
+      {"9 look 180 -10 12", ScriptEvent::Look(9, 180, -10, 12)},
       {"  9.25\tquit   # trailing comment\r", ScriptEvent::Quit(9.25)},
   };
   for (const GoodLine& c : cases) {
@@ -113,6 +115,10 @@ TEST(InputScriptParse, MalformedLinesNameTheirLine) {
       {"1 touch -1 begin 1 1", 1, "whole number >= 0"},
       {"1 touch 1.5 begin 1 1", 1, "whole number >= 0"},
       {"1 touch 0 begin 1", 1, "ID begin|move|end X Y"},
+      {"1 teleport 1 2", 1, "teleport takes X Y Z"},
+      {"1 teleport 1 2 z", 1, "Z \"z\" is not a number"},
+      {"1 look 90 10", 1, "look takes YAW PITCH DISTANCE"},
+      {"1 look 90 10 far", 1, "the distance \"far\" is not a number"},
       {"1 text", 1, "needs the text to type"},
       {"1 dump", 1, "needs a file name"},
       {"1 screenshot   ", 1, "needs a file name"},
@@ -233,6 +239,8 @@ TEST(InputScriptFormat, EveryEventReadsBackTheSame) {
       ScriptEvent::Text(5, "  Вася #1 \\o/ "),
       ScriptEvent::Dump(6, "a b.json"),
       ScriptEvent::Screenshot(6, "s.png"),
+      ScriptEvent::Teleport(7, {-0.1f, 1e-3f, 250.75f}),
+      ScriptEvent::Look(7, -37.5f, 12, 9.25f),
       ScriptEvent::Quit(123.456789),
   };
   std::string all;
