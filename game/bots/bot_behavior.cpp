@@ -216,7 +216,9 @@ void BotBehavior::InitializeWaypoints() {
   currentState = BotState::Idle;
 }
 
-bool BotBehavior::CanReachBonus(const sky::GameObject& bonus) const {
+bool BotBehavior::CanReachBonus(const sky::GameObject& bonus) const { return CanReachBonus(bonus, FloorHeight()); }
+
+bool BotBehavior::CanReachBonus(const sky::GameObject& bonus, float floor) const {
   if (bonus.destroyRequested()) return false;
   const sky::Vec3 at = bonus.transform().position();
   float surface = at.y;
@@ -229,7 +231,7 @@ bool BotBehavior::CanReachBonus(const sky::GameObject& bonus) const {
   }
   // The walk never jumps, and one down from its balcony would lose the climb:
   // the bot's own level only.
-  return std::fabs(surface - FloorHeight()) <= kStepUp;
+  return std::fabs(surface - floor) <= kStepUp;
 }
 
 std::int32_t BotBehavior::FirstWaypointAbove(float feet) const {
@@ -245,7 +247,8 @@ sky::GameObject* BotBehavior::FindRandomBonus(bool* anyThere) const {
   std::vector<sky::GameObject*> bonuses = world().FindGameObjectsWithTag(bonusTag);
   std::erase_if(bonuses, [](sky::GameObject* b) { return b->destroyRequested(); });
   if (anyThere) *anyThere = !bonuses.empty();
-  std::erase_if(bonuses, [this](sky::GameObject* b) { return !CanReachBonus(*b); });
+  const float floor = FloorHeight();
+  std::erase_if(bonuses, [this, floor](sky::GameObject* b) { return !CanReachBonus(*b, floor); });
   if (bonuses.empty()) return nullptr;
   return bonuses[static_cast<std::size_t>(BotRandom::Of(world()).Int(0, static_cast<int>(bonuses.size()) - 1))];
 }

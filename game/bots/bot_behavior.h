@@ -188,6 +188,7 @@ class BotBehavior : public sky::Component {
   void AfterAFall();
   // The surface under the bot's feet (the one it stands on), 0 over nothing.
   float FloorHeight() const;
+  bool CanReachBonus(const sky::GameObject& bonus, float floor) const;
   // Its feet on the ground, else the surface it will land on.
   float StandingHeight() const;
   // Waiting for its jumps to grow, with bonuses only out of its walk.
