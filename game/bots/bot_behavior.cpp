@@ -229,9 +229,10 @@ bool BotBehavior::CanReachBonus(const sky::GameObject& bonus, float floor) const
   } else {
     surface -= kBonusSurfaceSearch;  // no mesh: the bonus hovers over its surface
   }
-  // The walk never jumps, and one down from its balcony would lose the climb:
-  // the bot's own level only.
-  return std::fabs(surface - floor) <= kStepUp;
+  // The walk never jumps: its own level, or below. Up on a balcony of its
+  // climb, a walk down would lose the climb: that balcony only.
+  if (currentWaypointIndex > 0) return std::fabs(surface - floor) <= kStepUp;
+  return surface <= floor + kStepUp;
 }
 
 std::int32_t BotBehavior::FirstWaypointAbove(float feet) const {
@@ -323,7 +324,9 @@ sky::Routine BotBehavior::CollectBonuses() {
       // its balcony, say) while its jumps grow, not thrown about as stuck.
       if (sky::GameObject* wp = CurrentWaypoint(); wp && Lift() >= wp->transform().position().y - StandingHeight())
         break;
-      if (anyThere) {
+      // (Up on anything else, 1.5 units over the street, it has no business
+      // there: the stuck check may throw it down.)
+      if (anyThere && (currentWaypointIndex > 0 || StandingHeight() < kFallDrop)) {
         if (BotController* body = botController.get()) body->ClearAIMoveDirection();
         waitingForReach_ = true;
       }
