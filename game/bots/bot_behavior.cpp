@@ -5,7 +5,9 @@
 #include <functional>
 
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/nav/nav_mesh.h"
 #include "engine/physics/physics.h"
 #include "game/bots/bot_controller.h"
 #include "game/bots/bot_random.h"
@@ -52,6 +54,19 @@ float BotBehavior::GetGroundHeight() const {
   return 0;
 }
 
+float BotBehavior::FloorHeight() const {
+  // From a little above the feet, so the surface the bot stands on is found.
+  sky::RaycastHit hit;
+  if (sky::Physics::Raycast(transform().position() + sky::Vec3(0, 0.5f, 0), {0, -1, 0}, hit, 100.5f)) return hit.point.y;
+  return 0;
+}
+
+float BotBehavior::StandingHeight() const {
+  // In the air (thrown, jumping), a climb still starts from where it lands.
+  const BotController* c = botController.get();
+  return c && !c->isGrounded ? FloorHeight() : transform().position().y;
+}
+
 bool BotBehavior::NearGround() const { return std::fabs(transform().position().y - GetGroundHeight()) < 1; }
 
 float BotBehavior::Reach() const {
@@ -59,6 +74,51 @@ float BotBehavior::Reach() const {
   if (!c) return 0;
   const float reach = c->maxJumpHeight * static_cast<float>(c->maxJumpCount);
   return std::isfinite(reach) ? reach : 0.0f;
+}
+
+namespace {
+
+// One airborne run of the body: the take-off speed, the gravity magnitude and
+// the time between its jumps; nothing when it cannot jump.
+struct Run {
+  float height = 0, speed = 0, gravity = 0, interval = 0;
+  int jumps = 0;
+};
+
+bool RunOf(const BotController* c, float jumpInterval, Run& r) {
+  if (!c || c->maxJumpCount <= 0) return false;
+  r.height = c->maxJumpHeight;
+  r.gravity = std::fabs(c->gravity);
+  r.jumps = c->maxJumpCount;
+  r.interval = std::max(std::isfinite(jumpInterval) ? jumpInterval : 0.0f, c->jumpCooldown);
+  if (!(r.height > 0) || !std::isfinite(r.height) || !(r.gravity > 0) || !std::isfinite(r.gravity) ||
+      !std::isfinite(r.interval))
+    return false;
+  r.speed = std::sqrt(2 * r.gravity * r.height);
+  return true;
+}
+
+// Height gained between two jumps of a run: the next jump leaves from there
+// (and renews the upward speed); 0 when the body is back down by then.
+float Gain(const Run& r) { return std::max(0.0f, r.speed * r.interval - 0.5f * r.gravity * r.interval * r.interval); }
+
+}  // namespace
+
+float BotBehavior::Lift() const {
+  Run r;
+  if (!RunOf(botController.get(), jumpInterval, r)) return 0;
+  const float gain = Gain(r);
+  // Landed before the next jump: every jump starts a new run from the ground.
+  const float lift = gain > 0 ? r.height + static_cast<float>(r.jumps - 1) * gain : r.height;
+  return std::isfinite(lift) ? lift : 0.0f;
+}
+
+float BotBehavior::RunTime() const {
+  Run r;
+  if (!RunOf(botController.get(), jumpInterval, r)) return 0;
+  const float top = r.speed / r.gravity;
+  const float t = Gain(r) > 0 ? static_cast<float>(r.jumps - 1) * r.interval + top : top;
+  return std::isfinite(t) ? t : 0.0f;
 }
 
 std::int32_t BotBehavior::BonusesFor(float shortfall) const {
@@ -142,6 +202,7 @@ void BotBehavior::InitializeWaypoints() {
     }
     targetSkyscraper = next;
     waypoints = GetSortedWaypoints(*next);
+    climbFloor_ = -INFINITY;  // set when its first waypoint is approached
     if (!waypoints.empty()) {
       currentWaypointIndex = 0;
       currentState = BotState::Climbing;
@@ -155,9 +216,36 @@ void BotBehavior::InitializeWaypoints() {
   currentState = BotState::Idle;
 }
 
-sky::GameObject* BotBehavior::FindRandomBonus() const {
+bool BotBehavior::CanReachBonus(const sky::GameObject& bonus) const {
+  if (bonus.destroyRequested()) return false;
+  const sky::Vec3 at = bonus.transform().position();
+  float surface = at.y;
+  if (sky::NavMesh::available()) {
+    sky::NavMeshHit hit;
+    if (!sky::NavMesh::SamplePosition(at, hit, kBonusSurfaceSearch)) return false;  // on nothing one can walk on
+    surface = hit.position.y;
+  } else {
+    surface -= kBonusSurfaceSearch;  // no mesh: the bonus hovers over its surface
+  }
+  // The walk never jumps, and one down from its balcony would lose the climb:
+  // the bot's own level only.
+  return std::fabs(surface - FloorHeight()) <= kStepUp;
+}
+
+std::int32_t BotBehavior::FirstWaypointAbove(float feet) const {
+  const auto n = static_cast<std::int32_t>(waypoints.size());
+  for (std::int32_t i = 0; i < n; ++i) {
+    const sky::GameObject* wp = waypoints[static_cast<std::size_t>(i)].get();
+    if (Present(wp) && wp->transform().position().y > feet + kStepUp) return i;
+  }
+  return n;
+}
+
+sky::GameObject* BotBehavior::FindRandomBonus(bool* anyThere) const {
   std::vector<sky::GameObject*> bonuses = world().FindGameObjectsWithTag(bonusTag);
   std::erase_if(bonuses, [](sky::GameObject* b) { return b->destroyRequested(); });
+  if (anyThere) *anyThere = !bonuses.empty();
+  std::erase_if(bonuses, [this](sky::GameObject* b) { return !CanReachBonus(*b); });
   if (bonuses.empty()) return nullptr;
   return bonuses[static_cast<std::size_t>(BotRandom::Of(world()).Int(0, static_cast<int>(bonuses.size()) - 1))];
 }
@@ -172,8 +260,8 @@ void BotBehavior::RecalculateRequiredBonuses() {
   if (currentWaypointIndex >= static_cast<std::int32_t>(waypoints.size()) || currentWaypointIndex < 0) return;
   sky::GameObject* wp = CurrentWaypoint();
   if (!wp) return;
-  const float rise = wp->transform().position().y - transform().position().y;
-  const float reach = Reach();
+  const float rise = wp->transform().position().y - StandingHeight();
+  const float reach = Lift();
   if (reach >= rise) {
     requiredBonusesPerWaypoint = 0;
     return;
@@ -224,9 +312,20 @@ sky::Routine BotBehavior::CollectingBonusState() { co_await CollectBonuses(); }
 
 sky::Routine BotBehavior::CollectBonuses() {
   while (collectedBonuses < requiredBonusesPerWaypoint) {
-    sky::GameObject* bonus = FindRandomBonus();
+    bool anyThere = false;
+    sky::GameObject* bonus = FindRandomBonus(&anyThere);
     if (!bonus) {
+      // None it can walk to: climb on if its jumps already clear the waypoint,
+      // else look again. With bonuses elsewhere it waits where it stands (on
+      // its balcony, say) while its jumps grow, not thrown about as stuck.
+      if (sky::GameObject* wp = CurrentWaypoint(); wp && Lift() >= wp->transform().position().y - StandingHeight())
+        break;
+      if (anyThere) {
+        if (BotController* body = botController.get()) body->ClearAIMoveDirection();
+        waitingForReach_ = true;
+      }
       co_await sky::WaitForSeconds(2);
+      waitingForReach_ = false;
       continue;
     }
     co_await MoveToTarget(bonus);
@@ -238,6 +337,11 @@ sky::Routine BotBehavior::CollectBonuses() {
 
 sky::Routine BotBehavior::MoveToTarget(sky::Ref<sky::GameObject> target) {
   BotController* body = botController.get();
+  // A walk that takes far longer than its way needs (something in the way the
+  // safeguards cannot get round) ends, as a visit.
+  double giveUpAt = world().time().time + 20;  // room for a random stop
+  if (body && target && body->moveSpeed > 0)
+    giveUpAt += 2 * GetDistance2D(transform().position(), target->transform().position()) / body->moveSpeed;
   for (;;) {
     sky::GameObject* t = target.get();
     // Collected (and destroyed) by anyone, or gone with the scene: the visit ends.
@@ -245,6 +349,7 @@ sky::Routine BotBehavior::MoveToTarget(sky::Ref<sky::GameObject> target) {
     const sky::Vec3 at = t->transform().position();
     if (GetDistance2D(transform().position(), at) <= bonusReachThreshold) break;
     if (currentState != BotState::InitialCollectingBonus && currentState != BotState::CollectingBonus) break;
+    if (world().time().time >= giveUpAt) break;
     if (!isRandomlyStopped) body->SetAIMoveDirection(GetMoveDirection(at));
     co_await sky::NextFrame();
     body = botController.get();
@@ -267,8 +372,14 @@ sky::Routine BotBehavior::ClimbingState() {
     }
     BotController* body = botController.get();
     if (!body) co_return;
-    const float rise = waypoint->transform().position().y - transform().position().y;
-    const float reach = Reach();
+    if (currentWaypointIndex == 0) climbFloor_ = FloorHeight();
+    // Down from the balcony it stood on (pushed while standing): a fall.
+    if (body->isGrounded && transform().position().y < climbFloor_ - kFallDrop) {
+      AfterAFall();
+      co_return;
+    }
+    const float rise = waypoint->transform().position().y - StandingHeight();
+    const float reach = Lift();
     if (reach < rise) {
       const std::int32_t needed = BonusesFor(rise - reach);
       if (needed > 0) {
@@ -278,30 +389,52 @@ sky::Routine BotBehavior::ClimbingState() {
       }
       requiredBonusesPerWaypoint = 0;  // no step to count bonuses by: try anyway
     }
+    float before = INFINITY;  // the distance a frame ago
+    const std::int32_t approaching = currentWaypointIndex;
     while (waypoint && GetDistance2D(transform().position(), waypoint->transform().position()) > waypointReachThreshold &&
-           currentState == BotState::Climbing) {
+           currentState == BotState::Climbing && currentWaypointIndex == approaching) {
       const sky::Vec3 at = waypoint->transform().position();
       if (!isRandomlyStopped) body->SetAIMoveDirection(GetMoveDirection(at));
       const float distance = GetDistance2D(transform().position(), at);
       if (distance <= jumpTriggerDistance2D && !isJumping && !isRandomlyStopped) {
-        if (currentJumpAttempts >= maxJumpAttemptsPerWaypoint) {
-          body->ClearAIMoveDirection();
-          currentState = BotState::CollectingBonus;
-          co_return;
+        if (body->currentJumpCount > 0) {
+          // On a run: its next jump, a jump interval after the last, is part of
+          // the same attempt; none once it is above the waypoint.
+          if (body->currentJumpCount < body->maxJumpCount && transform().position().y < at.y)
+            StartCoroutine(JumpRoutine());
+        } else if (!body->isGrounded || before - distance <= 0.5f * body->moveSpeed * sky::Time::deltaTime() ||
+                   distance <= body->moveSpeed * RunTime()) {
+          // A take-off: off its balcony's edge, held up by a wall (getting
+          // nearer at less than half its pace), or near enough to be at the
+          // waypoint by the top of the run.
+          if (currentJumpAttempts >= maxJumpAttemptsPerWaypoint) {
+            body->ClearAIMoveDirection();
+            requiredBonusesPerWaypoint = std::max(requiredBonusesPerWaypoint, 1);
+            currentState = BotState::CollectingBonus;
+            co_return;
+          }
+          StartCoroutine(JumpRoutine());
+          ++currentJumpAttempts;
         }
-        StartCoroutine(JumpRoutine());
-        ++currentJumpAttempts;
       }
+      before = distance;
       co_await sky::NextFrame();
       if (!botController) co_return;
+      if (currentWaypointIndex != approaching) break;
       if (!waypoint || waypoint->destroyRequested()) break;
       if (GetDistance2D(transform().position(), waypoint->transform().position()) > distance + 1) {
         body->ClearAIMoveDirection();
+        requiredBonusesPerWaypoint = std::max(requiredBonusesPerWaypoint, 1);
         currentState = BotState::CollectingBonus;
+        co_return;
+      }
+      if (body->isGrounded && transform().position().y < climbFloor_ - kFallDrop) {
+        AfterAFall();
         co_return;
       }
     }
     if (currentState != BotState::Climbing) co_return;
+    if (currentWaypointIndex != approaching) continue;  // a roof win ended the climb
     if (!waypoint || waypoint->destroyRequested()) {
       body->ClearAIMoveDirection();
       ++currentWaypointIndex;
@@ -311,7 +444,14 @@ sky::Routine BotBehavior::ClimbingState() {
     sky::Vec3 p = transform().position();
     transform().SetPosition({wp.x, p.y, wp.z});
     body->ClearAIMoveDirection();
+    // Reached in the air above its balcony: it lands first, then stands its second.
+    for (double landBy = world().time().time + 5; !body->isGrounded && world().time().time < landBy;) {
+      co_await sky::NextFrame();
+      body = botController.get();
+      if (!body) co_return;
+    }
     co_await sky::WaitForSeconds(1);
+    climbFloor_ = FloorHeight();  // the balcony it now stands on
     ++currentWaypointIndex;
   }
   if (currentState != BotState::Climbing) co_return;
@@ -322,6 +462,15 @@ sky::Routine BotBehavior::ClimbingState() {
   InitializeWaypoints();
   if (currentState == BotState::Idle) co_return;
   requiredBonusesPerWaypoint = BotRandom::Of(world()).Int(initialBonusMin, initialBonusMax);
+  currentState = BotState::CollectingBonus;
+}
+
+void BotBehavior::AfterAFall() {
+  if (BotController* body = botController.get()) body->ClearAIMoveDirection();
+  const float feet = transform().position().y;
+  currentWaypointIndex = std::min(currentWaypointIndex, FirstWaypointAbove(feet));
+  climbFloor_ = FloorHeight();
+  requiredBonusesPerWaypoint = std::max(requiredBonusesPerWaypoint, 1);
   currentState = BotState::CollectingBonus;
 }
 

@@ -9,11 +9,32 @@
 //   reach suffices), Climbing, CollectingBonus (ceil(shortfall / 0.5) visits),
 //   Stuck (turns into CollectingBonus). A waypoint counts as reached within
 //   0.5 units horizontally, at any height; the bot is then put on its x and z,
-//   stands 1 s and heads for the next. Jumps come within 10 units horizontally,
-//   one attempt per second, 3 per waypoint. A horizontal distance that grows by
-//   more than 1 unit in a frame (a fall, a push, the roof's teleport) sends it
-//   collecting. After a building: 3 s, the next building, 1..5 bonus visits.
-//   Growth: +0.5 units of jump height every 10 s, +1 jump every 60 s.
+//   stands 1 s and heads for the next. A bot climbs toward a waypoint only when
+//   one airborne run of its jumps lifts it that high (Lift(): the jumps follow
+//   each other a jump interval apart, so a tall jump is cut short by the next);
+//   otherwise it collects bonuses first. A run is one jump attempt, started on
+//   the ground within 10 units horizontally and near enough that the bot is at
+//   the waypoint by the top of the run (or at once when it walks off its
+//   balcony or a wall holds it up); its further jumps follow one a second
+//   while it is below the waypoint. 3 attempts per waypoint. Reached in the
+//   air, it lands before its second's stand; the stuck check leaves it alone
+//   in its first check after a new waypoint.
+//   A horizontal distance that grows by more than 1 unit in a frame (a push,
+//   the roof's teleport) or a landing below the balcony it started from (a
+//   fall) sends it collecting at least one bonus; after a fall it climbs again
+//   from the lowest waypoint above it. After a building: 3 s, the next
+//   building, 1..5 bonus visits. Growth: +0.5 units of jump height every 10 s,
+//   +1 jump every 60 s.
+//
+// Bonuses: a bot only goes for a bonus it can walk to (the walk never jumps):
+// one on a walkable surface (the navigation mesh's nearest point within 2
+// units; without a mesh, 2 units under the bonus) within a step of the surface
+// under the bot, so a bot on a balcony keeps to it. With none such it goes on
+// climbing once its lift clears the waypoint, else waits where it stands and
+// looks again every 2 s while its jumps grow (with no bonus anywhere it
+// waits as before, and the stuck check throws it about). A walk that takes
+// far longer than its distance needs ends. Rises are measured from where the
+// bot stands, or from where it will land when it is in the air.
 //
 // Safeguards (bot_safeguards.cpp), beside the states:
 //   stuck check every 0.2 s: less than moveSpeed x 0.2 x 0.5 units moved (and
@@ -33,6 +54,7 @@
 //   - a reach that is not a number counts as 0, and bonus counts are capped,
 //     so no arithmetic on NaN or infinity reaches an integer.
 // Every routine belongs to this component and ends with it.
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -53,6 +75,12 @@ class BotBehavior : public sky::Component {
  public:
   // Most bonus visits one shortfall asks for (a safe integer for any reach).
   static constexpr std::int32_t kMaxRequiredBonuses = 1000;
+  // A surface this much above the ground under the bot is still its own level.
+  static constexpr float kStepUp = 1.0f;
+  // How far from a bonus the walkable surface it stands on is looked for.
+  static constexpr float kBonusSurfaceSearch = 2.0f;
+  // Landing this much below the balcony an approach started from is a fall.
+  static constexpr float kFallDrop = 1.5f;
 
   std::string skyscraperTag = "Skyscraper";
   std::string waypointTag = "Waypoint";
@@ -102,6 +130,16 @@ class BotBehavior : public sky::Component {
   bool NearGround() const;
   // jump height x jump count of the body, 0 when it is not a finite number.
   float Reach() const;
+  // The height one airborne run of all the body's jumps lifts its feet, with
+  // the jumps jumpInterval apart (at least the body's cooldown); 0 when the
+  // body cannot jump. Equals Reach() for one jump.
+  float Lift() const;
+  // Seconds from the run's take-off to the top of its last jump.
+  float RunTime() const;
+  // A bonus the bot can walk to from where it stands (see above).
+  bool CanReachBonus(const sky::GameObject& bonus) const;
+  // The lowest waypoint more than a step above the bot's feet (after a fall).
+  std::int32_t FirstWaypointAbove(float feet) const;
   // Bonus visits that make up a shortfall of `rise - reach` (0 when none is
   // needed or the jump-height step cannot divide it).
   std::int32_t BonusesFor(float shortfall) const;
@@ -111,7 +149,8 @@ class BotBehavior : public sky::Component {
   void InitializeWaypoints();
   sky::GameObject* SelectNextSkyscraper() const;
   std::vector<sky::Ref<sky::GameObject>> GetSortedWaypoints(sky::GameObject& building) const;
-  sky::GameObject* FindRandomBonus() const;
+  // A bonus it can walk to, drawn at random; `anyThere` tells whether any bonus exists.
+  sky::GameObject* FindRandomBonus(bool* anyThere = nullptr) const;
   void RecalculateRequiredBonuses();
   bool IsConquered(const sky::GameObject* building) const;
   // A roof win while climbing: the target tower is conquered and the climb ends
@@ -144,6 +183,17 @@ class BotBehavior : public sky::Component {
   void Recover();
   void FindAvoidancePath(const sky::Vec3& hitPoint);
   sky::GameObject* CurrentWaypoint() const;
+  // Landed below the balcony it climbed from: collect, then climb again from
+  // the lowest waypoint above it.
+  void AfterAFall();
+  // The surface under the bot's feet (the one it stands on), 0 over nothing.
+  float FloorHeight() const;
+  // Its feet on the ground, else the surface it will land on.
+  float StandingHeight() const;
+  // Waiting for its jumps to grow, with bonuses only out of its walk.
+  bool waitingForReach_ = false;
+  // The floor the climb to the current waypoint started from.
+  float climbFloor_ = -INFINITY;
 };
 
 }  // namespace game

@@ -19,10 +19,18 @@ void BotBehavior::OnEnable() {
 sky::Routine BotBehavior::CheckIfStuck() {
   previousPosition = transform().position();
   requiredMovement = moveSpeed * stuckCheckInterval * 0.5f;
+  std::int32_t lastWaypoint = -1;
   for (;;) {
     co_await sky::WaitForSeconds(stuckCheckInterval);
-    if (isJumping || isRecovering) continue;
+    if (isJumping || isRecovering || waitingForReach_) continue;
     const sky::Vec3 p = transform().position();
+    if (currentState == BotState::Climbing && currentWaypointIndex != lastWaypoint) {
+      // Just off to a new waypoint (from standing at the last one): it has
+      // had no time to move yet.
+      lastWaypoint = currentWaypointIndex;
+      previousPosition = p;
+      continue;
+    }
     if (currentState == BotState::Climbing) {
       if (sky::GameObject* wp = CurrentWaypoint();
           wp && GetDistance2D(p, wp->transform().position()) <= 2 * waypointReachThreshold) {

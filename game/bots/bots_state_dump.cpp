@@ -18,6 +18,10 @@ void RegisterBotsStateDump(sky::StateDump& dump) {
     for (BotController* bot : w.FindObjectsOfType<BotController>()) {
       const BotBehavior* b = bot->GetComponent<BotBehavior>();
       const sky::GameObject* target = b ? b->targetSkyscraper.get() : nullptr;
+      Json conquered = Json::array();
+      if (b)
+        for (const auto& c : b->conqueredSkyscrapers)
+          if (c) conquered.push_back(c->name());
       list.push_back({{"name", bot->randomName},
                       {"position", sky::StateDump::Vec(bot->transform().position())},
                       {"state", b ? BotStateName(b->currentState) : "none"},
@@ -26,7 +30,8 @@ void RegisterBotsStateDump(sky::StateDump& dump) {
                       {"maxJumpHeight", bot->maxJumpHeight},
                       {"rebirthCount", bot->rebirthCount},
                       {"target", target ? Json(target->name()) : Json(nullptr)},
-                      {"waypointIndex", b ? b->currentWaypointIndex : 0}});
+                      {"waypointIndex", b ? b->currentWaypointIndex : 0},
+                      {"conquered", conquered}});
       wins += bot->botWins;
     }
     Json spawner = nullptr;

@@ -186,7 +186,7 @@ TEST_F(Behaviour, AStepOfZeroGoesOnClimbingInsteadOfCollecting) {
   BotBehavior& bot = Climber({0, 0, 0}, 1, 1);
   bot.jumpHeightIncreaseAmount = 0;
   Tower("T", {0, 5}, {{0, 30, 5}});
-  StepSeconds(0.5);
+  StepSeconds(1.5);  // it takes off once near enough to be under the waypoint by the top of its jump
   EXPECT_EQ(bot.currentState, BotState::Climbing);
   EXPECT_GT(bot.currentJumpAttempts, 0);
   EXPECT_EQ(bot.requiredBonusesPerWaypoint, 0);
@@ -220,7 +220,7 @@ TEST_F(Behaviour, JumpAttemptsCountEvenWhenRefusedThenTheBotGoesCollecting) {
   bot.requiredBonusesPerWaypoint = 0;
   ASSERT_TRUE(StepUntil([&] { return bot.currentState == BotState::CollectingBonus; }, 600));
   EXPECT_EQ(bot.currentJumpAttempts, 3);
-  EXPECT_NEAR(world().time().time, 3.0, 0.1);  // one attempt a second
+  EXPECT_NEAR(world().time().time, 3.0, 0.15);  // one attempt a second (the first once it sees it gets no nearer)
 }
 
 TEST_F(Behaviour, ADistanceThatJumpsAwaySendsTheBotCollectingWithItsWaypointKept) {

@@ -1,10 +1,11 @@
 // The real game, headless, for ten minutes of game time with nobody at the
-// controls: the bots spawn, climb, and at least one of them wins on a roof and
-// leads the wins board.
+// controls: the bots spawn, climb, win on the roofs of more than one tower, and
+// one of them leads the wins board.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -16,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(BotsRun, InTenMinutesABotWinsOnARoofAndLeadsTheWinsBoard) {
+TEST(BotsRun, InTenMinutesBotsWinOnSeveralRoofsAndOneLeadsTheWinsBoard) {
   const sky::testing::ScratchFolder scratch("bots_run");
   const fs::path& dir = scratch.path();
   // 18000 frames of 1/30 s: ten minutes.
@@ -31,7 +32,11 @@ TEST(BotsRun, InTenMinutesABotWinsOnARoofAndLeadsTheWinsBoard) {
   const auto& bots = end["bots"];
   EXPECT_GE(bots["count"].get<int>(), 5);
   EXPECT_GE(bots["totalWins"].get<int>(), 1);
-  EXPECT_GE(end["world"]["collected"]["roofWinsByBots"].get<int>(), 1);
+  EXPECT_GE(end["world"]["collected"]["roofWinsByBots"].get<int>(), 3);
+  std::set<std::string> roofs;  // towers climbed in the bots' current passes
+  for (const auto& bot : bots["list"])
+    for (const auto& tower : bot["conquered"]) roofs.insert(tower.get<std::string>());
+  EXPECT_GE(roofs.size(), 2u);
   EXPECT_TRUE(bots["navMesh"]["available"].get<bool>());
   bool found = false;
   for (const auto& board : end["leaderboards"]) {

@@ -42,8 +42,10 @@ class TutorialRun : public ::testing::Test {
       script.replace(at, end - at, path);
       at += path.size();
     }
+    // The script walks blind: a seed in which the first bot's walk to its
+    // first bonus does not cross the player's path by the spawn.
     const sky::testing::CommandResult run =
-        sky::testing::RunScriptedGame(SKYHOP_EXE, dir_, name, script, {"--seed", "3", "--frames", "1200"});
+        sky::testing::RunScriptedGame(SKYHOP_EXE, dir_, name, script, {"--seed", "4", "--frames", "1200"});
     ASSERT_EQ(run.code, 0) << run.output;
   }
   Json Dump(const std::string& file) { return Json::parse(std::ifstream(dir_ / (file + ".json")))["tutorial"]; }
