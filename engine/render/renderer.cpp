@@ -30,6 +30,16 @@ struct Renderer::Impl {
   bool direct = false;    // drawing straight into the window (see Render)
   bool quickStart = false;  // RendererOptions::quickStart, on software GL
   bool quickOnly = false;   // the full programs did not build: every frame is quick
+  // After a quick first frame, each frame compiles one more part of the full
+  // picture by drawing it where nobody sees it (the same state as the full
+  // frame, so its pipelines are the ones the full frame needs), and stays
+  // quick itself; the full picture follows the last part. Parts: 1 the full
+  // programs, 2 the shadow cascades, 3 the render-texture cameras (drawn in
+  // full from then on), 4 the opaque scene, 5 the sky, transparent surfaces
+  // and particles, 6 the world-space UI.
+  static constexpr int kWarmParts = 6;
+  int warmPart = 0;
+  gl::RenderTarget warmTarget;  // what parts 4-6 draw into (the post pass's input's format)
   gl::Programs programs;
   QualityProfile profile;  // what this frame draws with (quality level and options)
   gl::MeshCache meshes;
@@ -108,6 +118,36 @@ struct Renderer::Impl {
     scenePass->SetStats(stats);
     uiPass->SetStats(stats);
   }
+
+  // Part `part` (2, 4, 5 or 6) of the full picture, drawn from this frame's
+  // main packet into the shadow map or the warm-up target; counted nowhere.
+  void WarmUp(int part, const UiDrawList* ui, const UiAtlas* atlas, int w, int h, RenderStats* stats) {
+    RenderStats unseen;
+    SetStats(&unseen);
+    scenePass->SetQuick(false);
+    const bool shadows = packet.shadows && shadowMap.complete;
+    if (part == 2) {
+      if (shadows) scenePass->Shadows(packet);
+    } else if (warmTarget.fbo || warmTarget.Make(w, h, 0, true)) {
+      if (part == 4) {
+        FramePacket opaque = packet;
+        opaque.transparent.clear();
+        opaque.particleVertices.clear();
+        opaque.alphaParticleQuads = opaque.additiveParticleQuads = 0;
+        opaque.clearToSky = false;
+        scenePass->Scene(opaque, warmTarget.fbo.get(), w, h, shadows, 0, false);
+      } else if (part == 5) {
+        FramePacket rest = packet;
+        rest.opaque.clear();
+        scenePass->Scene(rest, warmTarget.fbo.get(), w, h, shadows, 0, false);
+      } else if (part == 6 && ui) {
+        glBindFramebuffer(GL_FRAMEBUFFER, warmTarget.fbo.get());
+        uiPass->Draw(*ui, atlas, w, h, true, gl::UiPass::Part::WorldSpace);
+      }
+    }
+    if (part == kWarmParts) warmTarget.Release();
+    SetStats(stats);
+  }
 };
 
 Renderer::Renderer(Window& window) : window_(window), impl_(std::make_unique<Impl>()) {}
@@ -150,16 +190,17 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
   stats_ = RenderStats{};
   m.SetStats(&stats_);
   // What the first frame did not need is compiled once that frame is on screen.
-  if (m.frameCounter == 1) {
-    // After a quick first frame, the full set; without it the frames stay quick.
-    if (m.quickStart && !m.quickOnly) {
-      if (auto linked = m.programs.LinkFull(m.gles); !linked) {
-        Log::Error("Renderer: " + linked.message() + "; drawing quick frames");
-        m.quickOnly = true;
-      }
+  const int warmPart = m.quickStart && m.frameCounter > 0 && !m.quickOnly && m.warmPart < Impl::kWarmParts
+                           ? ++m.warmPart
+                           : 0;
+  if (warmPart == 1) {
+    // The full set; without it the frames stay quick.
+    if (auto linked = m.programs.LinkFull(m.gles); !linked) {
+      Log::Error("Renderer: " + linked.message() + "; drawing quick frames");
+      m.quickOnly = true;
     }
-    m.programs.LinkRest(m.gles);
   }
+  if (m.frameCounter == 1) m.programs.LinkRest(m.gles);
   int w = std::max(window_.width(), 1), h = std::max(window_.height(), 1);
   Screen::Of(world).Set(w, h);
   RenderRegistry& reg = world.System<RenderRegistry>();
@@ -184,7 +225,7 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
   // A quick frame draws the scene at the window's size without the post pass,
   // into a frame buffer of the render textures' format: one pipeline serves
   // the render-texture cameras and the main view.
-  const bool quick = m.quickStart && (m.frameCounter == 0 || m.quickOnly);
+  const bool quick = m.quickStart && (m.frameCounter == 0 || m.quickOnly || m.warmPart < Impl::kWarmParts || warmPart > 0);
   if (quick) plan = {0, false, false, w, h};
   // A software rasteriser drawing without multisampling into a window draws
   // its finished frame straight into the window's back buffer: no frame-sized
@@ -261,7 +302,7 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
         if (static_cast<int>(b.texture.id()) == id && textures.Holds(b.texture)) return true;
     return false;
   };
-  m.scenePass->SetQuick(quick);
+  m.scenePass->SetQuick(quick && (m.quickOnly || m.warmPart < 3));  // the pictures are full from part 3
   for (Camera* cam : reg.cameras) {
     if (!cam->isActiveAndEnabled() || !cam->targetTexture) continue;
     if (firstFrame && !shown(cam->targetTexture.id())) continue;
@@ -292,6 +333,8 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
   const GLuint frameFbo = direct ? 0 : m.resolve.fbo.get();  // where the finished frame (UI included) ends up
   const GLuint afterScene = post ? m.postIn.fbo.get() : frameFbo;  // the single-sampled scene
   GLuint sceneFbo = m.scene.fbo ? m.scene.fbo.get() : afterScene;
+  if (main && warmPart >= 2) m.WarmUp(warmPart, ui, atlas, rw, rh, &stats_);
+  m.scenePass->SetQuick(quick);
   if (main) {
     const bool shadows = !quick && m.packet.shadows && m.shadowMap.complete;
     if (shadows) m.scenePass->Shadows(m.packet);

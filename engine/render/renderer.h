@@ -42,9 +42,11 @@ struct RendererOptions {
   // On a software rasteriser, where compiling a shader pipeline at its first
   // draw costs tens of milliseconds, the first frame draws with the least it
   // needs: plain lit surfaces without shadows or surface variants, the sky as
-  // its horizon colour, no particles, no render-texture cameras, no post pass.
-  // The full picture follows from the next frame. For the game's start; off
-  // for anything that reads the first frame's pixels.
+  // its horizon colour, no transparent surfaces, no particles, no world-space
+  // UI, only the render-texture cameras it shows, no post pass. The next six
+  // frames stay quick and each compiles a part of the full picture; the full
+  // picture follows. For the game's start; off for anything that reads the
+  // first frames' pixels.
   bool quickStart = false;
 };
 

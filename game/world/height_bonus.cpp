@@ -74,12 +74,19 @@ void HeightBonusSpawnManager::SpawnHeightBonus() {
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::optional<sky::Vec3> p = GetRandomSpawnPosition();
     if (!p || !IsPositionValid(*p)) continue;
-    sky::GameObject& bonus = world().Instantiate(*heightBonusTemplate, *p, sky::QuatIdentity());
+    sky::GameObject* reused = TakeCollected();
+    sky::GameObject& bonus = reused ? *reused : world().Instantiate(*heightBonusTemplate, *p, sky::QuatIdentity());
     bonus.SetTag(kHeightBonusTag);
+    if (reused) bonus.transform().SetPositionAndRotation(*p, sky::QuatIdentity());
     if (auto* c = bonus.GetComponent<HeightBonusController>()) {
       c->heightIncreaseM = GetWeightedRandomHeightIncrease();
       c->spawnManager = this;
+      if (reused) {
+        c->isCollected = false;
+        c->SetBonusColor();
+      }
     }
+    if (reused) bonus.SetActive(true);
     ++spawned_;
     return;
   }
@@ -110,7 +117,18 @@ float HeightBonusSpawnManager::GetWeightedRandomHeightIncrease() const {
 float HeightBonusSpawnManager::GetRandomSpawnTime() const { return RandomFor(world(), kSpawnersStream).Real(spawnTimeMin, spawnTimeMax); }
 
 void HeightBonusSpawnManager::OnBonusCollected(sky::GameObject* collectedBonus) {
-  if (collectedBonus) world().Destroy(collectedBonus);
+  if (!collectedBonus || collectedBonus->destroyRequested()) return;
+  collectedBonus->SetActive(false);
+  collected_.emplace_back(collectedBonus);
+}
+
+sky::GameObject* HeightBonusSpawnManager::TakeCollected() {
+  while (!collected_.empty()) {
+    sky::GameObject* bonus = collected_.back().get();
+    collected_.pop_back();
+    if (bonus && !bonus->destroyRequested() && !bonus->activeSelf()) return bonus;
+  }
+  return nullptr;
 }
 
 // HeightBonusController ---------------------------------------------------------
@@ -172,11 +190,12 @@ void HeightBonusController::OnTriggerEnter(sky::GameObject& other) {
       sky::Log::Error("HeightBonusController: BotController не найден на объекте Bot.");
     }
   }
-  if (spawnManager)
+  if (spawnManager) {
     spawnManager->OnBonusCollected(&gameObject());
-  else
+  } else {
     sky::Log::Warning("HeightBonusController: SpawnManager не назначен.");
-  world().Destroy(&gameObject());
+    world().Destroy(&gameObject());
+  }
 }
 
 void HeightBonusController::PlayPickupAnimation() {

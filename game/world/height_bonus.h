@@ -17,7 +17,9 @@
 // HeightBonusController is the pickup: the player gets worth x 100 game
 // metres through GameManager.ApplyHeightBonus and a flying HUD icon in the
 // bonus's colour; a bot gets the worth in world units through its
-// BotController. Collected once, then destroyed.
+// BotController. Collected once, then switched off and kept by its spawner,
+// which places it again as a later bonus (new place, worth and colour), so a
+// refill makes no new object; one collected without a spawner is destroyed.
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -60,6 +62,7 @@ class HeightBonusSpawnManager : public sky::Component {
   bool IsPositionValid(const sky::Vec3& position) const;
   float GetWeightedRandomHeightIncrease() const;
   float GetRandomSpawnTime() const;
+  // Switches the collected bonus off and keeps it for the next placement.
   void OnBonusCollected(sky::GameObject* collectedBonus);
 
   void Start() override;
@@ -71,7 +74,9 @@ class HeightBonusSpawnManager : public sky::Component {
   sky::Routine InitializeBonuses();
   sky::Routine MonitorAndSpawnBonuses();
   sky::Routine SpawnBonusesSequentially(std::int32_t count);
+  sky::GameObject* TakeCollected();
   int spawned_ = 0;
+  std::vector<sky::Ref<sky::GameObject>> collected_;  // switched off, placed again first
 };
 
 class HeightBonusController : public sky::Component {

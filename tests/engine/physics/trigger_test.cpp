@@ -174,5 +174,37 @@ TEST_F(Triggers, SceneUnloadEndsPairsSilently) {
   EXPECT_EQ(world().System<PhysicsWorld>().triggerPairCount(), 0u);
 }
 
+// Moves another mover when its volume is entered, like a lift or a launcher.
+struct Relay : Component {
+  CharacterController* other = nullptr;
+  Vec3 push{0};
+  void OnTriggerEnter(GameObject&) override {
+    if (other) other->Move(push);
+  }
+};
+
+TEST_F(Triggers, AHandlerThatMovesAnotherMoverDeliversItsEventsInsideAndTheOuterOnesAfter) {
+  auto& gate = AddBox(world(), {10, 2, 20}, {4, 4, 4}, TestLayers::Trigger, "Gate");
+  gate.isTrigger = true;
+  gate.gameObject().AddComponent<TriggerLog>().out = &events;
+  CharacterController& sidekick = AddMover(world(), {5, 0, 20}, "Sidekick");
+  sidekick.gameObject().AddComponent<TriggerLog>().out = &events;
+  auto& relay = zone->gameObject().AddComponent<Relay>();
+  relay.other = &sidekick;
+  relay.push = {5, -0.01f, 0};
+  StepFrames(1);
+  for (int round = 0; round < 3; ++round) {  // the pairs end and begin again each round
+    SCOPED_TRACE(round);
+    events.clear();
+    MoveTo(8.0f);
+    EXPECT_THAT(events, ElementsAre("Zone enter Hero", "Gate enter Sidekick", "Sidekick enter Gate", "Hero enter Zone"));
+    events.clear();
+    MoveTo(0.0f);
+    sidekick.Move({-5, -0.01f, 0});
+    EXPECT_THAT(events, ElementsAre("Zone exit Hero", "Hero exit Zone", "Gate exit Sidekick", "Sidekick exit Gate"));
+  }
+  EXPECT_EQ(world().System<PhysicsWorld>().triggerPairCount(), 0u);
+}
+
 }  // namespace
 }  // namespace sky

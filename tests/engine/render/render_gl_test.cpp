@@ -439,9 +439,8 @@ TEST(RendererGlesTest, ShadersCompileAsGlslEs300) {
   auto& renderer = madeRenderer.value;
   World world;
   BuildDemoScene(world);
-  renderer->Render(world);
-  renderer->Render(world);
-  EXPECT_GT(renderer->stats().shadowCascades, 0) << "the full programs built for the second frame";
+  for (int i = 0; i < 12 && renderer->stats().shadowCascades == 0; ++i) renderer->Render(world);
+  EXPECT_GT(renderer->stats().shadowCascades, 0) << "the full programs built after the quick frames";
   std::vector<std::uint8_t> px;
   int w = 0, h = 0;
   ASSERT_TRUE(renderer->ReadPixels(px, w, h));

@@ -25,9 +25,10 @@ class RendererStartTest : public RenderTest {
   }
 };
 
-// The quick first frame has no shadow; the second is exactly the frame a
-// renderer without a quick start draws.
-TEST_F(RendererStartTest, AQuickStartsFirstFrameIsPlainAndTheSecondIsTheFullPicture) {
+// The quick first frame has no shadow; a few frames later (one part of the
+// full picture compiled per frame) the frame is exactly the one a renderer
+// without a quick start draws.
+TEST_F(RendererStartTest, AQuickStartsFirstFramesArePlainThenTheFullPictureFollows) {
   DemoScene scene = BuildDemoScene(world());
   StepFrames(1);
   Draw();
@@ -47,9 +48,17 @@ TEST_F(RendererStartTest, AQuickStartsFirstFrameIsPlainAndTheSecondIsTheFullPict
   EXPECT_EQ(renderer_->stats().shadowCascades, 0);
   EXPECT_GT(StartLuma(PixelOf(shadowSpot)), shadowed + 10) << "no shadow on the ledge in the quick frame";
   EXPECT_EQ(width_, 640);
-  Draw();
-  EXPECT_GT(renderer_->stats().shadowCascades, 0);
-  EXPECT_TRUE(pixels_ == full) << "the second frame is the full picture";
+  const std::vector<std::uint8_t> quickFrame = pixels_;
+  int frames = 1;
+  for (; frames < 12 && renderer_->stats().shadowCascades == 0; ++frames) {
+    Draw();
+    if (renderer_->stats().shadowCascades == 0) {
+      EXPECT_TRUE(pixels_ == quickFrame) << "frame " << frames << " is quick";
+    }
+  }
+  EXPECT_GT(renderer_->stats().shadowCascades, 0) << "the full picture after " << frames << " frames";
+  EXPECT_LE(frames, 8);
+  EXPECT_TRUE(pixels_ == full) << "the full picture";
 }
 
 // A shader that does not compile, or a program that does not link, is a

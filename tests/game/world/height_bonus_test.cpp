@@ -157,16 +157,48 @@ TEST_F(HeightBonuses, PlayerGetsGameMetresAndABotWorldUnits) {
   MoveTo(player, {0, 1, 0});
   MoveTo(bot, {10, 1, 0});
   StepFrames(1);
-  EXPECT_FLOAT_EQ(g.MaxJumpHeight, before + 300) << "destroyed by both the spawner and itself, harmlessly";
+  EXPECT_FLOAT_EQ(g.MaxJumpHeight, before + 300);
   EXPECT_FLOAT_EQ(fake.maxJumpHeight, 1 + 3);
-  EXPECT_FALSE(forPlayer);
-  EXPECT_FALSE(forBot);
+  for (const sky::Ref<sky::GameObject>& taken : {forPlayer, forBot}) {
+    ASSERT_TRUE(taken) << "kept by the spawner for a later placement";
+    EXPECT_FALSE(taken->activeSelf());
+  }
+  EXPECT_EQ(spawner.GetCurrentBonusCount(), 1) << "the red one, not collected yet";
   EXPECT_TRUE(log().Contains("HeightBonusController: шаблон анимации подбора (bonusAnimationUITemplate) не назначен."));
   MoveTo(player, {20, 1, 0});
   StepFrames(1);
   EXPECT_FLOAT_EQ(g.MaxJumpHeight, before + 1300);
   EXPECT_TRUE(log().Contains("HeightBonusController: SpawnManager не назначен."));
-  EXPECT_FALSE(red);
+  EXPECT_FALSE(red) << "without a spawner a collected bonus is destroyed";
+}
+
+TEST_F(HeightBonuses, ACollectedBonusIsPlacedAgainAsALaterOneWithItsNewWorthAndColour) {
+  auto& g = Game();
+  auto& plane = Plane("Plane", {0, 0, 0}, {60, 60});
+  auto& s = HeightSpawner(BonusTemplate<HeightBonusController>("Bonus"), {&plane});
+  s.maxHeightBonuses = 5;
+  StepSeconds(10);
+  ASSERT_EQ(s.GetCurrentBonusCount(), 5);
+  const int made = s.spawnedCount();
+  auto& player = Mover("Player", {100, 0, 100});
+  sky::Ref<sky::GameObject> taken = world().FindGameObjectsWithTag("HeightBonus").front();
+  MoveTo(player, taken->transform().position());
+  StepFrames(1);
+  ASSERT_TRUE(taken);
+  ASSERT_FALSE(taken->activeSelf());
+  EXPECT_EQ(s.GetCurrentBonusCount(), 4);
+  MoveTo(player, {100, 0, 100});
+  ASSERT_TRUE(StepUntil([&] { return s.GetCurrentBonusCount() == 5; }, 61));
+  EXPECT_EQ(s.spawnedCount(), made + 1);
+  ASSERT_TRUE(taken->activeSelf()) << "the same object, placed again";
+  auto* c = taken->GetComponent<HeightBonusController>();
+  EXPECT_FALSE(c->isCollected);
+  EXPECT_EQ(c->BonusColor(), HeightBonusController::ColorForWorth(c->heightIncreaseM));
+  const float before = g.MaxJumpHeight;
+  MoveTo(player, taken->transform().position());
+  StepFrames(1);
+  EXPECT_FLOAT_EQ(g.MaxJumpHeight, before + c->heightIncreaseM * 100) << "and collected again";
+  EXPECT_FALSE(taken->activeSelf());
 }
 
 TEST_F(HeightBonuses, OnlyTheFirstColliderIsServedAndABotNeedsItsController) {
