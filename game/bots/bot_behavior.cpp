@@ -245,13 +245,16 @@ std::int32_t BotBehavior::FirstWaypointAbove(float feet) const {
 }
 
 sky::GameObject* BotBehavior::FindRandomBonus(bool* anyThere) const {
-  std::vector<sky::GameObject*> bonuses = world().FindGameObjectsWithTag(bonusTag);
+  std::vector<sky::GameObject*>& bonuses = bonusScratch_;
+  world().FindGameObjectsWithTag(bonusTag, bonuses);
   std::erase_if(bonuses, [](sky::GameObject* b) { return b->destroyRequested(); });
   if (anyThere) *anyThere = !bonuses.empty();
   const float floor = FloorHeight();
   std::erase_if(bonuses, [this, floor](sky::GameObject* b) { return !CanReachBonus(*b, floor); });
   if (bonuses.empty()) return nullptr;
-  return bonuses[static_cast<std::size_t>(BotRandom::Of(world()).Int(0, static_cast<int>(bonuses.size()) - 1))];
+  sky::GameObject* pick = bonuses[static_cast<std::size_t>(BotRandom::Of(world()).Int(0, static_cast<int>(bonuses.size()) - 1))];
+  bonuses.clear();
+  return pick;
 }
 
 sky::GameObject* BotBehavior::CurrentWaypoint() const {

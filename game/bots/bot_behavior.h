@@ -173,6 +173,9 @@ class BotBehavior : public sky::Component {
   sky::Routine MoveToTarget(sky::Ref<sky::GameObject> target);
   sky::Routine ClimbingState();
   sky::Routine JumpRoutine();
+
+  // FindRandomBonus's list, kept between calls so a choice takes nothing from the heap.
+  mutable std::vector<sky::GameObject*> bonusScratch_;
   sky::Routine IncreaseJumpHeightOverTime();
   sky::Routine IncreaseJumpCountOverTime();
   // Safeguards.
