@@ -113,4 +113,14 @@ ModalCard BuildModalCard(sky::World& world, const std::string& name, const std::
   return m;
 }
 
+bool ModalCardOpen(const sky::World& world) {
+  for (const sky::Canvas* c : world.FindObjectsOfType<sky::Canvas>()) {
+    if (c->renderMode != sky::Canvas::Mode::ScreenSpace || !c->isActiveAndEnabled()) continue;
+    if (c->sortingOrder <= ui_layers::kHud || c->sortingOrder >= ui_layers::kTutorial) continue;
+    for (const sky::Image* img : c->gameObject().GetComponentsInChildren<sky::Image>())
+      if (img->raycastTarget && img->isActiveAndEnabled()) return true;
+  }
+  return false;
+}
+
 }  // namespace game::kit
