@@ -9,6 +9,7 @@
 #include "game/city/city_scene.h"
 #include "game/tutorial/tutorial_setup.h"
 #include "game/ui/hud_builder.h"
+#include "game/ui/panel_kit.h"
 #include "game/world/climb_loop.h"
 #include "tests/game/save/save_fakes.h"
 #include "tests/game/tutorial/tutorial_fixture.h"
@@ -116,6 +117,34 @@ TEST_F(TutorialCityTest, TheGuideButtonTogglesTheTutorialAndAnOfferHidesIt) {
   hud->SetActive(true);
   StepFrames(1);
   EXPECT_TRUE(m->instructionPanel->activeInHierarchy());
+}
+
+TEST_F(TutorialCityTest, TheTutorialGivesWayToACardOpenOverTheHudAndComesBackAfter) {
+  Load(Section());
+  TutorialManager* m = TutorialManager::Instance();
+  ASSERT_NE(m, nullptr);
+  ASSERT_TRUE(m->instructionPanel->activeInHierarchy());
+  ASSERT_NE(world().Find("TutorialHintsCanvas/Layer"), nullptr);
+  struct Case {
+    const char* what;
+    int order;
+  };
+  const Case cases[] = {{"the wheel, a shop, the rebirth card", ui_layers::kShop},
+                        {"the keep-height question", ui_layers::kQuestion},
+                        {"the settings", ui_layers::kSettings}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::ModalCard card = kit::BuildModalCard(world(), "Card", "Card", {600, 400}, c.order);
+    StepFrames(1);
+    EXPECT_FALSE(m->instructionPanel->activeInHierarchy());
+    EXPECT_EQ(world().Find("TutorialHintsCanvas/Layer"), nullptr) << "the hints too";
+    card.root->SetActive(false);
+    StepFrames(1);
+    EXPECT_TRUE(m->instructionPanel->activeInHierarchy());
+    EXPECT_NE(world().Find("TutorialHintsCanvas/Layer"), nullptr);
+    world().Destroy(card.root);
+    StepFrames(1);
+  }
 }
 
 TEST_F(TutorialCityTest, ACityWithoutTutorialDataHasNoTutorial) {
