@@ -74,6 +74,12 @@ class GameObject : public Object {
     CollectInChildren<T>(out, includeInactive);
     return out;
   }
+  // The same into `out` (cleared first): a caller asking again and again keeps one buffer.
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    out.clear();
+    CollectInChildren<T>(out, includeInactive);
+  }
   // This object first, then its ancestors.
   template <class T>
   T* GetComponentInParent(bool includeInactive = false) const {

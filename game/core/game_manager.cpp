@@ -191,8 +191,10 @@ void GameManager::UpdatePetMultiplier() {
   float sum = 0;
   if (playerController) {
     if (sky::Transform* pets = playerController->transform().Find("Pets")) {
-      for (auto* pet : pets->gameObject().GetComponentsInChildren<PetControllerBase>(true))
+      pets->gameObject().GetComponentsInChildren<PetControllerBase>(pets_, true);
+      for (auto* pet : pets_)
         if (pet->petEquiped) sum += pet->petMultiplier;
+      pets_.clear();
     }
   }
   petMultiplier = sum;

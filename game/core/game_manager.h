@@ -4,6 +4,7 @@
 // world height x 100), current height, and the automatic growth of the
 // maximum jump height.
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
@@ -71,6 +72,7 @@ class GameManager : public sky::Component, public sky::Singleton<GameManager> {
   sky::Routine AutoIncreaseMaxJumpHeight();
 
   float currentHeight_ = 0;
+  std::vector<PetControllerBase*> pets_;  // UpdatePetMultiplier's buffer, kept between calls
 };
 
 }  // namespace game

@@ -272,6 +272,10 @@ TEST_F(Lifecycle, SearchesAreDeterministicAndRespectActivity) {
   EXPECT_EQ(root.GetComponentInChildren<Holder>(true), &hb);
   EXPECT_EQ(world().FindObjectsOfType<Holder>().size(), 1u);
   EXPECT_EQ(world().FindObjectsOfType<Holder>(true).size(), 2u);
+  EXPECT_EQ(root.GetComponentsInChildren<Holder>(), (std::vector<Holder*>{&hc}));
+  std::vector<Holder*> kept{&hc, &hc, &hc};
+  root.GetComponentsInChildren<Holder>(kept, true);
+  EXPECT_EQ(kept, (std::vector<Holder*>{&hb, &hc})) << "into a caller's buffer: cleared first, the same order";
   EXPECT_EQ(b.GetComponentInParent<Holder>(true), &hb);
   EXPECT_TRUE(b.transform().IsChildOf(root.transform()));
   EXPECT_EQ(b.path(), "Root/A/B");

@@ -1,11 +1,13 @@
 // The tutorial built into a city from its data section: where the points go,
 // what a place that cannot be found does, the GUIDE button, and a city
 // without tutorial data.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/core/json.h"
 #include "engine/physics/colliders.h"
+#include "game/city/city_layout.h"
 #include "game/city/city_scene.h"
 #include "game/tutorial/tutorial_setup.h"
 #include "game/ui/hud_builder.h"
@@ -152,6 +154,28 @@ TEST_F(TutorialCityTest, ACityWithoutTutorialDataHasNoTutorial) {
   EXPECT_EQ(TutorialManager::Instance(), nullptr);
   EXPECT_TRUE(log().Contains(sky::LogLevel::Info, "Tutorial: the city data has no tutorial points"));
   EXPECT_EQ(world().Find("TutorialCanvas"), nullptr);
+}
+
+// A new player's first walk, from the spawn to the first tower's nearest face,
+// passes no advertisement trigger point of the shipped city.
+TEST(TutorialCity, TheWayFromTheSpawnToTheFirstTowerPassesNoAdvertisementPoint) {
+  std::string error;
+  auto layout = LoadCityLayout(CityLayoutPath("city.json"), &error);
+  ASSERT_TRUE(layout) << error;
+  ASSERT_FALSE(layout->buildings.empty());
+  const BuildingDef& first = layout->buildings.front();
+  const sky::Vec2 from(layout->spawnPosition.x, layout->spawnPosition.z);
+  const float side = from.y < first.position.y ? -0.5f : 0.5f;
+  const sky::Vec2 to(first.position.x, first.position.y + side * first.size.y);
+  const sky::Json& zones = layout->sections["offers"]["interstitials"]["zones"];
+  ASSERT_FALSE(zones.empty());
+  for (const sky::Json& z : zones) {
+    SCOPED_TRACE(z.dump());
+    const sky::Vec2 p(z["position"][0].get<float>(), z["position"][2].get<float>());
+    const sky::Vec2 d = to - from;
+    const float t = std::clamp(glm::dot(p - from, d) / glm::dot(d, d), 0.0f, 1.0f);
+    EXPECT_GT(glm::length(p - (from + d * t)), z["radius"].get<float>());
+  }
 }
 
 }  // namespace
