@@ -127,25 +127,54 @@ sky::Routine LeaderboardController::RefreshRoutine(float initialDelay) {
 
 std::vector<LeaderboardEntryData> LeaderboardController::GatherEntries() const {
   std::vector<LeaderboardEntryData> entries;
+  GatherEntries(entries);
+  return entries;
+}
+
+void LeaderboardController::GatherEntries(std::vector<LeaderboardEntryData>& out) const {
+  // The entries already there are written over, so their names keep their storage.
+  std::size_t n = 0;
+  auto next = [&out, &n]() -> LeaderboardEntryData& {
+    if (n == out.size()) out.emplace_back();
+    return out[n++];
+  };
   for (BotController* bot : BotRoster::Of(world()).bots()) {
     if (!bot->isActiveAndEnabled() || bot->gameObject().destroyRequested()) continue;
-    entries.push_back({bot->randomName, bot->botWins, bot->maxJumpCount, bot->maxJumpHeight, false, bot->rebirthCount});
+    LeaderboardEntryData& e = next();
+    e.Name = bot->randomName;
+    e.Wins = bot->botWins;
+    e.MaxJumpCount = bot->maxJumpCount;
+    e.MaxJumpHeight = bot->maxJumpHeight;
+    e.IsPlayer = false;
+    e.RebirthCount = bot->rebirthCount;
   }
   if (const GameManager* gm = gameManager.get()) {
     std::int32_t rebirths = 0;
     // The rebirth station's count: it is linked while active (absent: 0).
     if (const ISaveRebirth* station = Link<ISaveRebirth>::Get()) rebirths = station->GetRebirthValues().rebirthCount;
-    entries.push_back({gm->playerName, gm->Wins, gm->MaxJumpCount, gm->MaxJumpHeight / 100, true, rebirths});
+    LeaderboardEntryData& e = next();
+    e.Name = gm->playerName;
+    e.Wins = gm->Wins;
+    e.MaxJumpCount = gm->MaxJumpCount;
+    e.MaxJumpHeight = gm->MaxJumpHeight / 100;
+    e.IsPlayer = true;
+    e.RebirthCount = rebirths;
   }
-  return entries;
+  out.resize(n);
 }
 
 std::vector<LeaderboardEntryData> LeaderboardController::SortEntriesByType(std::vector<LeaderboardEntryData> entries,
                                                                           LeaderboardType type) {
-  std::stable_sort(entries.begin(), entries.end(), [type](const LeaderboardEntryData& a, const LeaderboardEntryData& b) {
-    return Measure(a, type) > Measure(b, type);
-  });
+  SortEntriesInPlace(entries, type);
   return entries;
+}
+
+void LeaderboardController::SortEntriesInPlace(std::vector<LeaderboardEntryData>& entries, LeaderboardType type) {
+  // A stable insertion sort by swaps: a board holds a dozen entries, and unlike
+  // std::stable_sort it takes no buffer from the heap.
+  for (std::size_t i = 1; i < entries.size(); ++i)
+    for (std::size_t j = i; j > 0 && Measure(entries[j], type) > Measure(entries[j - 1], type); --j)
+      std::swap(entries[j], entries[j - 1]);
 }
 
 void LeaderboardController::UpdateLeaderboard() {
@@ -153,7 +182,8 @@ void LeaderboardController::UpdateLeaderboard() {
     poolMade_ = true;
     InitializeRowPool(kPoolSize);
   }
-  shown_ = SortEntriesByType(GatherEntries(), leaderboardType);
+  GatherEntries(shown_);
+  SortEntriesInPlace(shown_, leaderboardType);
   RefreshUI(shown_);
   ++refreshes_;
 }

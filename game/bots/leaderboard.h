@@ -60,8 +60,12 @@ class LeaderboardController : public sky::Component {
   void UpdateLeaderboard();
   // Every bot in the scene in the order the scene lists them, then the player.
   std::vector<LeaderboardEntryData> GatherEntries() const;
+  // The same into a list the caller keeps (its entries are written over).
+  void GatherEntries(std::vector<LeaderboardEntryData>& out) const;
   static std::vector<LeaderboardEntryData> SortEntriesByType(std::vector<LeaderboardEntryData> entries,
                                                              LeaderboardType type);
+  // The same order, sorted where the entries are.
+  static void SortEntriesInPlace(std::vector<LeaderboardEntryData>& entries, LeaderboardType type);
   void RefreshUI(const std::vector<LeaderboardEntryData>& entries);
   void InitializeRowPool(int poolSize);
   // The refresh period for the board's measure.
