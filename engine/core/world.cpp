@@ -367,9 +367,14 @@ GameObject* World::FindWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
+  FindGameObjectsWithTag(tag, out);
+  return out;
+}
+
+void World::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+  out.clear();
   for (auto& o : objects_)
     if (o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
-  return out;
 }
 
 std::size_t World::CountGameObjectsWithTag(std::string_view tag) const {

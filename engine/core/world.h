@@ -89,6 +89,8 @@ class World {
   // Searches (scene objects only, in creation order) ----------------------
   GameObject* FindWithTag(std::string_view tag) const;
   std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  // The same list into a buffer the caller keeps (cleared first; its capacity stays).
+  void FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
   // How many FindGameObjectsWithTag would return, without making the list.
   std::size_t CountGameObjectsWithTag(std::string_view tag) const;
   // An active object by name, or by path from a root ("GameCanvas/HeightText").

@@ -76,4 +76,11 @@ struct ModalCard {
 ModalCard BuildModalCard(sky::World& world, const std::string& name, const std::string& title, sky::Vec2 size,
                          int order, bool withClose = true, sky::Color header = kSky);
 
+// Whether a card that takes the screen is open over the HUD: something that
+// takes the pointer, shown on a screen canvas drawn above the HUD and under
+// the tutorial (the settings, shops, lists, the wheel, the rebirth card,
+// questions, a pet's reveal; screen canvases are root objects). The tutorial
+// and Escape give way to it.
+bool ModalCardOpen(const sky::World& world);
+
 }  // namespace game::kit

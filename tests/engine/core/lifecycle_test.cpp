@@ -268,6 +268,9 @@ TEST_F(Lifecycle, SearchesAreDeterministicAndRespectActivity) {
   EXPECT_EQ(world().Find("Root/A/B"), nullptr);
   EXPECT_EQ(world().FindWithTag("T"), &c);
   EXPECT_EQ(world().CountGameObjectsWithTag("T"), 1u) << "inactive objects are not counted";
+  std::vector<GameObject*> tagged{&root, &root};
+  world().FindGameObjectsWithTag("T", tagged);
+  EXPECT_EQ(tagged, (std::vector<GameObject*>{&c})) << "into a caller's buffer: cleared first";
   EXPECT_EQ(root.GetComponentInChildren<Holder>(), &hc);
   EXPECT_EQ(root.GetComponentInChildren<Holder>(true), &hb);
   EXPECT_EQ(world().FindObjectsOfType<Holder>().size(), 1u);
