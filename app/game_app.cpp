@@ -438,6 +438,9 @@ int RunGame(const Options& given, const LiveSource* live) {
       }
     }
     if (renderer) {
+      // World-space labels are drawn with the camera as this frame left it (it
+      // moved in its late update), so they stay on their owners while it moves.
+      if (sky::Camera* cam = sky::Camera::main()) ui.SetWorldCamera(cam->viewProjectionMatrix());
       renderer->Render(*world, &ui.BuildDrawList(), &ui.atlas());
       window->Present();
       if (!audioOpen) {

@@ -1,5 +1,33 @@
 #include "engine/render/shaders.h"
 
+// The per-vertex and per-instance inputs and the outputs of the surface vertex
+// shaders, shared by the quick and the full one so the two never drift apart.
+#define SKY_SURFACE_INSTANCE_INPUTS \
+  "layout(location = 0) in vec3 aPosition;\n" \
+  "layout(location = 1) in vec3 aNormal;\n" \
+  "layout(location = 2) in vec2 aUV;\n" \
+  "layout(location = 3) in vec4 iModel0;\n" \
+  "layout(location = 4) in vec4 iModel1;\n" \
+  "layout(location = 5) in vec4 iModel2;\n" \
+  "layout(location = 6) in vec4 iModel3;\n" \
+  "layout(location = 7) in vec4 iColor;\n" \
+  "layout(location = 8) in vec4 iEmission;\n"
+
+#define SKY_SURFACE_VERTEX_OUTPUTS \
+  "out vec3 vWorldPos;\n" \
+  "out vec3 vNormal;\n" \
+  "out vec2 vUV;\n" \
+  "flat out vec4 vColor;\n" \
+  "flat out vec4 vEmission;\n" \
+  "flat out vec4 vExtra;\n" \
+  "flat out vec4 vExtra2;\n" \
+  "out vec4 vShadowPos0;\n" \
+  "out vec4 vShadowPos1;\n" \
+  "out vec4 vShadowPos2;\n" \
+  "out vec3 vLocalPos;\n" \
+  "flat out vec3 vObjectSize;\n" \
+  "out vec3 vLocalNormal;\n"
+
 namespace sky::shaders {
 
 std::string WithHeader(const char* body, bool gles, bool fragment) {
@@ -22,31 +50,10 @@ namespace {
 // rest constant. The normal goes through M·S⁻² instead of the inverse
 // transpose: the same for a rotation times a scale, and far less code.
 const char* kQuickSurfaceVS = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUV;
-layout(location = 3) in vec4 iModel0;
-layout(location = 4) in vec4 iModel1;
-layout(location = 5) in vec4 iModel2;
-layout(location = 6) in vec4 iModel3;
-layout(location = 7) in vec4 iColor;
-layout(location = 8) in vec4 iEmission;
-
+)" SKY_SURFACE_INSTANCE_INPUTS R"(
 uniform mat4 uViewProj;
 
-out vec3 vWorldPos;
-out vec3 vNormal;
-out vec2 vUV;
-flat out vec4 vColor;
-flat out vec4 vEmission;
-flat out vec4 vExtra;
-flat out vec4 vExtra2;
-out vec4 vShadowPos0;
-out vec4 vShadowPos1;
-out vec4 vShadowPos2;
-out vec3 vLocalPos;
-flat out vec3 vObjectSize;
-out vec3 vLocalNormal;
+)" SKY_SURFACE_VERTEX_OUTPUTS R"(
 
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -77,35 +84,14 @@ const char* QuickSurfaceVertex() { return kQuickSurfaceVS; }
 namespace {
 
 const char* kSurfaceVS = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUV;
-layout(location = 3) in vec4 iModel0;
-layout(location = 4) in vec4 iModel1;
-layout(location = 5) in vec4 iModel2;
-layout(location = 6) in vec4 iModel3;
-layout(location = 7) in vec4 iColor;
-layout(location = 8) in vec4 iEmission;
-layout(location = 9) in vec4 iExtra;
+)" SKY_SURFACE_INSTANCE_INPUTS R"(layout(location = 9) in vec4 iExtra;
 layout(location = 10) in vec4 iExtra2;
 
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj[3];   // one per shadow cascade
 uniform vec3 uShadowNormalOffset; // per cascade, metres along the normal
 
-out vec3 vWorldPos;
-out vec3 vNormal;
-out vec2 vUV;
-flat out vec4 vColor;
-flat out vec4 vEmission;
-flat out vec4 vExtra;
-flat out vec4 vExtra2;
-out vec4 vShadowPos0;
-out vec4 vShadowPos1;
-out vec4 vShadowPos2;
-out vec3 vLocalPos;
-flat out vec3 vObjectSize;
-out vec3 vLocalNormal;
+)" SKY_SURFACE_VERTEX_OUTPUTS R"(
 
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -472,3 +458,6 @@ const Program kUi{"ui", kUiVS, kUiFS};
 const Program kPost{"post", kPostVS, kPostFS};
 
 }  // namespace sky::shaders
+
+#undef SKY_SURFACE_INSTANCE_INPUTS
+#undef SKY_SURFACE_VERTEX_OUTPUTS

@@ -216,7 +216,9 @@ void BotBehavior::InitializeWaypoints() {
   currentState = BotState::Idle;
 }
 
-bool BotBehavior::CanReachBonus(const sky::GameObject& bonus) const {
+bool BotBehavior::CanReachBonus(const sky::GameObject& bonus) const { return CanReachBonus(bonus, FloorHeight()); }
+
+bool BotBehavior::CanReachBonus(const sky::GameObject& bonus, float floor) const {
   if (bonus.destroyRequested()) return false;
   const sky::Vec3 at = bonus.transform().position();
   float surface = at.y;
@@ -227,9 +229,10 @@ bool BotBehavior::CanReachBonus(const sky::GameObject& bonus) const {
   } else {
     surface -= kBonusSurfaceSearch;  // no mesh: the bonus hovers over its surface
   }
-  // The walk never jumps, and one down from its balcony would lose the climb:
-  // the bot's own level only.
-  return std::fabs(surface - FloorHeight()) <= kStepUp;
+  // The walk never jumps: its own level, or below. Up on a balcony of its
+  // climb, a walk down would lose the climb: that balcony only.
+  if (currentWaypointIndex > 0) return std::fabs(surface - floor) <= kStepUp;
+  return surface <= floor + kStepUp;
 }
 
 std::int32_t BotBehavior::FirstWaypointAbove(float feet) const {
@@ -245,7 +248,8 @@ sky::GameObject* BotBehavior::FindRandomBonus(bool* anyThere) const {
   std::vector<sky::GameObject*> bonuses = world().FindGameObjectsWithTag(bonusTag);
   std::erase_if(bonuses, [](sky::GameObject* b) { return b->destroyRequested(); });
   if (anyThere) *anyThere = !bonuses.empty();
-  std::erase_if(bonuses, [this](sky::GameObject* b) { return !CanReachBonus(*b); });
+  const float floor = FloorHeight();
+  std::erase_if(bonuses, [this, floor](sky::GameObject* b) { return !CanReachBonus(*b, floor); });
   if (bonuses.empty()) return nullptr;
   return bonuses[static_cast<std::size_t>(BotRandom::Of(world()).Int(0, static_cast<int>(bonuses.size()) - 1))];
 }
@@ -320,7 +324,9 @@ sky::Routine BotBehavior::CollectBonuses() {
       // its balcony, say) while its jumps grow, not thrown about as stuck.
       if (sky::GameObject* wp = CurrentWaypoint(); wp && Lift() >= wp->transform().position().y - StandingHeight())
         break;
-      if (anyThere) {
+      // (Up on anything else, 1.5 units over the street, it has no business
+      // there: the stuck check may throw it down.)
+      if (anyThere && (currentWaypointIndex > 0 || StandingHeight() < kFallDrop)) {
         if (BotController* body = botController.get()) body->ClearAIMoveDirection();
         waitingForReach_ = true;
       }

@@ -28,11 +28,12 @@
 //
 // Bonuses: a bot only goes for a bonus it can walk to (the walk never jumps):
 // one on a walkable surface (the navigation mesh's nearest point within 2
-// units; without a mesh, 2 units under the bonus) within a step of the surface
-// under the bot, so a bot on a balcony keeps to it. With none such it goes on
-// climbing once its lift clears the waypoint, else waits where it stands and
-// looks again every 2 s while its jumps grow (with no bonus anywhere it
-// waits as before, and the stuck check throws it about). A walk that takes
+// units; without a mesh, 2 units under the bonus) no more than a step above
+// the surface under the bot; up on a balcony of its climb (past its first
+// waypoint), only that balcony's. With none such it goes on climbing once its
+// lift clears the waypoint, else waits where it stands (in the street or on
+// its climb) and looks again every 2 s while its jumps grow (with no bonus
+// anywhere it waits as before, and the stuck check throws it about). A walk that takes
 // far longer than its distance needs ends. Rises are measured from where the
 // bot stands, or from where it will land when it is in the air.
 //
@@ -188,6 +189,7 @@ class BotBehavior : public sky::Component {
   void AfterAFall();
   // The surface under the bot's feet (the one it stands on), 0 over nothing.
   float FloorHeight() const;
+  bool CanReachBonus(const sky::GameObject& bonus, float floor) const;
   // Its feet on the ground, else the surface it will land on.
   float StandingHeight() const;
   // Waiting for its jumps to grow, with bonuses only out of its walk.

@@ -297,7 +297,7 @@ TutorialHints BuildTutorialHints(sky::World& w) {
 }
 
 void TutorialFollowHud::LateUpdate() {
-  const bool shown = !hud || hud->activeSelf();
+  const bool shown = (!hud || hud->activeSelf()) && !kit::ModalCardOpen(world());
   for (auto& layer : layers)
     if (layer && layer->activeSelf() != shown) layer->SetActive(shown);
 }

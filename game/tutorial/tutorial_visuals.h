@@ -63,7 +63,9 @@ TutorialPanel BuildInstructionPanel(sky::World& world);
 TutorialHints BuildTutorialHints(sky::World& world);
 
 // Shows its layers while `hud` is active (an offer that takes the screen hides
-// the HUD, and the tutorial with it); without a HUD they stay shown.
+// the HUD, and the tutorial with it) and no card is open over the HUD (the
+// wheel, the rebirth card, shops, the keep-height question: kit::ModalCardOpen);
+// without a HUD only the cards hide them.
 class TutorialFollowHud : public sky::Component {
  public:
   sky::Ref<sky::GameObject> hud;

@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/ui.h"
 #include "game/core/player_input_manager.h"
+#include "game/ui/panel_kit.h"
 #include "game/ui/ui_manager.h"
 
 namespace game {
@@ -17,7 +18,8 @@ const sky::Canvas* CanvasOf(const sky::GameObject& go) {
 
 bool ClosesAPanel(const sky::Button& b) {
   const std::string& name = b.gameObject().name();
-  return (name == "CloseButton" || name == "CancelButton") && b.isActiveAndEnabled() &&
+  const bool closes = name == "CloseButton" || name == "ExitButton" || name == "CancelButton";
+  return closes && b.isActiveAndEnabled() &&
          b.gameObject().activeInHierarchy() && sky::IsInteractableInHierarchy(b, b.interactable);
 }
 
@@ -43,6 +45,7 @@ EscapeResult HandleEscape(sky::World& world, UIManager& ui) {
   const PlayerInputManager* input = PlayerInputManager::Instance();
   if (!hudShown || (input && !input->controlsEnabled) || !ui.SettingCanvas || ui.SettingCanvas->activeSelf())
     return EscapeResult::Nothing;
+  if (kit::ModalCardOpen(world)) return EscapeResult::Nothing;  // never under an open card
   ui.ToggleSettingsMenu();
   return EscapeResult::OpenedSettings;
 }

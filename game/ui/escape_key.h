@@ -3,13 +3,13 @@
 // the settings panel.
 //
 //   1. The topmost screen canvas (by sorting order) that shows an active,
-//      usable "CloseButton" (the panel kit's modal cards, the settings panel)
-//      or "CancelButton" (confirmations): that button is clicked, as a mouse
-//      click would.
-//   2. Nothing to close: the settings panel opens when the game HUD is shown
-//      and the controls are the player's. A question that must be answered
-//      (keep height, offers) has no close button and takes the controls, so
-//      Escape leaves it alone.
+//      usable "CloseButton" (the panel kit's modal cards, the settings panel),
+//      "ExitButton" (the rebirth card, the egg shops) or "CancelButton"
+//      (confirmations): that button is clicked, as a mouse click would.
+//   2. Nothing to close: the settings panel opens when the game HUD is shown,
+//      the controls are the player's and no card is open over the HUD
+//      (kit::ModalCardOpen). A question that must be answered (keep height,
+//      offers) has no close button, so Escape leaves it alone.
 // Phones have no Escape key: their back key is not routed here.
 #include "engine/core/world.h"
 

@@ -138,6 +138,30 @@ ModalCard BuildModalCard(sky::World& world, const std::string& name, const std::
   return m;
 }
 
+namespace {
+// Something under `go` (itself included) that is shown and takes the pointer.
+bool ShowsPointerTarget(const GameObject& go) {
+  if (!go.activeInHierarchy()) return false;
+  if (const auto* img = go.GetComponent<sky::Image>(); img && img->raycastTarget && img->isActiveAndEnabled())
+    return true;
+  for (const sky::Transform* c : go.transform().children())
+    if (ShowsPointerTarget(c->gameObject())) return true;
+  return false;
+}
+}  // namespace
+
+// Asked every frame: no list is made (screen canvases are root objects).
+bool ModalCardOpen(const sky::World& world) {
+  for (const auto& go : world.objects()) {
+    if (go->transform().parent() || !go->activeInHierarchy()) continue;
+    const auto* c = go->GetComponent<sky::Canvas>();
+    if (!c || c->renderMode != sky::Canvas::Mode::ScreenSpace || !c->isActiveAndEnabled()) continue;
+    if (c->sortingOrder <= ui_layers::kHud || c->sortingOrder >= ui_layers::kTutorial) continue;
+    if (ShowsPointerTarget(*go)) return true;
+  }
+  return false;
+}
+
 }  // namespace game::kit
 
 namespace game::kit {

@@ -101,4 +101,11 @@ class FitToCanvas : public sky::Component {
 // Adds a FitToCanvas to a modal card built above, for its card and shadow.
 FitToCanvas& FitCardToCanvas(ModalCard& m, sky::Vec2 margin = {40, 40});
 
+// Whether a card that takes the screen is open over the HUD: something that
+// takes the pointer, shown on a screen canvas drawn above the HUD and under
+// the tutorial (the settings, shops, lists, the wheel, the rebirth card,
+// questions, a pet's reveal; screen canvases are root objects). The tutorial
+// and Escape give way to it.
+bool ModalCardOpen(const sky::World& world);
+
 }  // namespace game::kit

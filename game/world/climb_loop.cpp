@@ -326,6 +326,13 @@ void ApplyHeightBonusSettings(HeightBonusSpawnManager& spawner, const sky::Json&
     spawner.spawnTimeMin = lo;
     spawner.spawnTimeMax = hi;
   }
+  // The stated chances of the four worths (checked at start; the draw itself uses the weight table).
+  const std::pair<const char*, float*> chances[] = {{"oneMetreProbability", &spawner.oneMetreProbability},
+                                                    {"twoMetreProbability", &spawner.twoMetreProbability},
+                                                    {"threeMetreProbability", &spawner.threeMetreProbability},
+                                                    {"fiveMetreProbability", &spawner.fiveMetreProbability}};
+  for (const auto& [key, field] : chances)
+    if (s.contains(key) && s[key].is_number() && s[key].get<float>() >= 0) *field = s[key].get<float>();
 }
 
 ClimbLoop BuildClimbLoop(sky::World& w, CityScene& scene, const sky::Json& section) {

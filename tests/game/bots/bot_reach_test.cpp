@@ -142,13 +142,15 @@ TEST_F(Reach, TheBotGoesOnlyForBonusesItCanWalkTo) {
     const char* what;
     bool mesh;
     sky::Vec3 bot;
+    int waypoint;                     // past its climb's first waypoint: up on a balcony of its climb
     std::set<std::string> reachable;  // of Street, Balcony, Midair
   };
   for (const Case& c : {
-           Case{"on the street: the street's", true, {10, 0, 10}, {"Street"}},
-           Case{"on the balcony: the balcony's, not the street's below it", true, {-20, 20, 0}, {"Balcony"}},
-           Case{"no mesh: those hovering over its own level", false, {10, 0, 10}, {"Street"}},
-           Case{"no mesh, on the balcony", false, {-20, 20, 0}, {"Balcony"}},
+           Case{"on the street: the street's", true, {10, 0, 10}, 0, {"Street"}},
+           Case{"on a balcony of its climb: that balcony's only", true, {-20, 20, 0}, 1, {"Balcony"}},
+           Case{"on a balcony it is not climbing: also the street's below", true, {-20, 20, 0}, 0, {"Street", "Balcony"}},
+           Case{"no mesh: those hovering over its own level", false, {10, 0, 10}, 0, {"Street"}},
+           Case{"no mesh, on a balcony of its climb", false, {-20, 20, 0}, 1, {"Balcony"}},
        }) {
     SCOPED_TRACE(c.what);
     Ground(60);
@@ -161,6 +163,7 @@ TEST_F(Reach, TheBotGoesOnlyForBonusesItCanWalkTo) {
     }
     BotBehavior& bot = Bot(c.bot);
     StepFrames(2);  // standing on its floor
+    bot.currentWaypointIndex = c.waypoint;
     std::set<std::string> reachable, drawn;
     for (sky::GameObject* b : world().FindGameObjectsWithTag("HeightBonus"))
       if (bot.CanReachBonus(*b)) reachable.insert(b->name());

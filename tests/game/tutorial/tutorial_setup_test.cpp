@@ -1,14 +1,17 @@
 // The tutorial built into a city from its data section: where the points go,
 // what a place that cannot be found does, the GUIDE button, and a city
 // without tutorial data.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "engine/core/json.h"
 #include "engine/physics/colliders.h"
+#include "game/city/city_layout.h"
 #include "game/city/city_scene.h"
 #include "game/tutorial/tutorial_setup.h"
 #include "game/ui/hud_builder.h"
+#include "game/ui/panel_kit.h"
 #include "game/world/climb_loop.h"
 #include "tests/game/save/save_fakes.h"
 #include "tests/game/tutorial/tutorial_fixture.h"
@@ -118,11 +121,61 @@ TEST_F(TutorialCityTest, TheGuideButtonTogglesTheTutorialAndAnOfferHidesIt) {
   EXPECT_TRUE(m->instructionPanel->activeInHierarchy());
 }
 
+TEST_F(TutorialCityTest, TheTutorialGivesWayToACardOpenOverTheHudAndComesBackAfter) {
+  Load(Section());
+  TutorialManager* m = TutorialManager::Instance();
+  ASSERT_NE(m, nullptr);
+  ASSERT_TRUE(m->instructionPanel->activeInHierarchy());
+  ASSERT_NE(world().Find("TutorialHintsCanvas/Layer"), nullptr);
+  struct Case {
+    const char* what;
+    int order;
+  };
+  const Case cases[] = {{"the wheel, a shop, the rebirth card", ui_layers::kShop},
+                        {"the keep-height question", ui_layers::kQuestion},
+                        {"the settings", ui_layers::kSettings}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kit::ModalCard card = kit::BuildModalCard(world(), "Card", "Card", {600, 400}, c.order);
+    StepFrames(1);
+    EXPECT_FALSE(m->instructionPanel->activeInHierarchy());
+    EXPECT_EQ(world().Find("TutorialHintsCanvas/Layer"), nullptr) << "the hints too";
+    card.root->SetActive(false);
+    StepFrames(1);
+    EXPECT_TRUE(m->instructionPanel->activeInHierarchy());
+    EXPECT_NE(world().Find("TutorialHintsCanvas/Layer"), nullptr);
+    world().Destroy(card.root);
+    StepFrames(1);
+  }
+}
+
 TEST_F(TutorialCityTest, ACityWithoutTutorialDataHasNoTutorial) {
   Load(nullptr);
   EXPECT_EQ(TutorialManager::Instance(), nullptr);
   EXPECT_TRUE(log().Contains(sky::LogLevel::Info, "Tutorial: the city data has no tutorial points"));
   EXPECT_EQ(world().Find("TutorialCanvas"), nullptr);
+}
+
+// A new player's first walk, from the spawn to the first tower's nearest face,
+// passes no advertisement trigger point of the shipped city.
+TEST(TutorialCity, TheWayFromTheSpawnToTheFirstTowerPassesNoAdvertisementPoint) {
+  std::string error;
+  auto layout = LoadCityLayout(CityLayoutPath("city.json"), &error);
+  ASSERT_TRUE(layout) << error;
+  ASSERT_FALSE(layout->buildings.empty());
+  const BuildingDef& first = layout->buildings.front();
+  const sky::Vec2 from(layout->spawnPosition.x, layout->spawnPosition.z);
+  const float side = from.y < first.position.y ? -0.5f : 0.5f;
+  const sky::Vec2 to(first.position.x, first.position.y + side * first.size.y);
+  const sky::Json& zones = layout->sections["offers"]["interstitials"]["zones"];
+  ASSERT_FALSE(zones.empty());
+  for (const sky::Json& z : zones) {
+    SCOPED_TRACE(z.dump());
+    const sky::Vec2 p(z["position"][0].get<float>(), z["position"][2].get<float>());
+    const sky::Vec2 d = to - from;
+    const float t = std::clamp(glm::dot(p - from, d) / glm::dot(d, d), 0.0f, 1.0f);
+    EXPECT_GT(glm::length(p - (from + d * t)), z["radius"].get<float>());
+  }
 }
 
 }  // namespace

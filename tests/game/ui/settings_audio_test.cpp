@@ -10,6 +10,7 @@
 #include "game/save/game_restart_manager.h"
 #include "game/save/game_save_manager.h"
 #include "game/core/sound_set.h"
+#include "game/ui/panel_kit.h"
 #include "game/ui/ui_links.h"
 #include "tests/game/save/save_fakes.h"
 #include "engine/input/input_system.h"
@@ -285,6 +286,38 @@ TEST_F(HudTest, EscapeClosesThePanelOnTopThenTogglesTheSettings) {
   PlayerInputManager::Instance()->EnablePlayerControls();
   escape();
   EXPECT_TRUE(hud.settingsCanvas->activeSelf());
+}
+
+TEST_F(HudTest, EscapeClosesTheOpenCardWhateverItsCloseButtonIsCalledAndNeverOpensTheSettingsUnderIt) {
+  world().CreateObject("PlayerInputManager").AddComponent<PlayerInputManager>();
+  Build();
+  auto& input = world().System<sky::InputSystem>();
+  struct Case {
+    const char* closeButton;  // null: a question to answer, without one
+    int order;
+  };
+  const Case cases[] = {
+      {"ExitButton", ui_layers::kShop},  // the rebirth card, the egg shops
+      {"CloseButton", ui_layers::kShop},
+      {nullptr, ui_layers::kQuestion},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.closeButton ? c.closeButton : "no close button");
+    kit::ModalCard card = kit::BuildModalCard(world(), "Card", "Card", {600, 400}, c.order, /*withClose=*/false);
+    if (c.closeButton) {
+      sky::Button& close = kit::PanelKit(world()).CloseButton(card.card, {1, 1}, {-64, -60}, c.closeButton);
+      close.onClick.Add([root = card.root] { root->SetActive(false); });
+    }
+    StepFrames(1);
+    input.InjectKey(sky::Key::Escape, true);
+    StepFrames(1);
+    input.InjectKey(sky::Key::Escape, false);
+    StepFrames(1);
+    EXPECT_EQ(card.root->activeSelf(), c.closeButton == nullptr) << "the card closes when it can";
+    EXPECT_FALSE(hud.settingsCanvas->activeSelf()) << "the settings never open under a card";
+    world().Destroy(card.root);
+    StepFrames(1);
+  }
 }
 
 TEST_F(HudTest, EscapeDoesNothingOnAPhone) {

@@ -2,6 +2,8 @@
 // refill timing and the pickup for the player and for a bot.
 #include <map>
 
+#include "game/city/city_layout.h"
+#include "game/city/city_scene.h"
 #include "tests/game/world/world_fixture.h"
 
 namespace game::testing {
@@ -265,6 +267,21 @@ TEST(HeightBonusSettings, TheCityDataSetsTheStockAndPaceAndKeepsTheDefaultsOther
     EXPECT_FLOAT_EQ(s.spawnTimeMin, c.min);
     EXPECT_FLOAT_EQ(s.spawnTimeMax, c.max);
   }
+}
+
+// The shipped city states chances that add up to 100 %, so no start corrects them.
+TEST(HeightBonusSettings, TheShippedCityStatesChancesThatAddUpToAHundred) {
+  std::string error;
+  auto layout = LoadCityLayout(CityLayoutPath("city.json"), &error);
+  ASSERT_TRUE(layout) << error;
+  HeightBonusSpawnManager s;
+  ApplyHeightBonusSettings(s, layout->sections["climb"]);
+  EXPECT_NEAR(s.oneMetreProbability + s.twoMetreProbability + s.threeMetreProbability + s.fiveMetreProbability, 100.0f, 0.01f);
+  // A chance the data gets wrong keeps the default.
+  HeightBonusSpawnManager d;
+  ApplyHeightBonusSettings(d, sky::Json::parse(R"({"heightBonusSpawner": {"oneMetreProbability": -5, "twoMetreProbability": "x"}})"));
+  EXPECT_FLOAT_EQ(d.oneMetreProbability, 70);
+  EXPECT_FLOAT_EQ(d.twoMetreProbability, 50);
 }
 
 }  // namespace
