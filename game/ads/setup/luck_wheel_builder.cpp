@@ -42,7 +42,22 @@ GameObject& Spoke(Kit& k, GameObject& wheel, const std::string& name, float degr
   return go;
 }
 
+// Upright on screen from the first frame, before its own start.
+void KeepUpright(GameObject& go, sky::RectTransform* wheel, float spokeAngle) {
+  auto& u = go.AddComponent<UprightOnWheel>();
+  u.wheel = wheel;
+  u.spokeAngle = spokeAngle;
+  u.Straighten();
+}
+
 }  // namespace
+
+void UprightOnWheel::Straighten() {
+  auto* self = gameObject().GetComponent<sky::RectTransform>();
+  if (!self) return;
+  const float turned = (wheel ? wheel->localRotationZ : 0.0f) + spokeAngle;
+  self->localRotationZ = -std::fmod(turned, 360.0f);
+}
 
 LuckWheel BuildLuckWheel(sky::World& w, const OffersData& data) {
   Kit k{w};
@@ -109,8 +124,10 @@ LuckWheel BuildLuckWheel(sky::World& w, const OffersData& data) {
   }
   for (int a = 0; a < n; ++a) {
     const WheelSectorData& d = data.sectors[static_cast<std::size_t>(a)];
-    auto& spoke = Spoke(k, wheelGo, "Reward" + std::to_string(a), static_cast<float>(a) * s);
+    const float spokeAngle = static_cast<float>(a) * s;
+    auto& spoke = Spoke(k, wheelGo, "Reward" + std::to_string(a), spokeAngle);
     auto& disc = k.Node("Icon", &spoke, {0.5f, 0.5f}, {0, 218}, {74, 74});
+    KeepUpright(disc, wheel, spokeAngle);
     k.Img(disc, Color(1, 1, 1, 0.92f), sky::Sprite::Of(sky::Shape::Circle));
     auto& glyph = k.Node("Glyph", &disc, {0.5f, 0.5f}, {0, 0}, {46, 46});
     k.Img(glyph, d.color * Color(0.75f, 0.75f, 0.75f, 1), sky::Sprite::Of(IconOf(d.reward)));
@@ -119,6 +136,7 @@ LuckWheel BuildLuckWheel(sky::World& w, const OffersData& data) {
     amount.fontSizeMin = 24;
     amount.fontSizeMax = 40;
     amount.shadow = true;
+    KeepUpright(amount.gameObject(), wheel, spokeAngle);
   }
   auto& hub = k.Node("Hub", &wheelGo, {0.5f, 0.5f}, {0, 0}, {104, 104});
   k.Img(hub, Color::White(), sky::Sprite::Of(sky::Shape::Circle));

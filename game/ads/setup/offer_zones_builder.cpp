@@ -213,7 +213,10 @@ OfferZones BuildOfferZones(sky::World& w, GameObject* player, const OffersData& 
   } else {
     auto& layer = k.Layer("InterstitialAdsManager", ui_layers::kNotice);
     layer.SetActive(false);  // fields first, then it wakes
-    auto& pill = k.Node("Countdown", &layer, {0.5f, 1}, {0, -290}, {380, 110});
+    // Bottom centre, just above the jumps-left pill: clear of the tutorial's
+    // instructions at the top and of the cards' titles and hints, on a
+    // desktop and on a phone held upright.
+    auto& pill = k.Node("Countdown", &layer, {0.5f, 0}, {0, 200}, {380, 110});
     auto& pillImg = k.Img(pill, offers::kPanelSoft, sky::Sprite::RoundedRect(55));
     auto& clock = k.Node("Clock", &pill, {0, 0.5f}, {62, 0}, {76, 76});
     k.Img(clock, offers::kGold, sky::Sprite::Of(sky::Shape::Ring, 0.24f));
