@@ -26,11 +26,15 @@ struct LuckWheel {
 
 // Keeps a sector's reward icon or amount upright on screen while the wheel
 // turns under it: its own turn cancels the wheel's and its spoke's, so every
-// label reads the same way whatever the wheel's angle.
+// label reads the same way whatever the wheel's angle, and it sits `offset`
+// (screen directions) from the sector's `centre` on the spoke, so the icon
+// stays above its amount.
 class UprightOnWheel : public sky::Component {
  public:
   sky::Ref<sky::RectTransform> wheel;
   float spokeAngle = 0;  // degrees, counter-clockwise, the spoke's turn on the wheel
+  sky::Vec2 centre{0};   // on the spoke, canvas units
+  sky::Vec2 offset{0};   // from `centre`, as seen on screen
 
   void OnEnable() override { Straighten(); }
   void LateUpdate() override { Straighten(); }
