@@ -86,6 +86,13 @@ bool WriteDump(sky::World& world, const std::string& path) {
   return true;
 }
 
+// The last frame as a PNG; a failure is logged here with the file and the reason.
+bool SaveScreenshot(sky::Renderer& renderer, const std::string& path) {
+  const sky::Result<> saved = renderer.SaveScreenshot(path);
+  if (!saved) sky::Log::Error("Renderer: cannot write the screenshot \"" + saved.path + "\": " + saved.reason);
+  return saved.ok;
+}
+
 std::optional<sky::UiKey> ToUiKey(sky::Key k, bool shift, bool ctrl) {
   using K = sky::Key;
   using U = sky::UiKey;
@@ -457,7 +464,7 @@ int RunGame(const Options& given, const LiveSource* live) {
       if (!renderer) {
         sky::Log::Error("screenshot \"" + path + "\": there is no window in a headless run");
         code = 1;
-      } else if (!renderer->SaveScreenshot(path)) {
+      } else if (!SaveScreenshot(*renderer, path)) {
         code = 1;
       }
     }
@@ -469,7 +476,7 @@ int RunGame(const Options& given, const LiveSource* live) {
     if (!renderer) {
       sky::Log::Error("--screenshot needs a window; a headless run has none");
       code = 1;
-    } else if (!renderer->SaveScreenshot(o.screenshotFile)) {
+    } else if (!SaveScreenshot(*renderer, o.screenshotFile)) {
       code = 1;
     }
   }

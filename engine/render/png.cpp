@@ -12,20 +12,19 @@
 #pragma GCC diagnostic pop
 #endif
 
+#include <cerrno>
 #include <string>
 
-#include "engine/core/log.h"
 #include "engine/render/renderer.h"
 
 namespace sky {
 
-bool WritePng(const std::string& path, int width, int height, const std::uint8_t* rgba) {
-  if (width <= 0 || height <= 0 || !rgba) return false;
-  if (!stbi_write_png(path.c_str(), width, height, 4, rgba, width * 4)) {
-    Log::Error("Renderer: cannot write the screenshot \"" + path + "\"");
-    return false;
-  }
-  return true;
+Result<> WritePng(const std::string& path, int width, int height, const std::uint8_t* rgba) {
+  if (width <= 0 || height <= 0 || !rgba) return Result<>::Fail(path, 0, "no picture to write");
+  errno = 0;
+  if (!stbi_write_png(path.c_str(), width, height, 4, rgba, width * 4))
+    return Result<>::Fail(path, errno, errno ? std::string() : "cannot be written");
+  return Result<>::Ok();
 }
 
 }  // namespace sky

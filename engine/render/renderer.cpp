@@ -437,13 +437,10 @@ bool Renderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& heig
   return true;
 }
 
-bool Renderer::SaveScreenshot(const std::string& path) {
+Result<> Renderer::SaveScreenshot(const std::string& path) {
   std::vector<std::uint8_t> px;
   int w = 0, h = 0;
-  if (!ReadPixels(px, w, h)) {
-    Log::Error("Renderer: no frame to save as \"" + path + "\"");
-    return false;
-  }
+  if (!ReadPixels(px, w, h)) return Result<>::Fail(path, 0, "no frame drawn yet");
   return WritePng(path, w, h, px.data());
 }
 

@@ -9,7 +9,7 @@
 //   each frame, after world.Frame(dt):
 //     renderer->Render(world, &ui.BuildDrawList(), &ui.atlas());
 //     window->Present();
-//   renderer->SaveScreenshot("shot.png");   // the last frame drawn, UI included
+//   renderer->SaveScreenshot("shot.png");   // the last frame drawn, UI included (a sky::Result)
 //
 // Cameras with a targetTexture draw into their RenderTexture first (no UI, no
 // shadows); their id can then be a UiDrawBatch texture or a material's mainTexture.
@@ -79,8 +79,9 @@ class Renderer {
   void Finish();
   // The last frame drawn, RGBA8, top row first. False before the first frame.
   bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
-  // Writes the last frame as PNG. False (and an error in the log) on failure.
-  bool SaveScreenshot(const std::string& path);
+  // Writes the last frame as PNG; a failure names the file and says why
+  // (nothing drawn yet, or the file cannot be written). Logs nothing.
+  Result<> SaveScreenshot(const std::string& path);
 
   const RenderStats& stats() const { return stats_; }
   // GPU memory of the shadow maps as they stand (every cascade's layer).
@@ -97,7 +98,7 @@ class Renderer {
   int width_ = 0, height_ = 0;
 };
 
-// PNG from RGBA8 pixels, top row first (stb_image_write).
-bool WritePng(const std::string& path, int width, int height, const std::uint8_t* rgba);
+// PNG from RGBA8 pixels, top row first (stb_image_write). Logs nothing.
+Result<> WritePng(const std::string& path, int width, int height, const std::uint8_t* rgba);
 
 }  // namespace sky

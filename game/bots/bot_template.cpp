@@ -207,6 +207,11 @@ LeaderboardController& BuildLeaderboard(sky::World& w, GameObject* parent, Leade
   Block(w, root, "Beam", sky::PrimitiveType::Box, {0, postHeight + 0.1f, behind}, {2 * postX + 0.26f, 0.32f, 0.32f}, beam,
         game::Layers::Obstacle);
 
+  // A back behind the face that the camera stays in front of (walkers pass through).
+  Block(w, root, "Back", sky::PrimitiveType::Box, {0, stand.faceBottom + faceHeight / 2, -0.1f},
+        {stand.faceWidth() - 0.12f, faceHeight - 0.12f, 0.08f}, post, game::Layers::CameraBlock)
+      .AddComponent<sky::BoxCollider>().isTrigger = true;
+
   // The face: a camera-facing canvas between the posts.
   auto& face = w.CreateObject("Board", &root);
   face.SetLayer(sky::Layers::UI);

@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/render/components.h"
+#include "game/core/game_layers.h"
 
 namespace game {
 
@@ -116,10 +117,11 @@ void CameraController::LateUpdate() {
   float len = glm::length(view);
   sky::Vec3 u = len > 0.00001f ? view / len : sky::Vec3(0);
   sky::RaycastHit hit;
-  if (len > 0.00001f && sky::Physics::Raycast(targetPos, u, hit, distance, obstacleLayers))
+  if (len > 0.00001f && CastView(targetPos, u, hit, distance))
     desiredPosition = targetPos + u * std::max(hit.distance - obstacleOffset, hit.distance * 0.5f);
   else
     desiredPosition = wanted;
+  if (len > 0.00001f) desiredPosition = targetPos + u * ClearDistance(targetPos, u, glm::length(desiredPosition - targetPos));
   // 5. Horizontal smoothing; the height follows at once.
   float t = std::min(1.0f, std::max(0.0f, positionLerpSpeed * dt));
   sky::Vec3 p = transform().position();
@@ -131,6 +133,36 @@ void CameraController::LateUpdate() {
   if (glm::length(lookAt - p) > 1e-5f) transform().LookAt(lookAt);
   // 7. Too close to see past the character: hide it.
   ShowCharacter(glm::length(targetPos - p) >= hideCharacterDistance);
+}
+
+const sky::LayerMask CameraController::kCameraBlockers = sky::MaskOf(Layers::CameraBlock);
+
+bool CameraController::CastView(const sky::Vec3& from, const sky::Vec3& u, sky::RaycastHit& hit, float distance) const {
+  sky::RaycastHit block;
+  const bool solid = sky::Physics::Raycast(from, u, hit, distance, obstacleLayers);
+  if (!sky::Physics::Raycast(from, u, block, solid ? hit.distance : distance, kCameraBlockers,
+                             sky::QueryTriggers::Collide))
+    return solid;
+  hit = block;
+  return true;
+}
+
+float CameraController::ClearDistance(const sky::Vec3& from, const sky::Vec3& u, float distance) const {
+  const float r = obstacleRadius;
+  if (r <= 0 || distance <= 0) return distance;
+  auto touches = [&](float along) {
+    const sky::Vec3 to = from + u * along;
+    return sky::Physics::CheckCapsule(from, to, r, obstacleLayers) ||
+           sky::Physics::CheckCapsule(from, to, r, kCameraBlockers, sky::QueryTriggers::Collide);
+  };
+  // Already touching something at the target: the ray alone decides.
+  if (touches(0) || !touches(distance)) return distance;
+  float clear = 0, blocked = distance;
+  for (int i = 0; i < 12; ++i) {
+    const float mid = (clear + blocked) / 2;
+    (touches(mid) ? blocked : clear) = mid;
+  }
+  return std::max(clear, distance * 0.5f);  // like the ray: never past half the way in
 }
 
 void CameraController::ShowCharacter(bool shown) {

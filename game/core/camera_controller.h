@@ -5,7 +5,12 @@
 //
 // Against a wall the camera stops `obstacleOffset` before it, but never nearer
 // the target than half the way to the wall, so it stays on its side of the
-// character. Closer than `hideCharacterDistance` to the target (world units)
+// character. The camera also keeps `obstacleRadius` clear of everything in
+// `obstacleLayers` along its way out from the target (a swept sphere), so an
+// edge that the line from the target just misses (a board, an awning) cannot
+// stand in front of the lens; this too pulls it at most half the way in.
+// Shapes on the CameraBlock layer (triggers that movers walk through, such as a
+// leaderboard's face) stop the camera like obstacles do. Closer than `hideCharacterDistance` to the target (world units)
 // the character's own renderers (everything under the target's root object)
 // are switched off, so the view is never from inside the head; they come back
 // as soon as the camera is farther again.
@@ -42,6 +47,7 @@ class CameraController : public sky::Component, public sky::Singleton<CameraCont
   float zoomLerpSpeed = 10;
   sky::LayerMask obstacleLayers = 0;
   float obstacleOffset = 0.5f;
+  float obstacleRadius = 0.3f;
   float hideCharacterDistance = 0.9f;
   float minDistance = 1;
   float maxDistance = 15;
@@ -86,6 +92,12 @@ class CameraController : public sky::Component, public sky::Singleton<CameraCont
   void RecomputeOffset() { offset = OrbitOffset(currentYaw, currentPitch, currentDistance); }
   void ShowCharacter(bool shown);
   bool FacadeAhead(const sky::Vec3& at) const;
+  // How far out along u (unit) from `from`, up to distance, a sphere of
+  // obstacleRadius goes before it touches an obstacle.
+  float ClearDistance(const sky::Vec3& from, const sky::Vec3& u, float distance) const;
+  // The nearest obstacle or camera block along u (unit) within distance.
+  bool CastView(const sky::Vec3& from, const sky::Vec3& u, sky::RaycastHit& hit, float distance) const;
+  static const sky::LayerMask kCameraBlockers;
   void UpdateClimbView(const sky::Vec3& targetPos, float dt);
   bool characterHidden_ = false;
   std::vector<sky::Ref<sky::MeshRenderer>> hiddenRenderers_;

@@ -11,6 +11,7 @@ void RegisterNames() {
   sky::Layers::SetName(Obstacle, "Obstacle");
   sky::Layers::SetName(Trigger, "Trigger");
   sky::Layers::SetName(Prop, "Prop");
+  sky::Layers::SetName(CameraBlock, "CameraBlock");
 }
 
 }  // namespace game::Layers

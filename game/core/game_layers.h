@@ -10,9 +10,11 @@
 //   12 "Trigger"   trigger volumes
 //   13 "Prop"      thin scenery (lamp posts, benches, tree trunks): solid to
 //                  movers, left out of the casts that should look past it
+//   14 "CameraBlock" trigger shapes that only the orbit camera stays in front
+//                  of (a leaderboard's face): movers pass through them
 namespace game::Layers {
 
-constexpr int Ground = 8, Player = 9, Bot = 10, Obstacle = 11, Trigger = 12, Prop = 13;
+constexpr int Ground = 8, Player = 9, Bot = 10, Obstacle = 11, Trigger = 12, Prop = 13, CameraBlock = 14;
 
 // Gives the layers above their names in the engine's registry (for
 // sky::GetMask and sky::Layers::NameToLayer); harmless to call again.

@@ -55,6 +55,8 @@ const char* PetRarityName(float rarity) {
 
 std::string PetMultiplierCaption(float multiplier) { return "+0." + sky::FormatReal(multiplier); }
 
+std::string PetBonusText(float multiplier) { return PetMultiplierCaption(multiplier) + "m/s"; }
+
 // PetController --------------------------------------------------------------
 
 int PetController::price() const { return sky::FloorToInt(petPrice); }

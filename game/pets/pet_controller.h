@@ -43,6 +43,9 @@ class PetManager;
 const char* PetRarityName(float rarity);  // "Unknown" for any other value
 // "+0.<multiplier>", the multiplier in its shortest decimal form (5 -> "+0.5").
 std::string PetMultiplierCaption(float multiplier);
+// What a pet adds to the jump height's growth, as every card and the reveal
+// show it: the caption with its unit ("+0.5m/s").
+std::string PetBonusText(float multiplier);
 
 class PetController : public PetControllerBase {
  public:

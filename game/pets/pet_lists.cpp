@@ -121,7 +121,7 @@ sky::GameObject* PetEquipManager::CreatePetCard(PetController* pet) {
   else
     sky::Log::Warning("PetEquipManager: petImage не установлен для питомца " + pet->petName);
   name->SetText(pet->petName);
-  mult->SetText(PetMultiplierCaption(pet->petMultiplier) + "m/s");
+  mult->SetText(PetBonusText(pet->petMultiplier));
   equip->gameObject().SetActive(true);
   UpdateEquipButtonState(equip, pet);
   equip->onClick.Add([this, pet] { EquipButtonClicked(pet); }, this);
@@ -234,7 +234,7 @@ sky::GameObject* PetShopManager::CreatePetCard(PetController* pet) {
   InstantiatePetModel(pet, container);
   name->SetText(pet->petName);
   price->SetText("Cost " + std::to_string(pet->price()) + " Wins");
-  mult->SetText("+" + sky::FormatReal(pet->petMultiplier) + " to height");
+  mult->SetText(PetBonusText(pet->petMultiplier));
   lock->SetActive(!pet->petBought);
   sky::GameObject* cardPtr = &card;
   buy->onClick.Add([this, pet, cardPtr] { BuyButtonClicked(pet, cardPtr); }, this);

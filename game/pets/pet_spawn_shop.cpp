@@ -167,7 +167,7 @@ sky::GameObject* PetSpawnShop::CreatePetCard(PetController* pet) {
     sky::Log::Warning("PetSpawnShop: petImage is not set for pet " + pet->petName);
   name->SetText(pet->petName);
   price->SetText("Price: " + std::to_string(pet->price()) + " Wins");
-  mult->SetText(PetMultiplierCaption(pet->petMultiplier) + "m/s");
+  mult->SetText(PetBonusText(pet->petMultiplier));
   sky::GameObject* bg = find("CardBackground");
   if (auto* bgImage = bg ? bg->GetComponent<sky::Image>() : nullptr)
     bgImage->color = GetColorForPetMultiplier(sky::FloorToInt(pet->petMultiplier));

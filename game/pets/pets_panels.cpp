@@ -214,6 +214,10 @@ sky::GameObject& BuildEggShopScreen(sky::World& w, PetSpawnShop& shop, const std
   b.TextAt(&ribbon, "Title", title, {0.5f, 0.5f}, {0, 0}, {500, 90}, 50, Color::White()).shadow = true;
   shop.maxPetPriceText = &b.TextAt(&card, "MaxPetPriceText", priceCaption, {0.5f, 1}, {0, -82}, {700, 44}, 32, kGold);
   shop.exitButton = &b.CloseButton(&card, "ExitButton", {-20, -20});
+  auto& fit = canvas.AddComponent<kit::FitToCanvas>();  // a phone held upright is narrower than the card
+  fit.card = &card;
+  fit.shadow = canvas.FindChild("ShopPanelShadow");
+  fit.margin = {60, 40};  // the close button stands out past the corner
   sky::GameObject* content = nullptr;
   auto& view = b.CardGrid(&card, {0, 20}, {980, 356}, {230, 320}, true, content);
   shop.scrollView = &view;
@@ -259,6 +263,7 @@ sky::GameObject& BuildEquipListScreen(sky::World& w, PetEquipManager& list) {
   b.TextAt(card, "Hint", "Up to 4 pets follow you and make your jump height grow faster", {0.5f, 1}, {0, -150},
            {1040, 40}, 28, kInk, false);
   list.exitButton = m.closeButton;
+  kit::FitCardToCanvas(m);
   sky::GameObject* content = nullptr;
   b.CardGrid(card, {0, -80}, {1060, 640}, {230, 360}, false, content);
   list.contentContainer = content;
@@ -296,6 +301,7 @@ sky::GameObject& BuildPetShopScreen(sky::World& w, PetShopManager& shop) {
   sky::GameObject* card = m.card;
   b.TextAt(card, "Hint", "Pick any pet for its own price", {0.5f, 1}, {0, -150}, {1040, 40}, 28, kInk, false);
   m.closeButton->onClick.Add([&shop] { shop.ExitShop(); }, &shop);
+  kit::FitCardToCanvas(m);
   sky::GameObject* content = nullptr;
   b.CardGrid(card, {0, -90}, {1060, 680}, {230, 360}, false, content);
   shop.contentContainer = content;

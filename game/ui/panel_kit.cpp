@@ -1,5 +1,7 @@
 #include "game/ui/panel_kit.h"
 
+#include <algorithm>
+
 namespace game::kit {
 
 using sky::Color;
@@ -83,6 +85,29 @@ sky::Canvas& ScreenCanvas(GameObject& go, int order) {
   return c;
 }
 
+float FitScale(Vec2 content, Vec2 canvas, Vec2 margin) {
+  float s = 1;
+  for (int i = 0; i < 2; ++i) {
+    if (content[i] <= 0) continue;
+    const float room = std::max(canvas[i] - 2 * margin[i], 0.0f);
+    s = std::min(s, room / content[i]);
+  }
+  return std::max(s, 0.0f);
+}
+
+void FitToCanvas::Fit() {
+  const auto* canvas = gameObject().GetComponent<sky::Canvas>();
+  const auto* rt = card ? card->GetComponent<sky::RectTransform>() : nullptr;
+  const Vec2 screen = sky::UiSystem::Of(world()).screenSize();
+  if (!canvas || !rt || screen.x <= 0 || screen.y <= 0) return;
+  const float perUnit = canvas->ScaleFactorFor(screen);
+  if (perUnit <= 0) return;
+  const float s = FitScale(rt->sizeDelta, screen / perUnit, margin);
+  const sky::Vec3 scale{s, s, 1};
+  if (card->transform().localScale() != scale) card->transform().SetLocalScale(scale);
+  if (shadow && shadow->transform().localScale() != scale) shadow->transform().SetLocalScale(scale);
+}
+
 ModalCard BuildModalCard(sky::World& world, const std::string& name, const std::string& title, Vec2 size, int order,
                          bool withClose, Color header) {
   PanelKit k(world);
@@ -135,6 +160,18 @@ bool ModalCardOpen(const sky::World& world) {
     if (ShowsPointerTarget(*go)) return true;
   }
   return false;
+}
+
+}  // namespace game::kit
+
+namespace game::kit {
+
+FitToCanvas& FitCardToCanvas(ModalCard& m, Vec2 margin) {
+  auto& fit = m.root->AddComponent<FitToCanvas>();
+  fit.card = m.card;
+  fit.shadow = m.root->FindChild("CardShadow");
+  fit.margin = margin;
+  return fit;
 }
 
 }  // namespace game::kit

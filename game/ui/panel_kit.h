@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/core/color.h"
+#include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui.h"
@@ -75,6 +76,30 @@ struct ModalCard {
 // active; the caller hides it until it is needed.
 ModalCard BuildModalCard(sky::World& world, const std::string& name, const std::string& title, sky::Vec2 size,
                          int order, bool withClose = true, sky::Color header = kSky);
+
+// The scale (at most 1) at which `content` fits inside `canvas` with `margin`
+// left free on each side; both in canvas units.
+float FitScale(sky::Vec2 content, sky::Vec2 canvas, sky::Vec2 margin);
+
+// Keeps a card inside its screen canvas. A card laid out for a landscape
+// screen is wider than a phone held upright: there the card and its shadow
+// shrink as a whole (about their centres) so that `margin` stays free on each
+// side; on a screen with room they keep their size. Put it on the canvas
+// object; it fits on being shown and again every frame (the window may turn).
+class FitToCanvas : public sky::Component {
+ public:
+  sky::GameObject* card = nullptr;
+  sky::GameObject* shadow = nullptr;  // optional
+  // Canvas units left free at the left and right, and at the top and bottom.
+  sky::Vec2 margin{40, 40};
+
+  void OnEnable() override { Fit(); }
+  void LateUpdate() override { Fit(); }
+  void Fit();
+};
+
+// Adds a FitToCanvas to a modal card built above, for its card and shadow.
+FitToCanvas& FitCardToCanvas(ModalCard& m, sky::Vec2 margin = {40, 40});
 
 // Whether a card that takes the screen is open over the HUD: something that
 // takes the pointer, shown on a screen canvas drawn above the HUD and under

@@ -29,6 +29,9 @@ using sky::Vec3;
 const Color kGold = Color::Hex(0xFFC93C);
 const Color kNight = Color::Hex(0x1C2A4A, 0.9f);
 const Color kStone = Color::Hex(0xEDE6F7);
+// Canvas units from the right edge past the HUD's button column (its buttons'
+// centres sit 88 in, their captions are 170 wide) and the card's shadow.
+constexpr float kHudColumnClearance = 190;
 
 // Swaps the portal's look between closed and open: a dim veil and a "3 WINS
 // TO OPEN" line while closed, a bright swirl once open.
@@ -334,6 +337,12 @@ GameObject& BuildRebirthPanel(sky::World& w, RebirthController& station) {
   auto& title = k.Node("Title", &card, {0.5f, 1}, {0.5f, 1}, {0, -14}, {size.x - 240, 110});
   station.rebirthUIText = &k.Text(title, "REBIRTH", 60, Color::White());
   station.exitButton = &k.CloseButton(&card, {1, 1}, {-64, -60}, "ExitButton");
+  // The HUD's button column stays visible beside this card: on a narrow screen
+  // the card shrinks to stay clear of it on the right (and as far from the left edge).
+  auto& fit = root.AddComponent<kit::FitToCanvas>();
+  fit.card = &card;
+  fit.shadow = &shadow;
+  fit.margin = {kHudColumnClearance, 40};
 
   // Growth now -> after the rebirth.
   auto tile = [&](const std::string& name, float x, const std::string& caption, const Color& ink) -> sky::Label& {

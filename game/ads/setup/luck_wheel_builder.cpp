@@ -20,6 +20,8 @@ using sky::GameObject;
 using sky::Vec2;
 
 constexpr float kWheelSize = 560;
+// A sector's icon and amount stand together about this far out from the hub.
+constexpr float kRewardRadius = 186;
 
 sky::Shape IconOf(RewardType t) {
   switch (t) {
@@ -42,7 +44,28 @@ GameObject& Spoke(Kit& k, GameObject& wheel, const std::string& name, float degr
   return go;
 }
 
+// Upright on screen from the first frame, before its own start.
+void KeepUpright(GameObject& go, sky::RectTransform* wheel, float spokeAngle, Vec2 offset) {
+  auto& u = go.AddComponent<UprightOnWheel>();
+  u.wheel = wheel;
+  u.spokeAngle = spokeAngle;
+  u.centre = Vec2(0, kRewardRadius);
+  u.offset = offset;
+  u.Straighten();
+}
+
 }  // namespace
+
+void UprightOnWheel::Straighten() {
+  auto* self = gameObject().GetComponent<sky::RectTransform>();
+  if (!self) return;
+  const float turned = (wheel ? wheel->localRotationZ : 0.0f) + spokeAngle;
+  const float back = -std::fmod(turned, 360.0f);
+  self->localRotationZ = back;
+  const float r = back * 3.14159265f / 180;
+  const float c = std::cos(r), s = std::sin(r);
+  self->anchoredPosition = centre + Vec2(offset.x * c - offset.y * s, offset.x * s + offset.y * c);
+}
 
 LuckWheel BuildLuckWheel(sky::World& w, const OffersData& data) {
   Kit k{w};
@@ -109,16 +132,22 @@ LuckWheel BuildLuckWheel(sky::World& w, const OffersData& data) {
   }
   for (int a = 0; a < n; ++a) {
     const WheelSectorData& d = data.sectors[static_cast<std::size_t>(a)];
-    auto& spoke = Spoke(k, wheelGo, "Reward" + std::to_string(a), static_cast<float>(a) * s);
-    auto& disc = k.Node("Icon", &spoke, {0.5f, 0.5f}, {0, 218}, {74, 74});
+    const float spokeAngle = static_cast<float>(a) * s;
+    auto& spoke = Spoke(k, wheelGo, "Reward" + std::to_string(a), spokeAngle);
+    // The icon over its amount, both upright.
+    auto& disc = k.Node("Icon", &spoke, {0.5f, 0.5f}, {0, kRewardRadius}, {62, 62});
+    KeepUpright(disc, wheel, spokeAngle, {0, 28});
     k.Img(disc, Color(1, 1, 1, 0.92f), sky::Sprite::Of(sky::Shape::Circle));
-    auto& glyph = k.Node("Glyph", &disc, {0.5f, 0.5f}, {0, 0}, {46, 46});
+    auto& glyph = k.Node("Glyph", &disc, {0.5f, 0.5f}, {0, 0}, {40, 40});
     k.Img(glyph, d.color * Color(0.75f, 0.75f, 0.75f, 1), sky::Sprite::Of(IconOf(d.reward)));
-    auto& amount = k.Text(spoke, "Amount", AmountText(d), {0, 152}, {120, 54}, 38, Color::White(), true);
+    // Height reads as an arrow pointing up.
+    if (d.reward == RewardType::Height) glyph.GetComponent<sky::RectTransform>()->localRotationZ = 90;
+    auto& amount = k.Text(spoke, "Amount", AmountText(d), {0, kRewardRadius}, {112, 44}, 34, Color::White(), true);
     amount.autoSize = true;
-    amount.fontSizeMin = 24;
-    amount.fontSizeMax = 40;
+    amount.fontSizeMin = 22;
+    amount.fontSizeMax = 34;
     amount.shadow = true;
+    KeepUpright(amount.gameObject(), wheel, spokeAngle, {0, -28});
   }
   auto& hub = k.Node("Hub", &wheelGo, {0.5f, 0.5f}, {0, 0}, {104, 104});
   k.Img(hub, Color::White(), sky::Sprite::Of(sky::Shape::Circle));

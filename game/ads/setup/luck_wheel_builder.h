@@ -6,7 +6,9 @@
 // carrying LuckSpinController and LuckSpinManager (outside the panel, so the
 // wheel's stop is noticed with the panel closed). The HUD button (wheel icon,
 // attention marker, countdown label under it) is added once the HUD exists.
+#include "engine/core/component.h"
 #include "engine/core/world.h"
+#include "engine/ui/components.h"
 #include "game/ads/offers_data.h"
 #include "game/ui/hud_button_bar.h"
 
@@ -20,6 +22,23 @@ struct LuckWheel {
   LuckSpinManager* manager = nullptr;
   sky::GameObject* canvas = nullptr;     // "LuckSpinCanvas"
   sky::GameObject* hudButton = nullptr;  // set by UseAsLuckWheelHudButton
+};
+
+// Keeps a sector's reward icon or amount upright on screen while the wheel
+// turns under it: its own turn cancels the wheel's and its spoke's, so every
+// label reads the same way whatever the wheel's angle, and it sits `offset`
+// (screen directions) from the sector's `centre` on the spoke, so the icon
+// stays above its amount.
+class UprightOnWheel : public sky::Component {
+ public:
+  sky::Ref<sky::RectTransform> wheel;
+  float spokeAngle = 0;  // degrees, counter-clockwise, the spoke's turn on the wheel
+  sky::Vec2 centre{0};   // on the spoke, canvas units
+  sky::Vec2 offset{0};   // from `centre`, as seen on screen
+
+  void OnEnable() override { Straighten(); }
+  void LateUpdate() override { Straighten(); }
+  void Straighten();
 };
 
 LuckWheel BuildLuckWheel(sky::World& world, const OffersData& data);

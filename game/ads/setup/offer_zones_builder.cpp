@@ -213,13 +213,17 @@ OfferZones BuildOfferZones(sky::World& w, GameObject* player, const OffersData& 
   } else {
     auto& layer = k.Layer("InterstitialAdsManager", ui_layers::kNotice);
     layer.SetActive(false);  // fields first, then it wakes
-    auto& pill = k.Node("Countdown", &layer, {0.5f, 1}, {0, -290}, {380, 110});
-    auto& pillImg = k.Img(pill, offers::kPanelSoft, sky::Sprite::RoundedRect(55));
-    auto& clock = k.Node("Clock", &pill, {0, 0.5f}, {62, 0}, {76, 76});
+    // Bottom centre, just above the jumps-left pill: clear of the tutorial's
+    // instructions at the top and of the cards' titles and hints, on a
+    // desktop and on a phone held upright.
+    // As wide as the jumps-left pill, so a phone's joystick and jump button stay clear.
+    auto& pill = k.Node("Countdown", &layer, {0.5f, 0}, {0, 196}, {300, 96});
+    auto& pillImg = k.Img(pill, offers::kPanelSoft, sky::Sprite::RoundedRect(48));
+    auto& clock = k.Node("Clock", &pill, {0, 0.5f}, {50, 0}, {64, 64});
     k.Img(clock, offers::kGold, sky::Sprite::Of(sky::Shape::Ring, 0.24f));
-    auto& hand = k.Node("Hand", &clock, {0.5f, 0.5f}, {0, 10}, {10, 28});
+    auto& hand = k.Node("Hand", &clock, {0.5f, 0.5f}, {0, 8}, {8, 24});
     k.Img(hand, offers::kGold, sky::Sprite::RoundedRect(4));
-    auto& text = k.Text(pill, "Text", "Ad in: 2", {40, 0}, {280, 90}, 46, Color::White(), true);
+    auto& text = k.Text(pill, "Text", "Ad in: 2", {34, 0}, {220, 80}, 40, Color::White(), true);
     text.shadow = true;
     auto& m = layer.AddComponent<InterstitialAdsManager>();
     m.interstitialCooldown = data.interstitialCooldown;

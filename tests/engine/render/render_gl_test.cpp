@@ -1,6 +1,7 @@
 // Rendering through a real (offscreen) OpenGL context.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -403,7 +404,9 @@ TEST_F(RendererTest, WorldSpaceUiIsHiddenByTheSceneInFrontScreenUiIsNot) {
 }
 
 TEST_F(RendererTest, ScreenshotIsAPngOfTheLastFrame) {
-  EXPECT_FALSE(renderer_->SaveScreenshot("never.png")) << "no frame yet";
+  const sky::Result<> early = renderer_->SaveScreenshot("never.png");
+  EXPECT_FALSE(early) << "no frame yet";
+  EXPECT_EQ(early.message(), "never.png: no frame drawn yet");
   BuildDemoScene(world());
   RenderFrame();
   const char* path = "render_screenshot_test.png";
@@ -419,7 +422,10 @@ TEST_F(RendererTest, ScreenshotIsAPngOfTheLastFrame) {
   EXPECT_EQ(png[i + 2], p.b);
   stbi_image_free(png);
   std::remove(path);
-  EXPECT_FALSE(renderer_->SaveScreenshot("no-such-folder/x/shot.png"));
+  const sky::Result<> unwritable = renderer_->SaveScreenshot("no-such-folder/x/shot.png");
+  EXPECT_FALSE(unwritable);
+  EXPECT_EQ(unwritable.path, "no-such-folder/x/shot.png");
+  EXPECT_EQ(unwritable.errorCode, ENOENT) << unwritable.message();
 }
 
 // The same shader sources compile as GLSL ES 3.00, so a WebGL 2 build stays possible.

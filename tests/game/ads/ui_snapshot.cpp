@@ -27,7 +27,7 @@ sky::Color Snapshot::At(int x, int y) const {
 }
 
 bool Snapshot::SavePng(const std::string& path) const {
-  return sky::WritePng(path, width, height, rgba.data());
+  return sky::WritePng(path, width, height, rgba.data()).ok;
 }
 
 Snapshot Paint(const sky::UiDrawList& list, const sky::UiAtlas& atlas, sky::Color clear) {

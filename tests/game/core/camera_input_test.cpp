@@ -63,6 +63,34 @@ TEST_F(CameraRig, AWallPullsTheCameraInFrontOfIt) {
   EXPECT_NEAR(cam.y, target.y, 1e-3);
 }
 
+TEST_F(CameraRig, AnEdgeJustBesideTheLineToTheCameraStillPullsItIn) {
+  // A thin post 4 units behind the target, 0.15 to the side of the camera's
+  // line: the line misses it, the lens would not.
+  struct Case {
+    float side;  // from the camera's line to the post's near face
+    bool pulled;
+  };
+  const Case cases[] = {{0.15f, true}, {1.0f, false}};
+  s.camera->SetRotation(0, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.side);
+    const sky::Vec3 target = s.camera->target->position();
+    auto& post = world().CreateObject("Post");
+    post.SetLayer(game::Layers::Obstacle);
+    post.transform().SetPosition(target + sky::Vec3(c.side + 0.1f, 0, 4));
+    post.AddComponent<sky::BoxCollider>().size = {0.2f, 6, 0.2f};
+    StepSeconds(1);
+    const float z = s.camera->transform().position().z - target.z;
+    if (c.pulled) {
+      EXPECT_GT(z, 0.5f);
+      EXPECT_LT(z, 3.9f) << "short of the post";
+    } else {
+      EXPECT_NEAR(z, 5, 0.02f);
+    }
+    world().Destroy(&post);
+  }
+}
+
 TEST_F(CameraRig, AWallRightBehindTheHeadKeepsTheCameraOnItsSideAndHidesTheCharacter) {
   auto& body = world().CreateObject("Body", s.playerObject);
   auto& bodyRenderer = body.AddComponent<sky::MeshRenderer>();
@@ -84,7 +112,8 @@ TEST_F(CameraRig, AWallRightBehindTheHeadKeepsTheCameraOnItsSideAndHidesTheChara
     wall.AddComponent<sky::BoxCollider>().size = {20, 20, 1};
     StepSeconds(1);
     const sky::Vec3 cam = s.camera->transform().position();
-    EXPECT_GT(cam.z, target.z) << "the camera stays on its side of the character";
+    // The character may have been pushed back off the wall meanwhile.
+    EXPECT_GT(cam.z, s.camera->target->position().z) << "the camera stays on its side of the character";
     EXPECT_LT(cam.z, target.z + c.wallGap) << "and in front of the wall";
     EXPECT_EQ(s.camera->characterHidden(), c.hidden);
     EXPECT_EQ(bodyRenderer.enabled(), !c.hidden);

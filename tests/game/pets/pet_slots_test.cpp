@@ -248,6 +248,18 @@ TEST_F(PetFollow, TheMultiplierLabelReadsPlusZeroPointTheMultiplier) {
   EXPECT_EQ(label.text(), "+0.1");
 }
 
+TEST_F(PetFollow, EveryCardAndTheRevealShowTheBonusWithItsUnit) {
+  struct Case {
+    float multiplier;
+    const char* text;
+  };
+  const Case cases[] = {{1, "+0.1m/s"}, {2, "+0.2m/s"}, {5, "+0.5m/s"}, {12, "+0.12m/s"}, {40, "+0.40m/s"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.multiplier);
+    EXPECT_EQ(PetBonusText(c.multiplier), c.text);
+  }
+}
+
 TEST_F(PetFollow, WithoutThePlayerReferenceAPetLogsAndStaysPut) {
   PetController& pet = AddPet({"Ram", 1});
   pet.playerTransform = nullptr;
