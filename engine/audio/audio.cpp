@@ -6,7 +6,9 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -183,6 +185,7 @@ void Audio::Close() {
   e.device = 0;
   if (dev) SDL_CloseAudioDevice(dev);  // waits for a running callback; the frame loop mixes (silently) again
   e.output = AudioOutput::Silent;
+  detail::JoinPreparers();  // a clip still being made finishes before anything it reads goes away
   std::lock_guard<std::mutex> lock(e.registryMu);
   ResetFade(e);
 }
@@ -251,12 +254,59 @@ void Audio::RegisterStateDump(StateDump& dump) {
 // Log ----------------------------------------------------------------------------------------
 
 namespace detail {
+namespace {
+
+// The workers that make deferred clips. They run the game's generators, which
+// may read the game's static tables, so none may still run once the program
+// starts to exit: Close waits for them.
+struct Preparers {
+  struct Worker {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  std::mutex mu;
+  std::vector<Worker> workers;
+
+  // Joins the workers that have finished (all of them when `all`).
+  void Join(bool all) {
+    std::vector<Worker> joining;
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      auto finished = [all](const Worker& w) { return all || w.done->load(std::memory_order_acquire); };
+      auto split = std::stable_partition(workers.begin(), workers.end(), [&](const Worker& w) { return !finished(w); });
+      std::move(split, workers.end(), std::back_inserter(joining));
+      workers.erase(split, workers.end());
+    }
+    for (Worker& w : joining) w.thread.join();
+  }
+  // A program that never closed the audio lets its workers go rather than abort.
+  ~Preparers() {
+    for (Worker& w : workers)
+      if (w.thread.joinable()) w.thread.detach();
+  }
+};
+
+Preparers& ThePreparers() {
+  static Preparers p;
+  return p;
+}
+
+}  // namespace
+
 void PrepareInBackground(std::vector<std::shared_ptr<const AudioClip>> clips) {
   if (clips.empty()) return;
-  std::thread([clips = std::move(clips)] {
+  Preparers& p = ThePreparers();
+  p.Join(false);
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  std::thread t([clips = std::move(clips), done] {
     for (const auto& c : clips) c->Prepare();
-  }).detach();
+    done->store(true, std::memory_order_release);
+  });
+  std::lock_guard<std::mutex> lock(p.mu);
+  p.workers.push_back({std::move(t), std::move(done)});
 }
+
+void JoinPreparers() { ThePreparers().Join(true); }
 
 void LogPlay(World& world, AudioLogEntry entry) { AudioLog::Of(world).Add(std::move(entry)); }
 }  // namespace detail

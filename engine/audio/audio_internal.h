@@ -122,6 +122,8 @@ class WorldVoices {
 // device's thread waits for a long generated piece; until one is made its
 // sounds wait, silent, at their start.
 void PrepareInBackground(std::vector<std::shared_ptr<const AudioClip>> clips);
+// Waits for every clip being made in the background (Audio::Close).
+void JoinPreparers();
 
 // Adds a started sound to its world's AudioLog.
 void LogPlay(World& world, AudioLogEntry entry);

@@ -504,6 +504,34 @@ TEST(AudioDevice, ADeferredClipIsMadeOnAWorkerWhileItsSoundWaits) {
   else unsetenv("SDL_AUDIODRIVER");
 }
 
+// Closing the audio waits for a clip still being made: the program may exit
+// right after, and the maker may read what exit tears down.
+TEST(AudioDevice, CloseWaitsForAClipStillBeingMade) {
+  const char* before = std::getenv("SDL_AUDIODRIVER");
+  std::string saved = before ? before : "";
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_EQ(Audio::Open(), AudioOutput::Dummy);
+  std::atomic<bool> making{false}, made{false};
+  auto clip = AudioClip::CreateDeferred("SlowPiece", 2400, 1, [&] {
+    making = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    made = true;
+    return std::vector<float>(2400, 0.1f);
+  });
+  World w;
+  auto& s = w.CreateObject("s").AddComponent<AudioSource>();
+  s.clip = clip;
+  s.Play();
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!making && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(making);
+  Audio::Close();
+  EXPECT_TRUE(made) << "Close returned while the clip was still being made";
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (before) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else unsetenv("SDL_AUDIODRIVER");
+}
+
 // The device's thread lets go of a finished sound; its clip is freed on the frame loop's.
 TEST(AudioDevice, AFinishedSoundsClipIsFreedOnTheFrameLoopsThread) {
   const char* before = std::getenv("SDL_AUDIODRIVER");
