@@ -295,11 +295,29 @@ TEST_F(AudioWorld, TheStateDumpCountsWhatWasPlayed) {
 
 // The device ---------------------------------------------------------------------------------
 
+// Picks SDL's audio driver for one test; afterwards SDL's audio is shut down and
+// the variable is as it was.
+class ScopedAudioDriver {
+ public:
+  explicit ScopedAudioDriver(const char* driver) {
+    if (const char* before = std::getenv("SDL_AUDIODRIVER")) saved_ = before;
+    setenv("SDL_AUDIODRIVER", driver, 1);
+  }
+  ~ScopedAudioDriver() {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (saved_) setenv("SDL_AUDIODRIVER", saved_->c_str(), 1);
+    else unsetenv("SDL_AUDIODRIVER");
+  }
+  ScopedAudioDriver(const ScopedAudioDriver&) = delete;
+  ScopedAudioDriver& operator=(const ScopedAudioDriver&) = delete;
+
+ private:
+  std::optional<std::string> saved_;
+};
+
 TEST(AudioDevice, FallsBackToTheDummyDriverAndCanRunSilent) {
   LogCapture log;
-  const char* before = std::getenv("SDL_AUDIODRIVER");
-  std::string saved = before ? before : "";
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  const ScopedAudioDriver driver("no-such-driver");
   EXPECT_EQ(Audio::Open(), AudioOutput::Dummy);
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "trying the dummy driver"));
   EXPECT_TRUE(log.Contains(LogLevel::Info, "Audio: dummy driver, 48000 Hz, 2 channels, 32-bit float little-endian"));
@@ -317,9 +335,6 @@ TEST(AudioDevice, FallsBackToTheDummyDriverAndCanRunSilent) {
   Audio::Close();
   EXPECT_EQ(Audio::output(), AudioOutput::Silent);
   EXPECT_EQ(Audio::Open({.silent = true}), AudioOutput::Silent);
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  if (before) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-  else unsetenv("SDL_AUDIODRIVER");
 }
 
 // Worlds side by side ---------------------------------------------------------------------------
@@ -472,9 +487,7 @@ TEST_F(AudioWorld, MoreStartsInOneFrameThanTheQueueHoldsStillArriveInOrder) {
 // A long generated clip is made on a worker: the frame loop never waits for it
 // and its sound starts, from its beginning, once it is made.
 TEST(AudioDevice, ADeferredClipIsMadeOnAWorkerWhileItsSoundWaits) {
-  const char* before = std::getenv("SDL_AUDIODRIVER");
-  std::string saved = before ? before : "";
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const ScopedAudioDriver driver("dummy");
   ASSERT_EQ(Audio::Open(), AudioOutput::Dummy);
   std::atomic<bool> release{false};
   std::thread::id madeOn;
@@ -499,17 +512,12 @@ TEST(AudioDevice, ADeferredClipIsMadeOnAWorkerWhileItsSoundWaits) {
   EXPECT_FALSE(s.isPlaying());  // then played to its end
   EXPECT_NE(madeOn, std::this_thread::get_id());
   Audio::Close();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  if (before) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-  else unsetenv("SDL_AUDIODRIVER");
 }
 
 // Closing the audio waits for a clip still being made: the program may exit
 // right after, and the maker may read what exit tears down.
 TEST(AudioDevice, CloseWaitsForAClipStillBeingMade) {
-  const char* before = std::getenv("SDL_AUDIODRIVER");
-  std::string saved = before ? before : "";
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const ScopedAudioDriver driver("dummy");
   ASSERT_EQ(Audio::Open(), AudioOutput::Dummy);
   std::atomic<bool> making{false}, made{false};
   auto clip = AudioClip::CreateDeferred("SlowPiece", 2400, 1, [&] {
@@ -527,16 +535,11 @@ TEST(AudioDevice, CloseWaitsForAClipStillBeingMade) {
   ASSERT_TRUE(making);
   Audio::Close();
   EXPECT_TRUE(made) << "Close returned while the clip was still being made";
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  if (before) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-  else unsetenv("SDL_AUDIODRIVER");
 }
 
 // The device's thread lets go of a finished sound; its clip is freed on the frame loop's.
 TEST(AudioDevice, AFinishedSoundsClipIsFreedOnTheFrameLoopsThread) {
-  const char* before = std::getenv("SDL_AUDIODRIVER");
-  std::string saved = before ? before : "";
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const ScopedAudioDriver driver("dummy");
   ASSERT_EQ(Audio::Open(), AudioOutput::Dummy);
   std::atomic<bool> freed{false};
   std::thread::id freedOn;
@@ -560,9 +563,6 @@ TEST(AudioDevice, AFinishedSoundsClipIsFreedOnTheFrameLoopsThread) {
   EXPECT_TRUE(freed);
   EXPECT_EQ(freedOn, std::this_thread::get_id());
   Audio::Close();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  if (before) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-  else unsetenv("SDL_AUDIODRIVER");
 }
 
 // Clips, the bank and the synthesis primitives ---------------------------------------------------
