@@ -181,6 +181,11 @@ struct PhysicsWorld::Impl {
   void BuildShape(PhysicsBody& b);
   void PlaceBody(PhysicsBody& b);
   void SetInWorld(PhysicsBody& b, bool want);
+  // Pushes the body's bounds into the broadphase. A mover's are held a little
+  // larger than the capsule (kMoverBoundsPad), so most Moves leave the tree as
+  // it is; every query tests the shape itself after the broadphase.
+  static constexpr float kMoverBoundsPad = 0.25f;
+  void UpdateBounds(PhysicsBody& b);
   // Re-reads pose and shape fields; cheap when nothing changed.
   void Refresh(PhysicsBody& b, bool force);
   // Re-reads the colliders added since the last query or frame.
