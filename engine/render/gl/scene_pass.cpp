@@ -201,10 +201,16 @@ void ScenePass::DrawParticles(const FramePacket& p) {
 }
 
 void ScenePass::Scene(const FramePacket& p, GLuint fbo, int w, int h, bool shadows, GLuint ownTexture,
-                      bool instancesUploaded) {
+                      bool instancesUploaded, const DrawArea* area) {
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glViewport(0, 0, w, h);
-  glDisable(GL_SCISSOR_TEST);
+  if (area) {
+    glViewport(area->x, area->y, area->w, area->h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(area->clipX, area->clipY, area->clipW, area->clipH);
+  } else {
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+  }
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   Color bg = p.background;
@@ -238,6 +244,7 @@ void ScenePass::Scene(const FramePacket& p, GLuint fbo, int w, int h, bool shado
     glDisable(GL_BLEND);
   }
   if (!quick_) DrawParticles(p);
+  if (area) glDisable(GL_SCISSOR_TEST);
 }
 
 void ScenePass::Post(const RenderTarget& source, GLuint fbo, int w, int h, bool fxaa) {

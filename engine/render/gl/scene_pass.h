@@ -23,8 +23,10 @@ class ScenePass {
   // Every cascade of the packet into the shadow map (uploads the instances).
   void Shadows(const FramePacket& p);
   // Everything of one camera into `fbo`; `ownTexture` is the texture drawn
-  // into, never sampled meanwhile.
-  void Scene(const FramePacket& p, GLuint fbo, int w, int h, bool shadows, GLuint ownTexture, bool instancesUploaded);
+  // into, never sampled meanwhile. With an `area` only that part of `fbo`
+  // (w×h is then ignored).
+  void Scene(const FramePacket& p, GLuint fbo, int w, int h, bool shadows, GLuint ownTexture, bool instancesUploaded,
+             const DrawArea* area = nullptr);
   // `source`'s colour onto `fbo` at w×h: bilinear, or smoothed with FXAA.
   void Post(const RenderTarget& source, GLuint fbo, int w, int h, bool fxaa);
 

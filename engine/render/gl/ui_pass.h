@@ -4,10 +4,12 @@
 // and after that only the rows that changed.
 // Internal to the renderer: needs a current GL context.
 #include <cstdint>
+#include <functional>
 
 #include "engine/core/ui_draw.h"
 #include "engine/render/gl/gpu_cache.h"
 #include "engine/render/gl/programs.h"
+#include "engine/render/gl/targets.h"
 #include "engine/render/renderer.h"
 
 namespace sky::gl {
@@ -25,13 +27,24 @@ class UiPass {
   // scale to it. `depth`: whether the target holds the scene's depth.
   void Draw(const UiDrawList& list, const UiAtlas* atlas, int w, int h, bool depth, Part part = Part::All);
 
+  // Quick frames show a render texture's picture by drawing its camera
+  // straight into the frame where the picture goes, with no texture in
+  // between (one pipeline fewer to compile): `draw` gets the texture and the
+  // area its whole picture covers. Only a batch that draws one upright,
+  // untinted, opaque rectangle is shown so; other batches of render textures
+  // are left out of such a frame. Empty (the default): pictures are sampled.
+  using PictureDrawer = std::function<void(const TextureRef& texture, const DrawArea& area)>;
+  void SetPictureDrawer(PictureDrawer draw) { drawPicture_ = std::move(draw); }
+
  private:
+  void Begin(float screenW, float screenH, int w, int h);  // the pass's GL state
   void UploadAtlas(const UiAtlas* atlas);
   float AtlasVScale() const;
 
   const UiProgram& program_;
   const RenderTextureCache& renderTextures_;
   RenderStats* stats_ = nullptr;
+  PictureDrawer drawPicture_;
   VertexArray vao_;
   Buffer vbo_, ibo_;
   Texture atlasTex_;
