@@ -390,9 +390,12 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
     glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
     const bool screenOnly = worldUiInScene || quick;  // a quick frame leaves out the world-space UI
     if (picturesInPlace) {
-      // Each picture is its camera's quick view, drawn where the UI shows it.
-      m.uiPass->SetPictureDrawer([&](const TextureRef& texture, const gl::DrawArea& area) {
-        if (!textures.Holds(texture)) return;
+      // Each picture is its camera's quick view, drawn where the UI shows it
+      // (the first active camera drawing into the texture, as its packet is
+      // built for the background).
+      gl::UiPass::PictureDrawer drawer;
+      drawer.background = [&](const TextureRef& texture, Color& background) {
+        if (!textures.Holds(texture)) return false;
         for (Camera* cam : reg.cameras) {
           if (!cam->isActiveAndEnabled() || static_cast<std::uint32_t>(cam->targetTexture.id()) != texture.id()) continue;
           int tw = 0, th = 0;
@@ -400,14 +403,20 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
           auto b0 = std::chrono::steady_clock::now();
           m.builder.Build(world, *cam, tw, th, false, m.texturePacket);
           buildSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - b0).count();
-          m.scenePass->SetQuick(true);
-          m.scenePass->Scene(m.texturePacket, frameFbo, tw, th, false, 0, false, &area);
-          m.scenePass->SetQuick(false);
+          background = gl::ScenePass::ClearColor(m.texturePacket);
+          return true;
         }
-      });
+        return false;
+      };
+      drawer.draw = [&](const TextureRef&, const gl::DrawArea& area) {
+        m.scenePass->SetQuick(true);
+        m.scenePass->Scene(m.texturePacket, frameFbo, 1, 1, false, 0, false, &area);
+        m.scenePass->SetQuick(false);
+      };
+      m.uiPass->SetPictureDrawer(std::move(drawer));
     }
     m.uiPass->Draw(*ui, atlas, w, h, uiDepth, screenOnly ? gl::UiPass::Part::ScreenSpace : gl::UiPass::Part::All);
-    m.uiPass->SetPictureDrawer(nullptr);
+    m.uiPass->SetPictureDrawer({});
   }
   if (!window_.offscreen() && !direct) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m.resolve.fbo.get());

@@ -24,9 +24,11 @@ class ScenePass {
   void Shadows(const FramePacket& p);
   // Everything of one camera into `fbo`; `ownTexture` is the texture drawn
   // into, never sampled meanwhile. With an `area` only that part of `fbo`
-  // (w×h is then ignored).
+  // and nothing cleared: the caller has filled it (w×h is then ignored).
   void Scene(const FramePacket& p, GLuint fbo, int w, int h, bool shadows, GLuint ownTexture, bool instancesUploaded,
              const DrawArea* area = nullptr);
+  // What a camera's view starts from: its background, or the sky's horizon.
+  static Color ClearColor(const FramePacket& p);
   // `source`'s colour onto `fbo` at w×h: bilinear, or smoothed with FXAA.
   void Post(const RenderTarget& source, GLuint fbo, int w, int h, bool fxaa);
 

@@ -162,6 +162,86 @@ void UiPass::Begin(float screenW, float screenH, int w, int h) {
   glActiveTexture(GL_TEXTURE0);
 }
 
+bool UiPass::SolidTexel(const UiAtlas& a, int& x, int& y) {
+  const int rows = std::min(a.height, atlasTexH_);
+  auto solid = [&](int cx, int cy) {
+    if (cx < 1 || cy < 1 || cx + 1 >= a.width || cy + 1 >= rows) return false;
+    for (int j = -1; j <= 1; ++j)
+      for (int i = -1; i <= 1; ++i)
+        if (a.pixels[static_cast<std::size_t>(cy + j) * static_cast<std::size_t>(a.width) + static_cast<std::size_t>(cx + i)] != 255)
+          return false;
+    return true;
+  };
+  if (solid(solidX_, solidY_)) {
+    x = solidX_, y = solidY_;
+    return true;
+  }
+  for (int cy = 1; cy + 1 < rows; ++cy)
+    for (int cx = 1; cx + 1 < a.width; ++cx)
+      if (solid(cx, cy)) {
+        x = solidX_ = cx, y = solidY_ = cy;
+        return true;
+      }
+  return false;
+}
+
+void UiPass::DrawPicture(const UiDrawList& list, const UiDrawBatch& b, const UiAtlas* atlas, float sx, float sy) {
+  DrawArea area;
+  Color background;
+  if (!PictureArea(list, b, sx, sy, area) || !drawPicture_.background || !drawPicture_.background(b.texture, background))
+    return;
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(area.clipX, area.clipY, area.clipW, area.clipH);
+  int tx = 0, ty = 0;
+  const bool valid = atlas && atlas->width > 0 && atlas->height > 0 && atlasSeen_ == atlas;
+  if (valid && SolidTexel(*atlas, tx, ty)) {
+    // The picture's own rectangle, in the atlas's solid colour times the background.
+    if (!fillVao_) {
+      fillVao_ = NewVertexArray();
+      fillVbo_ = NewBuffer();
+      fillIbo_ = NewBuffer();
+      glBindVertexArray(fillVao_.get());
+      glBindBuffer(GL_ARRAY_BUFFER, fillVbo_.get());
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, fillIbo_.get());
+      const std::uint32_t quad[6] = {0, 1, 2, 0, 2, 3};
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+      glEnableVertexAttribArray(0);
+      glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(0));
+      glEnableVertexAttribArray(1);
+      glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(8));
+      glEnableVertexAttribArray(2);
+      glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex), reinterpret_cast<void*>(16));
+    }
+    const float u = (static_cast<float>(tx) + 0.5f) / static_cast<float>(atlas->width);
+    const float v = (static_cast<float>(ty) + 0.5f) / static_cast<float>(atlas->height);
+    const std::uint32_t rgba = background.PackedRGBA();
+    const float x0 = static_cast<float>(area.clipX) / sx, y0 = static_cast<float>(area.clipY) / sy;
+    const float x1 = static_cast<float>(area.clipX + area.clipW) / sx, y1 = static_cast<float>(area.clipY + area.clipH) / sy;
+    const UiVertex quad[4] = {{x0, y0, u, v, rgba}, {x0, y1, u, v, rgba}, {x1, y1, u, v, rgba}, {x1, y0, u, v, rgba}};
+    glBindVertexArray(fillVao_.get());
+    glBindBuffer(GL_ARRAY_BUFFER, fillVbo_.get());
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
+    glDisable(GL_DEPTH_TEST);
+    glBindTexture(GL_TEXTURE_2D, atlasTex_.get());
+    glUniform1i(program_.mode, 0);
+    glUniform1f(program_.depth, 0.0f);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+    ++stats_->drawCalls;
+  } else {
+    // No solid texel to fill with: a clip-limited clear (one more pipeline on a software rasteriser).
+    glClearColor(background.r, background.g, background.b, background.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  // The whole depth buffer: a quick frame draws nothing after its UI that
+  // reads the scene's depth, and a full clear needs no pipeline.
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearDepthf(1.0f);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  drawPicture_.draw(b.texture, area);
+  glDisable(GL_SCISSOR_TEST);
+}
+
 void UiPass::Draw(const UiDrawList& list, const UiAtlas* atlas, int w, int h, bool depth, Part part) {
   if (list.batches.empty() || list.vertices.empty() || list.indices.empty()) return;
   // A batch pointing past the lists, or an index past the vertices, is skipped
@@ -186,12 +266,9 @@ void UiPass::Draw(const UiDrawList& list, const UiAtlas* atlas, int w, int h, bo
     bool bad = false;
     for (std::size_t i = b.firstIndex; i < end && !bad; ++i) bad = list.indices[i] >= nv;
     if (bad) continue;
-    if (!b.texture.empty() && drawPicture_) {
-      DrawArea area;
-      if (PictureArea(list, b, sx, sy, area)) {
-        drawPicture_(b.texture, area);
-        Begin(sw, shh, w, h);
-      }
+    if (!b.texture.empty() && drawPicture_.draw) {
+      DrawPicture(list, b, atlas, sx, sy);
+      Begin(sw, shh, w, h);
       continue;
     }
     GLuint tex = atlasTex_.get();
