@@ -126,7 +126,8 @@ void UIManager::ShowHeightIncrement(float incrementAmount) {
 }
 
 void UIManager::Update() {
-  if (!sky::Input::isPhone() && sky::Input::GetKeyDown(sky::Key::Escape)) HandleEscape(world(), *this);
+  // A phone's back key arrives as Escape and does the same.
+  if (sky::Input::GetKeyDown(sky::Key::Escape)) HandleEscape(world(), *this);
 }
 
 void UIManager::ToggleSettingsMenu() {
