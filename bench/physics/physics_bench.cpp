@@ -2,8 +2,10 @@
 // one ground slab, 100 buildings and 400 ledges and platforms.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -92,6 +94,45 @@ void BM_Move(benchmark::State& state) {
   city.world.Frame(dt);
 }
 BENCHMARK(BM_Move)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A crowd of 100 movers in one street, four abreast, walking up and down it
+// and bumping into each other, the ledges and the buildings: one iteration is
+// a frame of the crowd (100 Moves).
+void BM_Move100(benchmark::State& state) {
+  City& city = TheCity();
+  constexpr int kCount = 100;
+  std::vector<GameObject*> crowd;
+  std::vector<CharacterController*> movers;
+  std::vector<float> vy(kCount, 0);
+  for (int i = 0; i < kCount; ++i) {
+    GameObject& go = city.world.CreateObject("Walker");
+    go.transform().SetPosition({-81.65f + 1.1f * static_cast<float>(i % 4), 0, -15 + 1.2f * static_cast<float>(i / 4)});
+    movers.push_back(&go.AddComponent<CharacterController>());
+    crowd.push_back(&go);
+  }
+  const float dt = 1.0f / 60;
+  int n = 0;
+  for (auto _ : state) {
+    const float way = (n / 120) % 2 ? -1.0f : 1.0f;  // turn about every 2 s
+    for (int i = 0; i < kCount; ++i) {
+      CharacterController& cc = *movers[static_cast<std::size_t>(i)];
+      float& v = vy[static_cast<std::size_t>(i)];
+      v = cc.isGrounded() ? -1.0f : v - 9.81f * dt;
+      // Odd rows walk against the even ones, drifting across the street and back.
+      const float along = i / 4 % 2 ? -way : way, across = (i % 2 ? 0.3f : -0.3f) * way;
+      cc.Move(glm::normalize(Vec3(across, 0, along)) * (5 * dt) + Vec3(0, v * dt, 0));
+    }
+    ++n;
+  }
+  float lowest = 0;
+  for (CharacterController* cc : movers) lowest = std::min(lowest, cc->transform().position().y);
+  state.counters["lowestY"] = lowest;  // stays 0: nobody is pushed through the ground
+  state.counters["s/Move"] = benchmark::Counter(static_cast<double>(kCount) * static_cast<double>(state.iterations()),
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  for (GameObject* go : crowd) city.world.Destroy(go);
+  city.world.Frame(dt);
+}
+BENCHMARK(BM_Move100)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_Raycast(benchmark::State& state) {
   City& city = TheCity();

@@ -17,6 +17,10 @@ using detail::PhysicsBody;
 using Impl = PhysicsWorld::Impl;
 using Filter = Impl::Filter;
 
+// The object's world position. A root object's is its local position: read so,
+// the mover never rebuilds the world matrix its own last move made stale.
+Vec3 FeetOf(const Transform& t) { return t.parent() ? t.position() : t.localPosition(); }
+
 struct Hit {
   bool hit = false;
   float distance = 0;
@@ -227,7 +231,7 @@ struct Mover {
   std::uint32_t Run(CharacterController& cc, const Vec3& motion, Vec3& newFeet) {
     constexpr float kGap = CharacterController::kContactGap;
     Transform& t = cc.transform();
-    Vec3 pos = t.position() + cc.center;
+    Vec3 pos = FeetOf(t) + cc.center;
     if (b.settledEpoch != w.epoch) pos = Depenetrate(pos);
     const float cosSlope = std::cos(std::clamp(cc.slopeLimit, 0.0f, 90.0f) * kDeg2Rad);
     const float tol = std::max(cc.skinWidth, 2 * kGap);
@@ -276,7 +280,7 @@ struct Mover {
     t.SetPosition(newFeet);
     b.pos = pos;
     b.object.setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(pos)));
-    if (b.inWorld) w.world->updateSingleAabb(&b.object);
+    w.UpdateBounds(b);
     b.change = t.changeCount();
     b.settledEpoch = w.epoch;
     return flags;
@@ -293,11 +297,11 @@ CollisionFlags CharacterController::Move(const Vec3& motion) {
 
 CollisionFlags PhysicsWorld::MoveCharacter(CharacterController& cc, const Vec3& motion) {
   // A broken motion (NaN, infinity) would poison the object's position for good.
-  if (!cc.body_ || !Finite(motion) || !Finite(cc.transform().position())) return CollisionNone;
+  if (!cc.body_ || !Finite(motion) || !Finite(FeetOf(cc.transform()))) return CollisionNone;
   impl_->Prepare();
   PhysicsBody& b = *cc.body_;
   impl_->Refresh(b, false);
-  const Vec3 feet = cc.transform().position();
+  const Vec3 feet = FeetOf(cc.transform());
   Vec3 newFeet = feet;
   Mover mover{*impl_, b};
   std::uint32_t flags = mover.Run(cc, motion, newFeet);

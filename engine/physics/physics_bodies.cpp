@@ -51,6 +51,9 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
   dispatcher = std::make_unique<btCollisionDispatcher>(&config);
   pairCache = std::make_unique<btNullPairCache>();
   broadphase = std::make_unique<btDbvtBroadphase>(pairCache.get());
+  // Bullet would look for new overlapping pairs at every bounds change; nothing
+  // here keeps pairs (every query asks the tree itself), so that search is skipped.
+  broadphase->m_deferedcollide = true;
   world = std::make_unique<btCollisionWorld>(dispatcher.get(), broadphase.get(), &config);
 }
 
@@ -150,13 +153,30 @@ void PhysicsWorld::Impl::PlaceBody(PhysicsBody& b) {
     b.pos = t.position() + b.rot * (c.center * b.scale);
   }
   b.object.setWorldTransform(btTransform(Bt(b.rot), Bt(b.pos)));
-  if (b.inWorld) world->updateSingleAabb(&b.object);
+  UpdateBounds(b);
   if (c.kind() == Collider::Kind::Box) {
     b.sweepBox.center = b.pos;
     b.sweepBox.axes = glm::mat3_cast(b.rot);
     b.sweepBox.half = b.half;
     b.sweepBox.upAxis = detail::UprightAxis(b.sweepBox.axes);
   }
+}
+
+void PhysicsWorld::Impl::UpdateBounds(PhysicsBody& b) {
+  if (!b.inWorld) return;
+  if (!b.mover) {
+    world->updateSingleAabb(&b.object);
+    return;
+  }
+  btVector3 lo, hi;
+  b.shape->getAabb(b.object.getWorldTransform(), lo, hi);
+  btBroadphaseProxy* proxy = b.object.getBroadphaseHandle();
+  const btVector3 &held0 = proxy->m_aabbMin, &held1 = proxy->m_aabbMax;
+  if (held0.x() <= lo.x() && held0.y() <= lo.y() && held0.z() <= lo.z() && hi.x() <= held1.x() &&
+      hi.y() <= held1.y() && hi.z() <= held1.z())
+    return;
+  const btVector3 pad(kMoverBoundsPad, kMoverBoundsPad, kMoverBoundsPad);
+  broadphase->setAabb(proxy, lo - pad, hi + pad, dispatcher.get());
 }
 
 void PhysicsWorld::Impl::SetInWorld(PhysicsBody& b, bool want) {
@@ -198,6 +218,14 @@ void PhysicsWorld::Impl::Prepare() {
   for (auto& r : pending)
     if (Collider* c = r.get(); c && c->body_) Refresh(*c->body_, true);
   pending.clear();
+  // Bullet's tree grows by insertion, one collider at a time, and is never
+  // rebalanced here; after a batch as big as a scene load it is rebuilt top
+  // down, which makes every later query (and every Move) walk fewer nodes.
+  if (addedSinceRebuild >= kRebuildAfter && addedSinceRebuild * 4 >= bodies.size()) {
+    broadphase->m_sets[0].optimizeTopDown(kRebuildLeafGroup);
+    broadphase->m_sets[1].optimizeTopDown(kRebuildLeafGroup);
+    addedSinceRebuild = 0;
+  }
 }
 
 void PhysicsWorld::Impl::SyncOne(PhysicsBody& b) {
@@ -253,6 +281,7 @@ void PhysicsWorld::Impl::Add(Collider& c) {
   NeedCheck(*b);
   bodies.push_back(std::move(b));
   pending.emplace_back(&c);
+  ++addedSinceRebuild;
   ++epoch;
 }
 

@@ -82,6 +82,13 @@ struct PhysicsWorld::Impl {
   std::unique_ptr<btCollisionWorld> world;
   std::vector<std::unique_ptr<PhysicsBody>> bodies;
   std::vector<Ref<Collider>> pending;  // added since the last query or frame: re-read before use
+  // Colliders added since the broadphase tree was last rebuilt (Prepare): a
+  // batch of at least kRebuildAfter that is a quarter of all bodies or more
+  // rebuilds it, splitting down to groups of kRebuildLeafGroup (0.1-0.5 ms for
+  // a few hundred colliders).
+  std::size_t addedSinceRebuild = 0;
+  static constexpr std::size_t kRebuildAfter = 16;
+  static constexpr int kRebuildLeafGroup = 32;
   // Grows whenever a collider appears, vanishes, changes or is moved by anything
   // but its own sweep; a mover that ended its last Move clear, with nothing
   // changed since, needs no push-out at the start of the next.
@@ -181,6 +188,11 @@ struct PhysicsWorld::Impl {
   void BuildShape(PhysicsBody& b);
   void PlaceBody(PhysicsBody& b);
   void SetInWorld(PhysicsBody& b, bool want);
+  // Pushes the body's bounds into the broadphase. A mover's are held a little
+  // larger than the capsule (kMoverBoundsPad), so most Moves leave the tree as
+  // it is; every query tests the shape itself after the broadphase.
+  static constexpr float kMoverBoundsPad = 0.25f;
+  void UpdateBounds(PhysicsBody& b);
   // Re-reads pose and shape fields; cheap when nothing changed.
   void Refresh(PhysicsBody& b, bool force);
   // Re-reads the colliders added since the last query or frame.

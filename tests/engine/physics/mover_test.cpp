@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/physics/physics.h"
 #include "tests/engine/physics/physics_test_util.h"
 #include "tests/support/game_test_context.h"
@@ -184,6 +186,55 @@ TEST_F(Mover, PushesItselfOutOfAColliderItStartsIn) {
   auto& cc = AddMover(world(), {0, -0.3f, 0});  // feet sunk into the floor
   cc.Move({0, -0.05f, 0});
   EXPECT_NEAR(cc.transform().position().y, 0.0f, 0.02f);
+  EXPECT_TRUE(cc.isGrounded());
+}
+
+TEST_F(Mover, OthersMeetAWalkedMoverAtItsCapsuleNotAroundIt) {
+  AddFloor(world());
+  auto& cc = AddMover(world(), {0, 0, 0});
+  for (int i = 0; i < 40; ++i) cc.Move({0.02f, -0.01f, 0});  // small steps: capsule axis at x = 0.8
+  const float axis = cc.transform().position().x;
+  ASSERT_NEAR(axis, 0.8f, 1e-3f);
+  StepFrames(1);
+  struct Case {
+    const char* what;
+    float offset;  // from the capsule's axis, across it
+    bool meets;
+  };
+  for (const Case& c : {Case{"just inside its radius", 0.45f, true}, Case{"just outside its radius", 0.55f, false},
+                        Case{"through its axis", 0, true}}) {
+    SCOPED_TRACE(c.what);
+    RaycastHit hit;
+    bool rayHit = Physics::Raycast({axis - 5, 1, c.offset}, {1, 0, 0}, hit, 10);
+    EXPECT_EQ(rayHit, c.meets);
+    if (rayHit) {
+      EXPECT_EQ(hit.collider, &cc);
+      // Bullet's ray against a capsule is a few centimetres off near its rim.
+      EXPECT_NEAR(hit.point.x, axis - std::sqrt(0.25f - c.offset * c.offset), 0.03f);
+    }
+    EXPECT_EQ(Physics::CheckCapsule({axis, 1, c.offset + 0.05f}, {axis, 1.2f, c.offset + 0.05f}, 0.05f,
+                                    kAllLayers),
+              c.meets);
+  }
+  // Another mover walking at it stops a radius from its surface.
+  auto& other = AddMover(world(), {axis + 4, 0, 0}, "Other");
+  other.Move({-6, -0.01f, 0});
+  EXPECT_NEAR(other.transform().position().x, axis + 1, 0.02f);
+}
+
+TEST_F(Mover, AChildMoverStartsWhereItsObjectIsInTheWorld) {
+  AddFloor(world());
+  GameObject& parent = world().CreateObject("Parent");
+  parent.transform().SetPosition({10, 0, 0});
+  GameObject& child = world().CreateObject("Child", &parent);
+  auto& cc = child.AddComponent<CharacterController>();
+  cc.Move({1, -0.01f, 0});
+  EXPECT_NEAR(cc.transform().position().x, 11.0f, 1e-4f);
+  EXPECT_NEAR(cc.transform().localPosition().x, 1.0f, 1e-4f);
+  parent.transform().SetPosition({20, 0, 5});
+  cc.Move({1, -0.01f, 0});
+  EXPECT_NEAR(cc.transform().position().x, 22.0f, 1e-4f);
+  EXPECT_NEAR(cc.transform().position().z, 5.0f, 1e-4f);
   EXPECT_TRUE(cc.isGrounded());
 }
 
