@@ -162,7 +162,7 @@ TEST_F(PetLists, ThePetShopSellsAPetForTheIntegerPartOfItsPrice) {
     sky::GameObject* card = ShopCard("Bee");
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->FindChild("PetPriceText")->GetComponent<sky::Label>()->text(), "Cost 12 Wins");
-    EXPECT_EQ(card->FindChild("PetMultiplierText")->GetComponent<sky::Label>()->text(), "+0.5m/s");
+    EXPECT_EQ(card->FindChild("PetMultiplierText")->GetComponent<sky::Label>()->text(), "+5 to height");
     shop->GetBuyButton(card)->Click();
     EXPECT_EQ(Pet("Bee")->petBought, c.bought);
     EXPECT_EQ(Pet("Bee")->petEquiped, c.bought);
