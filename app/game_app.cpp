@@ -5,8 +5,11 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <thread>
 
 #include "app/game_setup.h"
 #include "app/replay_header.h"
@@ -149,6 +152,42 @@ class UiInputPump : public sky::WorldSystem {
   sky::World& world_;
 };
 
+// Builds the game on a worker thread while the caller opens the window: the
+// window's driver loads in about a tenth of a second, the city in a third of
+// that, and neither needs the other. Where there are no threads (a web build
+// without them) the build runs at once, before the window. The build touches
+// no window, GL or SDL video state, and nothing on the caller's side touches
+// the world until Wait returns.
+class BuildInBackground {
+ public:
+  BuildInBackground() = default;
+  BuildInBackground(const BuildInBackground&) = delete;
+  BuildInBackground& operator=(const BuildInBackground&) = delete;
+  ~BuildInBackground() { Wait(); }
+
+  void Start(std::function<void()> build) {
+    auto run = [this, build = std::move(build)] {
+      const auto t0 = std::chrono::steady_clock::now();
+      build();
+      ms_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    };
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    run();
+#else
+    thread_ = std::thread(std::move(run));
+#endif
+  }
+  // Waits for the build; the milliseconds it took.
+  double Wait() {
+    if (thread_.joinable()) thread_.join();
+    return ms_;
+  }
+
+ private:
+  std::thread thread_;
+  double ms_ = 0;
+};
+
 }  // namespace
 
 int RunGame(const Options& given, const LiveSource* live) {
@@ -206,10 +245,44 @@ int RunGame(const Options& given, const LiveSource* live) {
                               : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   sky::Random::Seed(seed);
 
+  // Stand-in advertisements: `instant` headless, `fill` with a window, unless --ads says otherwise.
+  // A scripted run has nobody to close an advertisement (its script waits on game
+  // time, which stands still while one is up), so it gets `instant` ones too.
+  const bool unattended = o.headless || !o.inputFile.empty();
+
+  // The game's world, built at the size asked for (the window's own size
+  // follows once it exists). Nothing here touches the window or GL, so a
+  // windowed start builds it on a worker while the window, its driver and the
+  // renderer's programs load (see BuildInBackground).
+  std::unique_ptr<sky::World> world;
+  std::optional<sky::RenderQuality> quality;
+  auto buildGame = [&] {
+    world = std::make_unique<sky::World>();
+    world->MakeCurrent();
+    // The screen size belongs to the world (the renderer keeps it up to date).
+    sky::Screen::Of(*world).Set(o.width, o.height);
+    RegisterAppDump(sky::StateDump::Of(*world), seed);
+    // --quality is for this run only; otherwise the level chosen in the settings.
+    quality = o.quality.empty() ? game::LoadGraphicsQuality()
+                                : sky::ParseRenderQuality(o.quality).value_or(sky::RenderQuality::Medium);
+    game::ApplyGraphicsQuality(*world, *quality);
+    if (auto mode = game::AdNetwork::ModeForOption(o.adsMode, unattended)) game::AdNetwork::Of(*world).SetMode(*mode);
+    sky::Audio::RegisterStateDump(sky::StateDump::Of(*world));
+    sky::InputSystem& input = world->System<sky::InputSystem>();
+    input.SetWindowSize(o.width, o.height, 1.0f);
+    input.SetPhone(o.phone);
+    world->System<sky::UiSystem>().SetScreenSize(o.width, o.height);
+    world->System<UiInputPump>();
+    SetUpGame(*world, o);
+  };
+  // Declared after the world: an early return waits for the build before the world goes.
+  BuildInBackground builder;
+
   // Window and renderer (none headless).
   std::unique_ptr<sky::Window> window;
   std::unique_ptr<sky::Renderer> renderer;
   if (!o.headless) {
+    builder.Start(buildGame);
     sky::WindowOptions wo;
     wo.width = o.width;
     wo.height = o.height;
@@ -234,6 +307,11 @@ int RunGame(const Options& given, const LiveSource* live) {
     renderer = std::move(madeRenderer.value);
     stepDone("renderer");
     sky::Log::Info("Renderer: " + window->description());
+    const double builtMs = builder.Wait();
+    stepDone("game");
+    startSteps += " (built in " + std::to_string(static_cast<long long>(builtMs)) + " ms beside the window)";
+  } else {
+    buildGame();
   }
 
   const int screenW = window ? window->width() : o.width;
@@ -252,22 +330,8 @@ int RunGame(const Options& given, const LiveSource* live) {
   };
   if (o.headless) openAudio();
 
-  // Stand-in advertisements: `instant` headless, `fill` with a window, unless --ads says otherwise.
-  // A scripted run has nobody to close an advertisement (its script waits on game
-  // time, which stands still while one is up), so it gets `instant` ones too.
-  const bool unattended = o.headless || !o.inputFile.empty();
-
-  auto world = std::make_unique<sky::World>();
   world->MakeCurrent();
-  // The screen size belongs to the world (the renderer keeps it up to date).
   sky::Screen::Of(*world).Set(screenW, screenH);
-  RegisterAppDump(sky::StateDump::Of(*world), seed);
-  // --quality is for this run only; otherwise the level chosen in the settings.
-  const sky::RenderQuality quality = o.quality.empty() ? game::LoadGraphicsQuality()
-                                                      : sky::ParseRenderQuality(o.quality).value_or(sky::RenderQuality::Medium);
-  game::ApplyGraphicsQuality(*world, quality);
-  if (auto mode = game::AdNetwork::ModeForOption(o.adsMode, unattended)) game::AdNetwork::Of(*world).SetMode(*mode);
-  sky::Audio::RegisterStateDump(sky::StateDump::Of(*world));
   sky::InputSystem& input = world->System<sky::InputSystem>();
   int windowW = screenW;
   if (window && window->sdlWindow()) {
@@ -275,7 +339,6 @@ int RunGame(const Options& given, const LiveSource* live) {
     SDL_GetWindowSize(window->sdlWindow(), &windowW, &wh);
   }
   input.SetWindowSize(screenW, screenH, windowW > 0 ? static_cast<float>(screenW) / windowW : 1.0f);
-  input.SetPhone(o.phone);
   if (!o.headless) input.EnableGamepads();
   sky::ScriptRecorder recorder;
   if (!o.recordFile.empty()) {
@@ -286,7 +349,7 @@ int RunGame(const Options& given, const LiveSource* live) {
     settings.phone = o.phone;
     settings.width = screenW;
     settings.height = screenH;
-    settings.quality = sky::RenderQualityName(quality);
+    settings.quality = sky::RenderQualityName(*quality);
     if (sky::Result<> opened = recorder.Open(o.recordFile, MakeRecordingHeader(settings)); !opened) {
       std::fprintf(stderr, "skyhop: cannot write the input recording \"%s\": %s\n", opened.path.c_str(),
                    opened.reason.c_str());
@@ -297,7 +360,6 @@ int RunGame(const Options& given, const LiveSource* live) {
   }
   sky::UiSystem& ui = world->System<sky::UiSystem>();
   ui.SetScreenSize(screenW, screenH);
-  world->System<UiInputPump>();
 
   // While an advertisement is up the game is suspended (as on a phone): the
   // network runs this presenter on real time and gets every input.
@@ -352,8 +414,6 @@ int RunGame(const Options& given, const LiveSource* live) {
     });
   }
 
-  SetUpGame(*world, o);
-  if (renderer) stepDone("game");
 
   const bool fixedStep = o.headless || o.fixedDt.has_value();
   const float fixedDt = o.fixedDt.value_or(1.0f / 60.0f);

@@ -218,6 +218,14 @@ void PhysicsWorld::Impl::Prepare() {
   for (auto& r : pending)
     if (Collider* c = r.get(); c && c->body_) Refresh(*c->body_, true);
   pending.clear();
+  // Bullet's tree grows by insertion, one collider at a time, and is never
+  // rebalanced here; after a batch as big as a scene load it is rebuilt top
+  // down, which makes every later query (and every Move) walk fewer nodes.
+  if (addedSinceRebuild >= kRebuildAfter && addedSinceRebuild * 4 >= bodies.size()) {
+    broadphase->m_sets[0].optimizeTopDown(kRebuildLeafGroup);
+    broadphase->m_sets[1].optimizeTopDown(kRebuildLeafGroup);
+    addedSinceRebuild = 0;
+  }
 }
 
 void PhysicsWorld::Impl::SyncOne(PhysicsBody& b) {
@@ -273,6 +281,7 @@ void PhysicsWorld::Impl::Add(Collider& c) {
   NeedCheck(*b);
   bodies.push_back(std::move(b));
   pending.emplace_back(&c);
+  ++addedSinceRebuild;
   ++epoch;
 }
 

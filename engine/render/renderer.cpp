@@ -222,15 +222,19 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
                      std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * m.profile.renderScale))),
                      std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * m.profile.renderScale)))};
   plan.post = m.profile.fxaa || plan.sceneWidth != w || plan.sceneHeight != h;
-  // A quick frame draws the scene at the window's size without the post pass,
-  // into a frame buffer of the render textures' format: one pipeline serves
-  // the render-texture cameras and the main view.
+  // A quick frame draws the scene at the window's size without the post pass.
+  // Until the render-texture cameras are drawn in full (warm-up part 3) it
+  // shows their pictures by drawing them in place, into the frame itself (see
+  // UiPass::SetPictureDrawer): the pictures and the main view share one
+  // surface pipeline, and the UI needs no picture pipeline.
   const bool quick = m.quickStart && (m.frameCounter == 0 || m.quickOnly || m.warmPart < Impl::kWarmParts || warmPart > 0);
+  const bool picturesInPlace = quick && (m.quickOnly || m.warmPart < 3);
   if (quick) plan = {0, false, false, w, h};
   // A software rasteriser drawing without multisampling into a window draws
   // its finished frame straight into the window's back buffer: no frame-sized
-  // buffers of our own (but the post pass's input) and no copy per frame.
-  plan.direct = m.software && !window_.offscreen() && window_.hasDepth() && samples == 0 && !quick;
+  // buffers of our own (but the post pass's input) and no copy per frame (a
+  // quick frame would otherwise pay a pipeline for that copy).
+  plan.direct = m.software && !window_.offscreen() && window_.hasDepth() && samples == 0;
   Impl::TargetKey key{w, h, plan};
   if (!(key == m.targetKey)) {
     // A framebuffer that cannot be made is reported, and the frame falls back
@@ -302,8 +306,9 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
         if (static_cast<int>(b.texture.id()) == id && textures.Holds(b.texture)) return true;
     return false;
   };
-  m.scenePass->SetQuick(quick && (m.quickOnly || m.warmPart < 3));  // the pictures are full from part 3
+  m.scenePass->SetQuick(false);  // the pictures are full from part 3 (before it they are drawn in place)
   for (Camera* cam : reg.cameras) {
+    if (picturesInPlace) break;
     if (!cam->isActiveAndEnabled() || !cam->targetTexture) continue;
     if (firstFrame && !shown(cam->targetTexture.id())) continue;
     int tw = 0, th = 0;
@@ -384,7 +389,34 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
   if (ui) {
     glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
     const bool screenOnly = worldUiInScene || quick;  // a quick frame leaves out the world-space UI
+    if (picturesInPlace) {
+      // Each picture is its camera's quick view, drawn where the UI shows it
+      // (the first active camera drawing into the texture, as its packet is
+      // built for the background).
+      gl::UiPass::PictureDrawer drawer;
+      drawer.background = [&](const TextureRef& texture, Color& background) {
+        if (!textures.Holds(texture)) return false;
+        for (Camera* cam : reg.cameras) {
+          if (!cam->isActiveAndEnabled() || static_cast<std::uint32_t>(cam->targetTexture.id()) != texture.id()) continue;
+          int tw = 0, th = 0;
+          if (!textures.Size(cam->targetTexture, tw, th)) continue;
+          auto b0 = std::chrono::steady_clock::now();
+          m.builder.Build(world, *cam, tw, th, false, m.texturePacket);
+          buildSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - b0).count();
+          background = gl::ScenePass::ClearColor(m.texturePacket);
+          return true;
+        }
+        return false;
+      };
+      drawer.draw = [&](const TextureRef&, const gl::DrawArea& area) {
+        m.scenePass->SetQuick(true);
+        m.scenePass->Scene(m.texturePacket, frameFbo, 1, 1, false, 0, false, &area);
+        m.scenePass->SetQuick(false);
+      };
+      m.uiPass->SetPictureDrawer(std::move(drawer));
+    }
     m.uiPass->Draw(*ui, atlas, w, h, uiDepth, screenOnly ? gl::UiPass::Part::ScreenSpace : gl::UiPass::Part::All);
+    m.uiPass->SetPictureDrawer({});
   }
   if (!window_.offscreen() && !direct) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m.resolve.fbo.get());

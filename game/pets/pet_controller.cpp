@@ -57,6 +57,8 @@ std::string PetMultiplierCaption(float multiplier) { return "+0." + sky::FormatR
 
 std::string PetBonusText(float multiplier) { return PetMultiplierCaption(multiplier) + "m/s"; }
 
+std::string PetShopBonusText(float multiplier) { return "+" + sky::FormatReal(multiplier) + " to height"; }
+
 // PetController --------------------------------------------------------------
 
 int PetController::price() const { return sky::FloorToInt(petPrice); }

@@ -43,9 +43,12 @@ class PetManager;
 const char* PetRarityName(float rarity);  // "Unknown" for any other value
 // "+0.<multiplier>", the multiplier in its shortest decimal form (5 -> "+0.5").
 std::string PetMultiplierCaption(float multiplier);
-// What a pet adds to the jump height's growth, as every card and the reveal
-// show it: the caption with its unit ("+0.5m/s").
+// A pet's bonus in the words of each screen (5 -> "+0.5m/s" on the egg shop's
+// and the equip list's cards; the reveal and the pet's own label show the bare
+// caption).
 std::string PetBonusText(float multiplier);
+// The pet shop's card: "+<multiplier> to height" (5 -> "+5 to height").
+std::string PetShopBonusText(float multiplier);
 
 class PetController : public PetControllerBase {
  public:

@@ -234,7 +234,7 @@ sky::GameObject* PetShopManager::CreatePetCard(PetController* pet) {
   InstantiatePetModel(pet, container);
   name->SetText(pet->petName);
   price->SetText("Cost " + std::to_string(pet->price()) + " Wins");
-  mult->SetText(PetBonusText(pet->petMultiplier));
+  mult->SetText(PetShopBonusText(pet->petMultiplier));
   lock->SetActive(!pet->petBought);
   sky::GameObject* cardPtr = &card;
   buy->onClick.Add([this, pet, cardPtr] { BuyButtonClicked(pet, cardPtr); }, this);

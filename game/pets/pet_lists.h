@@ -11,7 +11,7 @@
 //
 // PetShopManager, the catalogue shop, opens when the character walks into its
 // zone: one card per pet of the catalogue (built once) with the pet's
-// picture, "Cost <price> Wins", "+0.<multiplier>m/s" (see PetBonusText), a lock on pets not
+// picture, "Cost <price> Wins", "+<multiplier> to height", a lock on pets not
 // owned when the card was built, Buy/Bought and Equip/Unequip. A pet costs the
 // integer part of its own price. At most four pets are equipped from here: a
 // fifth is refused (the list, unlike this shop, replaces the weakest). The

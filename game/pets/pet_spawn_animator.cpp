@@ -167,7 +167,7 @@ void PetSpawnAnimator::UpdateUIElements(const std::string& petName, float petMul
                                         const sky::Color& rarityColor) {
   SetUIElementsActive(true);
   if (petNameText) petNameText->SetText(petName);
-  if (petMultiplierText) petMultiplierText->SetText(PetBonusText(petMultiplier));
+  if (petMultiplierText) petMultiplierText->SetText(PetMultiplierCaption(petMultiplier));
   if (petRarityText) petRarityText->SetText(petRarity);
   if (petRarityImage) petRarityImage->color = rarityColor;
 }

@@ -2,7 +2,7 @@
 // The reveal of a new pet on the egg shop's screen: the pet's picture grows
 // from startScale to endScale while spinning, the light beam behind it turns
 // and then flashes, stars fly outward from the centre over and over, and the
-// pet's name, bonus ("+0.<m>m/s") and rarity badge are shown.
+// pet's name, multiplier ("+0.<m>") and rarity badge are shown.
 //
 // Timing, with the defaults, on real time (a paused game does not stop it):
 //   0 s      grow (out-back) + spin +360 degrees + beam -360 degrees, over 2 s

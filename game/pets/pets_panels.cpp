@@ -1,11 +1,13 @@
 #include "game/pets/pets_panels.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/layers.h"
 #include "engine/ui/ui.h"
+#include "game/pets/pet_card_look.h"
 #include "game/pets/pet_lists.h"
 #include "game/pets/pet_spawn_animator.h"
 #include "game/pets/pet_spawn_shop.h"
@@ -124,6 +126,58 @@ struct B : kit::PanelKit {
   }
 };
 
+// The reveal's rays wear the beam's colour (white, flashing gold), each at its
+// own strength.
+class RevealRayTint : public sky::Component {
+ public:
+  sky::Image* beam = nullptr;
+  std::vector<sky::Image*> rays;
+  std::vector<float> strength;
+
+  void LateUpdate() override {
+    if (!beam) return;
+    for (std::size_t i = 0; i < rays.size(); ++i) {
+      const sky::Color& b = beam->color;
+      sky::Color c(b.r, b.g * 0.94f, b.b * 0.72f, b.a * (i < strength.size() ? strength[i] : 1.0f));
+      rays[i]->color = c;
+    }
+  }
+};
+
+// On a phone held upright a list's card grows taller to use the screen, so
+// more rows of pets show at once; its grid grows with it. Both keep their
+// centres. Added before the card's FitToCanvas, so the fit sees the new size.
+class PortraitCardHeight : public sky::Component {
+ public:
+  sky::RectTransform* card = nullptr;
+  sky::RectTransform* shadow = nullptr;
+  sky::RectTransform* grid = nullptr;
+  float landscape = 900, portrait = 1500;  // card heights, canvas units
+  float gridInset = 220;  // the card's height less the grid's
+
+  void OnEnable() override { Apply(); }
+  void LateUpdate() override { Apply(); }
+  void Apply() {
+    const Vec2 screen = sky::UiSystem::Of(world()).screenSize();
+    if (!card || screen.x <= 0 || screen.y <= 0) return;
+    const float h = screen.y > screen.x ? portrait : landscape;
+    if (card->sizeDelta.y == h) return;
+    card->sizeDelta.y = h;
+    if (shadow) shadow->sizeDelta.y = h + 40;
+    if (grid) grid->sizeDelta.y = h - gridInset;
+  }
+};
+
+// Keeps a list card's height right for the screen's shape (see above).
+PortraitCardHeight& TallOnPortrait(kit::ModalCard& m, float landscape, float portrait) {
+  auto& tall = m.root->AddComponent<PortraitCardHeight>();
+  tall.portrait = portrait;
+  tall.card = m.card->GetComponent<sky::RectTransform>();
+  if (sky::GameObject* shadow = m.root->FindChild("CardShadow")) tall.shadow = shadow->GetComponent<sky::RectTransform>();
+  tall.landscape = landscape;
+  return tall;
+}
+
 enum class CardKind { Egg, Equip, Shop };
 
 // One pet card: background, picture on a soft glow, name, the lines of its kind.
@@ -134,6 +188,13 @@ sky::GameObject& CardTemplate(B& b, CardKind kind) {
   t.AddComponent<sky::RectTransform>().sizeDelta = size;
   auto& bg = b.Fill("CardBackground", &t);
   b.Img(bg, kBand[0], sky::Sprite::RoundedRect(28));
+  if (kind != CardKind::Egg) {
+    // Shown round an equipped pet's card (PetCardLook).
+    auto& rim = b.Fill("Rim", &t);
+    b.Img(rim, kLeaf, sky::Sprite::RoundedRectOutline(28, 6));
+    rim.SetActive(false);
+    t.AddComponent<PetCardLook>().shopCard = kind == CardKind::Shop;
+  }
   auto& glow = b.Node("Glow", &t, {0.5f, 1}, {0, -108}, {190, 190});
   b.Img(glow, Color(1, 1, 1, 0.85f), sky::Sprite::Of(sky::Shape::SoftCircle));
   auto& pic = b.Node(kind == CardKind::Shop ? "ModelContainer" : "PetImage", &t, {0.5f, 1}, {0, -108}, {180, 180});
@@ -159,8 +220,10 @@ sky::GameObject& CardTemplate(B& b, CardKind kind) {
     b.Img(shackle, kGold, sky::Sprite::Of(sky::Shape::Ring, 0.3f));
     auto& body = b.Node("Body", &lock, {0.5f, 0.5f}, {0, -6}, {28, 20});
     b.Img(body, kGold, sky::Sprite::RoundedRect(4));
-    b.TextButton(&t, "BuyButton", "Buy", {0.5f, 0}, {-54, 36}, {102, 50}, kGold, 20);
-    b.TextButton(&t, "EquipButton", "Equip", {0.5f, 0}, {54, 36}, {102, 50}, kLeaf, 20);
+    // Both across the bottom; PetCardLook moves "Bought" to the corner.
+    const Vec2 wide{PetCardLook::kWideWidth, PetCardLook::kWideHeight};
+    b.TextButton(&t, "BuyButton", "Buy", {0.5f, 0}, {0, PetCardLook::kWideY}, wide, kGold, PetCardLook::kWideFont);
+    b.TextButton(&t, "EquipButton", "Equip", {0.5f, 0}, {0, PetCardLook::kWideY}, wide, kLeaf, PetCardLook::kWideFont);
   }
   return t;
 }
@@ -173,17 +236,33 @@ void SetBandColours(sky::Color& c1, sky::Color& c2, sky::Color& c3, sky::Color& 
 PetSpawnAnimator& RevealPanel(B& b, sky::GameObject& canvas) {
   auto& panel = b.Fill("PetSpawnAnimation", &canvas);
   auto& anim = panel.AddComponent<PetSpawnAnimator>();
+  // The show ends on the pet's name held for two seconds; the shop then closes
+  // at once and gives the HUD back, rather than leaving the bare city on screen
+  // for another two.
+  anim.petCardDisplayDuration = 0;
   auto& back = b.Fill("Background", &panel);
   anim.animationBackgroundImage = &b.Img(back, Color::Hex(0x0B1226, 0.86f), sky::Sprite::Rect(), true);
-  // The beam turns behind the pet, seen through a group at a third of its
-  // strength so the picture stays the star of the show.
-  auto& rays = b.Node("Rays", &panel, {0.5f, 0.5f}, {0, 60}, {780, 780});
+  // The beam turns behind the pet: a glow with a burst of sixteen warm rays,
+  // seen through a group at a third of its strength so the picture stays the
+  // star of the show. The rays take the beam's colour, so the flash lights them.
+  auto& rays = b.Node("Rays", &panel, {0.5f, 0.5f}, {0, 60}, {900, 900});
   auto& raysGroup = rays.AddComponent<sky::CanvasGroup>();
-  raysGroup.alpha = 0.38f;
+  raysGroup.alpha = 0.34f;
   raysGroup.blocksRaycasts = false;
-  auto& beam = b.Fill("Beam", &rays);
-  anim.beamImage1 = &b.Img(beam, Color::White(), sky::Sprite::Of(sky::Shape::Star));
+  auto& beam = b.Node("Beam", &rays, {0.5f, 0.5f}, {0, 0}, {520, 520});
+  anim.beamImage1 = &b.Img(beam, Color::White(), sky::Sprite::Of(sky::Shape::SoftCircle));
   anim.flashBeamColor = Color::Hex(0xFFE066);
+  auto& tint = beam.AddComponent<RevealRayTint>();
+  tint.beam = anim.beamImage1.get();
+  for (int i = 0; i < 16; ++i) {
+    // Long and short rays in turn; each a thin triangle, its tip at the centre.
+    const bool longRay = i % 2 == 0;
+    auto& ray = b.Node("Ray" + std::to_string(i), &beam, {0.5f, 0.5f}, {0, 0},
+                       {longRay ? 110.0f : 70.0f, longRay ? 400.0f : 300.0f}, {0.5f, 1});
+    ray.GetComponent<sky::RectTransform>()->localRotationZ = 22.5f * static_cast<float>(i);
+    tint.rays.push_back(&b.Img(ray, Color::White(), sky::Sprite::Of(sky::Shape::Triangle)));
+    tint.strength.push_back(longRay ? 0.8f : 0.5f);
+  }
   auto& glow = b.Node("Glow", &beam, {0.5f, 0.5f}, {0, 0}, {560, 560});
   b.Img(glow, Color(1, 0.95f, 0.7f, 1), sky::Sprite::Of(sky::Shape::SoftCircle));
   for (int i = 0; i < 10; ++i) {
@@ -228,25 +307,48 @@ sky::GameObject& BuildEggShopScreen(sky::World& w, PetSpawnShop& shop, const std
   b.Img(check, Color::White(), sky::Sprite::Of(sky::Shape::Check));
   b.TextAt(&collected, "Text", "All pets of this shop are yours!", {0.5f, 0.5f}, {0, -60}, {900, 60}, 40,
            Color::White());
+  // The button row, 980 units across: with the free pet, the two hatch buttons
+  // take 280 each and the free pet's button (its play badge and caption) 380.
   const float y = -260;
-  shop.getPetButton = &b.TextButton(&card, "GetPetButton", "Hatch 1", {0.5f, 0.5f}, {freePets ? -330.0f : -170.0f, y},
-                                    {290, 92}, kLeaf, 36);
-  shop.getX3PetButton =
-      &b.TextButton(&card, "GetX3PetButton", "Hatch 3", {0.5f, 0.5f}, {freePets ? 0.0f : 170.0f, y}, {290, 92}, kSky, 36);
+  const Vec2 hatchSize{freePets ? 280.0f : 290.0f, 92};
+  const float hatch1X = freePets ? -350.0f : -170.0f, hatch3X = freePets ? -50.0f : 170.0f;
+  shop.getPetButton = &b.TextButton(&card, "GetPetButton", "Hatch 1", {0.5f, 0.5f}, {hatch1X, y}, hatchSize, kLeaf, 36);
+  shop.getX3PetButton = &b.TextButton(&card, "GetX3PetButton", "Hatch 3", {0.5f, 0.5f}, {hatch3X, y}, hatchSize, kSky, 36);
   if (freePets) {
-    auto& free = b.TextButton(&card, "GetOneFreeButton", "Get 2/2 Free Pet", {0.5f, 0.5f}, {330, y}, {290, 92},
+    auto& free = b.TextButton(&card, "GetOneFreeButton", "Get 2/2 Free Pet", {0.5f, 0.5f}, {300, y}, {380, 92},
                               kPink, 30);
     shop.getOneFreeButton = &free;
-    shop.freePetButtonText = free.gameObject().FindChild("Text")->GetComponent<sky::Label>();
-    auto& play = b.Node("AdIcon", &free.gameObject(), {0, 1}, {26, -10}, {44, 44});
-    b.Img(play, kGold, sky::Sprite::Of(sky::Shape::Triangle));
+    // The caption sits right of the badge with room at both ends.
+    sky::GameObject* caption = free.gameObject().FindChild("Text");
+    auto* captionRect = caption->GetComponent<sky::RectTransform>();
+    captionRect->anchoredPosition = {38, 0};
+    captionRect->sizeDelta = {-76 - 36, -12};
+    shop.freePetButtonText = caption->GetComponent<sky::Label>();
+    shop.freePetButtonText->autoSize = true;
+    shop.freePetButtonText->fontSizeMin = 20;
+    shop.freePetButtonText->fontSizeMax = 30;
+    // A white play badge: watching an advertisement pays for this one.
+    auto& badge = b.Node("AdIcon", &free.gameObject(), {0, 0.5f}, {52, 2}, {60, 60});
+    b.Img(badge, Color::White(), sky::Sprite::Of(sky::Shape::Circle));
+    auto& play = b.Node("Play", &badge, {0.5f, 0.5f}, {3, 0}, {28, 28});
+    b.Img(play, kPink, sky::Sprite::Of(sky::Shape::Triangle));
     play.GetComponent<sky::RectTransform>()->localRotationZ = -90;
   }
-  // Over the two buy buttons when one egg is out of reach.
-  auto& cover = b.Node("Cover", &card, {0.5f, 0.5f}, {freePets ? -165.0f : 0.0f, y}, {freePets ? 640.0f : 620.0f, 110});
-  shop.coverImage = &b.Img(cover, Color::Hex(0x0B1226, 0.82f), sky::Sprite::RoundedRect(55), true);
+  // Over the two hatch buttons when one egg is out of reach: opaque, so the
+  // captions under it never show through.
+  const float coverX = freePets ? -200.0f : 0.0f, coverW = freePets ? 600.0f : 650.0f;
+  auto& cover = b.Node("Cover", &card, {0.5f, 0.5f}, {coverX, y - 4}, {coverW, 112});
+  shop.coverImage = &b.Img(cover, Color::Hex(0x0E1830), sky::Sprite::RoundedRect(56), true);
+  auto& rim = b.Fill("Rim", &cover);
+  b.Img(rim, Color::Hex(0xFFC93C, 0.55f), sky::Sprite::RoundedRectOutline(56, 3));
+  auto& lock = b.Node("Lock", &cover, {0.5f, 0.5f}, {-coverW / 2 + 62, 0}, {56, 56});
+  b.Img(lock, kGold, sky::Sprite::Of(sky::Shape::Circle));
+  auto& shackle = b.Node("Shackle", &lock, {0.5f, 0.5f}, {0, 8}, {26, 26});
+  b.Img(shackle, Color::Hex(0x0E1830), sky::Sprite::Of(sky::Shape::Ring, 0.32f));
+  auto& body = b.Node("Body", &lock, {0.5f, 0.5f}, {0, -6}, {30, 22});
+  b.Img(body, Color::Hex(0x0E1830), sky::Sprite::RoundedRect(5));
   shop.needMoreWinsText =
-      &b.TextAt(&cover, "NeedMoreWinsText", "Need more wins!", {0.5f, 0.5f}, {0, 0}, {600, 60}, 40, kGold);
+      &b.TextAt(&cover, "NeedMoreWinsText", "Need more wins!", {0.5f, 0.5f}, {30, 0}, {coverW - 160, 60}, 40, kGold);
   shop.petSpawnAnimator = &RevealPanel(b, canvas);
   shop.shopUICanvas = &canvas;
   shop.petCardTemplate = &CardTemplate(b, CardKind::Egg);
@@ -263,9 +365,10 @@ sky::GameObject& BuildEquipListScreen(sky::World& w, PetEquipManager& list) {
   b.TextAt(card, "Hint", "Up to 4 pets follow you and make your jump height grow faster", {0.5f, 1}, {0, -150},
            {1040, 40}, 28, kInk, false);
   list.exitButton = m.closeButton;
+  PortraitCardHeight& tall = TallOnPortrait(m, 860, 1380);  // three rows of owned pets
   kit::FitCardToCanvas(m);
   sky::GameObject* content = nullptr;
-  b.CardGrid(card, {0, -80}, {1060, 640}, {230, 360}, false, content);
+  tall.grid = b.CardGrid(card, {0, -80}, {1060, 640}, {230, 360}, false, content).GetComponent<sky::RectTransform>();
   list.contentContainer = content;
   auto& none = b.Node("NoPetsMessage", card, {0.5f, 0.5f}, {0, -80}, {760, 320});
   b.Img(none, Color::Hex(0x22304F, 0.08f), sky::Sprite::RoundedRect(30));
@@ -301,9 +404,10 @@ sky::GameObject& BuildPetShopScreen(sky::World& w, PetShopManager& shop) {
   sky::GameObject* card = m.card;
   b.TextAt(card, "Hint", "Pick any pet for its own price", {0.5f, 1}, {0, -150}, {1040, 40}, 28, kInk, false);
   m.closeButton->onClick.Add([&shop] { shop.ExitShop(); }, &shop);
+  PortraitCardHeight& tall = TallOnPortrait(m, 900, 1380);  // the whole catalogue, three rows
   kit::FitCardToCanvas(m);
   sky::GameObject* content = nullptr;
-  b.CardGrid(card, {0, -90}, {1060, 680}, {230, 360}, false, content);
+  tall.grid = b.CardGrid(card, {0, -90}, {1060, 680}, {230, 360}, false, content).GetComponent<sky::RectTransform>();
   shop.contentContainer = content;
   shop.shopUICanvas = m.root;
   shop.petCardTemplate = &CardTemplate(b, CardKind::Shop);

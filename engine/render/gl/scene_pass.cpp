@@ -30,6 +30,10 @@ ScenePass::ScenePass(Programs& programs, bool gles, MeshCache& meshes, RenderTex
   glBindVertexArray(0);
 }
 
+Color ScenePass::ClearColor(const FramePacket& p) {
+  return p.clearToSky ? Color(p.skyHorizon.r, p.skyHorizon.g, p.skyHorizon.b, 1) : p.background;
+}
+
 void ScenePass::Draw(GLsizei count, GLsizei instances) {
   glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, std::max<GLsizei>(instances, 1));
   ++stats_->drawCalls;
@@ -201,17 +205,24 @@ void ScenePass::DrawParticles(const FramePacket& p) {
 }
 
 void ScenePass::Scene(const FramePacket& p, GLuint fbo, int w, int h, bool shadows, GLuint ownTexture,
-                      bool instancesUploaded) {
+                      bool instancesUploaded, const DrawArea* area) {
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glViewport(0, 0, w, h);
-  glDisable(GL_SCISSOR_TEST);
+  if (area) {
+    glViewport(area->x, area->y, area->w, area->h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(area->clipX, area->clipY, area->clipW, area->clipH);
+  } else {
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+  }
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  Color bg = p.background;
-  if (p.clearToSky) bg = Color(p.skyHorizon.r, p.skyHorizon.g, p.skyHorizon.b, 1);
-  glClearColor(bg.r, bg.g, bg.b, bg.a);
-  glClearDepthf(1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!area) {
+    const Color bg = ClearColor(p);
+    glClearColor(bg.r, bg.g, bg.b, bg.a);
+    glClearDepthf(1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
@@ -238,6 +249,7 @@ void ScenePass::Scene(const FramePacket& p, GLuint fbo, int w, int h, bool shado
     glDisable(GL_BLEND);
   }
   if (!quick_) DrawParticles(p);
+  if (area) glDisable(GL_SCISSOR_TEST);
 }
 
 void ScenePass::Post(const RenderTarget& source, GLuint fbo, int w, int h, bool fxaa) {

@@ -23,8 +23,12 @@ class ScenePass {
   // Every cascade of the packet into the shadow map (uploads the instances).
   void Shadows(const FramePacket& p);
   // Everything of one camera into `fbo`; `ownTexture` is the texture drawn
-  // into, never sampled meanwhile.
-  void Scene(const FramePacket& p, GLuint fbo, int w, int h, bool shadows, GLuint ownTexture, bool instancesUploaded);
+  // into, never sampled meanwhile. With an `area` only that part of `fbo`
+  // and nothing cleared: the caller has filled it (w×h is then ignored).
+  void Scene(const FramePacket& p, GLuint fbo, int w, int h, bool shadows, GLuint ownTexture, bool instancesUploaded,
+             const DrawArea* area = nullptr);
+  // What a camera's view starts from: its background, or the sky's horizon.
+  static Color ClearColor(const FramePacket& p);
   // `source`'s colour onto `fbo` at w×h: bilinear, or smoothed with FXAA.
   void Post(const RenderTarget& source, GLuint fbo, int w, int h, bool fxaa);
 

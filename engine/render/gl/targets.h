@@ -6,6 +6,14 @@
 
 namespace sky::gl {
 
+// A part of the bound framebuffer to draw a camera into (pixels, origin bottom
+// left): its view fills the viewport `x, y, w, h`, and only the clip rectangle
+// inside it is touched (cleared and drawn).
+struct DrawArea {
+  int x = 0, y = 0, w = 0, h = 0;
+  int clipX = 0, clipY = 0, clipW = 0, clipH = 0;
+};
+
 // A framebuffer with one colour attachment (a texture, or a renderbuffer when
 // multisampled) and optionally a depth renderbuffer.
 struct RenderTarget {

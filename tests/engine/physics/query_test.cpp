@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include <limits>
+#include <vector>
 
 #include "engine/physics/physics.h"
 #include "tests/engine/physics/physics_test_util.h"
@@ -110,6 +111,40 @@ TEST_F(Queries, CollidersFollowTheirObjectsFromTheNextFrame) {
   Physics::SyncTransforms();
   ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 10));
   EXPECT_NEAR(hit.distance, 8 - 2 * std::sqrt(2.0f), 1e-3f);
+}
+
+TEST_F(Queries, EveryColliderOfABigBatchIsFoundBeforeAndAfterItMoves) {
+  // 20 x 20 boxes added at once, then a few hundred more one by one: the
+  // collision world reorganises its tree along the way and loses none.
+  std::vector<BoxCollider*> boxes;
+  auto add = [&](int i) {
+    const Vec3 c(4.0f * static_cast<float>(i % 20), 0.5f * static_cast<float>(i % 3), 4.0f * static_cast<float>(i / 20));
+    boxes.push_back(&AddBox(world(), c, {1, 1, 1}));
+  };
+  for (int i = 0; i < 400; ++i) add(i);
+  Physics::SyncTransforms();
+  for (int i = 400; i < 600; ++i) {
+    add(i);
+    Physics::SyncTransforms();
+  }
+  auto expectFound = [&](const char* when) {
+    SCOPED_TRACE(when);
+    int missed = 0;
+    for (BoxCollider* b : boxes) {
+      const Vec3 c = b->transform().position();
+      RaycastHit hit;
+      bool found = Physics::Raycast(c + Vec3(0, 1.5f, 0), {0, -1, 0}, hit, 1.2f) && hit.collider == b &&
+                   Physics::CheckCapsule(c, c + Vec3(0, 0.1f, 0), 0.1f, kAllLayers);
+      auto near = Physics::OverlapSphere(c, 0.2f);
+      found = found && near.size() == 1 && near[0] == b;
+      missed += !found;
+    }
+    EXPECT_EQ(missed, 0);
+  };
+  expectFound("in place");
+  for (std::size_t i = 0; i < boxes.size(); i += 7) boxes[i]->transform().SetPosition({-10.0f - 2.0f * static_cast<float>(i), 30, 0});
+  StepFrames(1);
+  expectFound("a seventh of them moved");
 }
 
 TEST_F(Queries, CopiesFromTemplatesAndChildrenOfMovedParentsCollide) {

@@ -61,6 +61,75 @@ TEST_F(RendererStartTest, AQuickStartsFirstFramesArePlainThenTheFullPictureFollo
   EXPECT_TRUE(pixels_ == full) << "the full picture";
 }
 
+// Until the render-texture cameras are drawn in full, a quick frame draws a
+// picture the UI shows as one plain rectangle straight into the frame, where
+// the picture goes; a tinted or see-through one is left out of such frames.
+TEST_F(RendererStartTest, AQuickFrameDrawsAPlainPictureInPlaceAndLeavesATintedOneOut) {
+  GameObject& model = world().CreateObject("Model");
+  model.transform().SetPosition({100, 0, 0});
+  model.AddComponent<MeshRenderer>(Mesh::Primitive(PrimitiveType::Sphere), Material::Create(ShaderKind::Unlit))
+      .material()
+      .SetColor("_Color", Color::Red());
+  RenderTextureHandle rt = RenderTexture::Create(128, 128);
+  GameObject& pictureCam = world().CreateObject("Picture");
+  pictureCam.transform().SetPosition({100, 0, -3});
+  auto& pc = pictureCam.AddComponent<Camera>();
+  pc.orthographic = true;
+  pc.orthographicSize = 1;
+  pc.clearFlags = Camera::Clear::SolidColor;
+  pc.backgroundColor = Color(0, 0, 1, 1);
+  pc.targetTexture = rt;
+  GameObject& mainCam = world().CreateObject("Main");
+  mainCam.SetTag("MainCamera");
+  auto& mc = mainCam.AddComponent<Camera>();
+  mc.clearFlags = Camera::Clear::SolidColor;
+  mc.backgroundColor = Color::Black();
+  TestUiText text(16);
+
+  RendererOptions ro;
+  ro.msaaSamples = 0;
+  ro.quickStart = true;
+  struct Case {
+    const char* what;
+    Color tint;
+    bool shown;
+  } cases[] = {{"plain", Color::White(), true}, {"see-through", Color(1, 1, 1, 0.5f), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The picture on the right half of the screen, a green rectangle on the left.
+    UiDrawList ui;
+    ui.screenWidth = 640;
+    ui.screenHeight = 360;
+    text.AddRect(ui, 0, 0, 320, 360, Color::Green());
+    ui.batches.push_back({{}, 0, 6});
+    text.AddRect(ui, 320, 0, 320, 360, c.tint);
+    ui.vertices[4].u = 0, ui.vertices[4].v = 1;
+    ui.vertices[5].u = 1, ui.vertices[5].v = 1;
+    ui.vertices[6].u = 1, ui.vertices[6].v = 0;
+    ui.vertices[7].u = 0, ui.vertices[7].v = 0;
+    ui.batches.push_back({rt.ref(), 6, 6});
+
+    auto quick = Renderer::Create(*window_, ro);
+    ASSERT_TRUE(quick) << quick.message();
+    renderer_ = std::move(quick.value);
+    renderer_->Render(world(), &ui, &text.atlas());
+    ReadBack();
+    const Rgb middle = Pixel(480, 180), corner = Pixel(330, 10), left = Pixel(160, 180);
+    EXPECT_GT(left.g, 200) << "the rest of the UI";
+    if (c.shown) {
+      EXPECT_GT(middle.r, 200) << "the model, drawn by the picture's camera in place";
+      EXPECT_LT(middle.g, 40);
+      EXPECT_GT(corner.b, 200) << "the picture's background";
+    } else {
+      EXPECT_LT(middle.r + middle.g + middle.b, 30) << "left out: the main camera's black";
+    }
+    // With the pictures drawn in full the batch samples the texture again.
+    for (int frame = 0; frame < 8; ++frame) renderer_->Render(world(), &ui, &text.atlas());
+    ReadBack();
+    EXPECT_GT(Pixel(480, 180).r, c.shown ? 200 : 90) << "the picture from its texture";
+  }
+}
+
 // A shader that does not compile, or a program that does not link, is a
 // failure naming what failed, with the compiler's words as the reason.
 TEST_F(RendererStartTest, AShaderThatDoesNotBuildNamesItselfAndSaysWhy) {

@@ -146,6 +146,22 @@ TEST_F(EggShop, OnePetCostsThePriceIsEquippedRevealedAndClosesTheShop) {
   EXPECT_EQ(shop->availablePets.size(), 3u);
 }
 
+TEST_F(EggShop, TheHudComesBackTheMomentTheRevealIsOver) {
+  BuildDefault(5);
+  Enter();
+  StepFrames(1);  // the screen's first frame
+  shop->GetPetButtonClicked();
+  StepSeconds(4.3);  // the pet's name is still held
+  EXPECT_TRUE(shop->isShopActive);
+  EXPECT_FALSE(hudCanvas->activeSelf());
+  EXPECT_TRUE(Shown(shop->petSpawnAnimator->petImage.get()));
+  StepSeconds(0.2);  // the show has ended at 4.4 s
+  EXPECT_FALSE(Shown(shop->petSpawnAnimator->petImage.get()));
+  EXPECT_FALSE(shop->isShopActive) << "no bare screen between the reveal and the HUD";
+  EXPECT_FALSE(shop->shopUICanvas->activeSelf());
+  EXPECT_TRUE(hudCanvas->activeSelf());
+}
+
 TEST_F(EggShop, TooFewWinsForOnePetBuysNothing) {
   BuildDefault(4);
   Enter();

@@ -162,7 +162,7 @@ TEST_F(PetLists, ThePetShopSellsAPetForTheIntegerPartOfItsPrice) {
     sky::GameObject* card = ShopCard("Bee");
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->FindChild("PetPriceText")->GetComponent<sky::Label>()->text(), "Cost 12 Wins");
-    EXPECT_EQ(card->FindChild("PetMultiplierText")->GetComponent<sky::Label>()->text(), "+0.5m/s");
+    EXPECT_EQ(card->FindChild("PetMultiplierText")->GetComponent<sky::Label>()->text(), "+5 to height");
     shop->GetBuyButton(card)->Click();
     EXPECT_EQ(Pet("Bee")->petBought, c.bought);
     EXPECT_EQ(Pet("Bee")->petEquiped, c.bought);
@@ -202,6 +202,26 @@ TEST_F(PetLists, ShopCardsLockPetsNotOwnedWhenBuilt) {
   EXPECT_TRUE(card->FindChild("LockImage")->activeSelf());
   EXPECT_FALSE(card->FindChild("EquipButton")->activeSelf()) << "only owned pets can be equipped";
   EXPECT_EQ(shop->petCards.size(), 5u);
+}
+
+TEST_F(PetLists, AShopCardShowsOwnedAndEquippedAtAGlance) {
+  shop->ActivateShop();
+  StepFrames(1);
+  sky::GameObject* card = ShopCard("Ant");
+  ASSERT_NE(card, nullptr);
+  auto buyAnchor = [card] { return card->FindChild("BuyButton")->GetComponent<sky::RectTransform>()->anchorMin; };
+  sky::GameObject* rim = card->FindChild("Rim");
+  ASSERT_NE(rim, nullptr);
+  EXPECT_EQ(buyAnchor(), sky::Vec2(0.5f, 0)) << "a pet not owned: Buy across the bottom";
+  EXPECT_FALSE(rim->activeSelf());
+  shop->GetBuyButton(card)->Click();
+  StepFrames(1);
+  EXPECT_EQ(buyAnchor(), sky::Vec2(0, 1)) << "owned: the Bought tag in the corner";
+  EXPECT_TRUE(rim->activeSelf()) << "equipped";
+  shop->GetEquipButton(card)->Click();
+  StepFrames(1);
+  EXPECT_FALSE(rim->activeSelf());
+  EXPECT_EQ(buyAnchor(), sky::Vec2(0, 1));
 }
 
 TEST_F(PetLists, EquippedPetsAddTheirMultipliersToEveryAutomaticStep) {

@@ -66,7 +66,7 @@ TEST_F(PetReveal, TheCompletionComesOnceSixPointFourRealSecondsLaterEvenWithTheG
   Play();
   EXPECT_TRUE(anim->petImage->gameObject().activeSelf());
   EXPECT_EQ(anim->petNameText->text(), "Mochi");
-  EXPECT_EQ(anim->petMultiplierText->text(), "+0.5m/s");
+  EXPECT_EQ(anim->petMultiplierText->text(), "+0.5");
   EXPECT_EQ(anim->petRarityText->text(), "Epic");
   EXPECT_EQ(anim->petImage->renderTexture, picture.ref());
   EXPECT_TRUE(log().Contains("PetSpawnAnimator: Запуск анимации для питомца Mochi."));

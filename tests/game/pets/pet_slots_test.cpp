@@ -248,15 +248,20 @@ TEST_F(PetFollow, TheMultiplierLabelReadsPlusZeroPointTheMultiplier) {
   EXPECT_EQ(label.text(), "+0.1");
 }
 
-TEST_F(PetFollow, EveryCardAndTheRevealShowTheBonusWithItsUnit) {
+TEST_F(PetFollow, EachScreenShowsTheBonusInItsOwnWords) {
   struct Case {
     float multiplier;
-    const char* text;
+    const char* card;  // the egg shop's and the equip list's cards
+    const char* shop;  // the pet shop's card
   };
-  const Case cases[] = {{1, "+0.1m/s"}, {2, "+0.2m/s"}, {5, "+0.5m/s"}, {12, "+0.12m/s"}, {40, "+0.40m/s"}};
+  const Case cases[] = {{1, "+0.1m/s", "+1 to height"},
+                        {2, "+0.2m/s", "+2 to height"},
+                        {12, "+0.12m/s", "+12 to height"},
+                        {12.5f, "+0.12.5m/s", "+12.5 to height"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.multiplier);
-    EXPECT_EQ(PetBonusText(c.multiplier), c.text);
+    EXPECT_EQ(PetBonusText(c.multiplier), c.card);
+    EXPECT_EQ(PetShopBonusText(c.multiplier), c.shop);
   }
 }
 
