@@ -212,10 +212,15 @@ LeaderboardController& BuildLeaderboard(sky::World& w, GameObject* parent, Leade
   Block(w, root, "Beam", sky::PrimitiveType::Box, {0, postHeight + 0.1f, behind}, {2 * postX + 0.26f, 0.32f, 0.32f}, beam,
         game::Layers::Obstacle);
 
-  // A back behind the face that the camera stays in front of (walkers pass through).
-  Block(w, root, "Back", sky::PrimitiveType::Box, {0, stand.faceBottom + faceHeight / 2, -0.1f},
-        {stand.faceWidth() - 0.12f, faceHeight - 0.12f, 0.08f}, post, game::Layers::CameraBlock)
-      .AddComponent<sky::BoxCollider>().isTrigger = true;
+  // A back behind the face that the camera stays in front of (walkers pass
+  // through). It is not drawn: the face is drawn at the depth of its middle,
+  // so anything drawn this close behind it would hide parts of it whenever
+  // the board is seen at an angle.
+  auto& blocker = w.CreateObject("Back", &root);
+  blocker.SetLayer(game::Layers::CameraBlock);
+  blocker.transform().SetLocalPosition({0, stand.faceBottom + faceHeight / 2, -0.1f});
+  blocker.transform().SetLocalScale({stand.faceWidth() - 0.12f, faceHeight - 0.12f, 0.08f});
+  blocker.AddComponent<sky::BoxCollider>().isTrigger = true;
 
   // The face: a camera-facing canvas between the posts.
   auto& face = w.CreateObject("Board", &root);
