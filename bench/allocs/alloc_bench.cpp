@@ -9,6 +9,8 @@
 // last bot is under way and the boards are filled. Filling the city is its
 // start: each new bot is a copy of the template (a few thousand allocations).
 //
+// SKYHOP_ALLOC_FRAMES=N measures N frames instead (a longer window finds
+// rarer events; the figure is still per frame).
 // SKYHOP_ALLOC_TRACE=N also records where the measured allocations come from
 // and prints the N most frequent call stacks after the run (1: 25 of them) (function names from
 // the binary's symbols; resolve the addresses to lines with addr2line).
@@ -226,7 +228,8 @@ int WarmUp(Game& game, Walker& walker) {
 }
 
 void BM_AllocationsPerFrame(benchmark::State& state) {
-  const int frames = 1000;
+  const char* framesAsked = std::getenv("SKYHOP_ALLOC_FRAMES");
+  const int frames = framesAsked && std::atoi(framesAsked) > 0 ? std::atoi(framesAsked) : 1000;
   double perFrame = 0;
   int bots = 0;
   int framesAllocating = 0;  // frames that allocated at all: events (a bot or bonus made) rather than every frame

@@ -306,6 +306,12 @@ std::string FormatArgs(std::string_view pattern, const std::vector<FormatArg>& a
 
 std::string FormatArgs(std::string_view pattern, const FormatArg* args, std::size_t count) {
   std::string out;
+  FormatArgsInto(out, pattern, args, count);
+  return out;
+}
+
+void FormatArgsInto(std::string& out, std::string_view pattern, const FormatArg* args, std::size_t count) {
+  out.clear();
   // A short pattern's text stays in the string's own small buffer.
   if (pattern.size() > out.capacity()) out.reserve(pattern.size() + 16);
   std::size_t i = 0;
@@ -348,7 +354,6 @@ std::string FormatArgs(std::string_view pattern, const FormatArg* args, std::siz
     if (!done) out += pattern.substr(i, close - i + 1);
     i = close + 1;
   }
-  return out;
 }
 
 }  // namespace sky

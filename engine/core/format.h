@@ -77,6 +77,8 @@ class FormatArg {
 
 std::string FormatArgs(std::string_view pattern, const std::vector<FormatArg>& args);
 std::string FormatArgs(std::string_view pattern, const FormatArg* args, std::size_t count);
+// The same text written over `out` (a buffer the caller keeps: its storage is reused).
+void FormatArgsInto(std::string& out, std::string_view pattern, const FormatArg* args, std::size_t count);
 
 // The arguments stay on the stack: the only allocation is the result's (none
 // when it fits the string's own small buffer).
@@ -84,6 +86,11 @@ template <class... A>
 std::string Format(std::string_view pattern, const A&... args) {
   const std::array<FormatArg, sizeof...(A)> list{FormatArg(args)...};
   return FormatArgs(pattern, list.data(), list.size());
+}
+template <class... A>
+void FormatInto(std::string& out, std::string_view pattern, const A&... args) {
+  const std::array<FormatArg, sizeof...(A)> list{FormatArg(args)...};
+  FormatArgsInto(out, pattern, list.data(), list.size());
 }
 
 }  // namespace sky

@@ -8,7 +8,8 @@
 // steady play allocates nothing for it. The lists only grow to the most frames
 // of one size alive at once; they are given back to the heap when the thread
 // ends. Under AddressSanitizer a frame on a list is poisoned, so a use after
-// the routine has ended is still reported.
+// the routine has ended is still reported. Tween cores and other small
+// things made again and again share these lists (pool_allocator.h).
 #include <cstddef>
 
 namespace sky::detail {

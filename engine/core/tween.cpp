@@ -46,7 +46,7 @@ Tween Tween::Float(const Object& owner, float from, float to, float duration, st
 }
 
 Tween Tween::DelayedCall(const Object& owner, float delay, std::function<void()> callback) {
-  auto c = std::make_shared<detail::TweenCore>();
+  auto c = detail::MakeCore<detail::TweenCore>();
   c->duration = std::max(0.0f, delay);
   c->ease = Ease::Linear;
   c->onComplete = std::move(callback);
@@ -102,7 +102,7 @@ Tween Tween::Scale(Transform& t, float end, float duration) { return Scale(t, Ve
 
 namespace {
 Tween MakeRotation(Transform& t, const Vec3& endEuler, float duration, RotateMode mode, bool local) {
-  auto c = std::make_shared<detail::RotationCore>();
+  auto c = detail::MakeCore<detail::RotationCore>();
   c->transform = &t;
   c->local = local;
   c->mode = mode;

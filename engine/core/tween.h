@@ -60,6 +60,7 @@
 #include "engine/core/ease.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/core/pool_allocator.h"
 #include "engine/core/world.h"
 
 namespace sky {
@@ -112,6 +113,13 @@ const void* AnyTargetKey(const T& t) {
 namespace detail {
 
 class SequenceCore;
+
+// Cores come from the pooled blocks (pool_allocator.h): a tween made again and
+// again, such as a pulse restarted every few seconds, reuses the same storage.
+template <class C>
+std::shared_ptr<C> MakeCore() {
+  return std::allocate_shared<C>(PoolAllocator<C>{});
+}
 
 class TweenCore {
  public:
@@ -305,7 +313,7 @@ class SequenceCore : public TweenCore {
     // The tween's slot, fixed when added: [at + delay, at + span].
     double delay = 0, span = 0;
   };
-  std::vector<Item> items;  // sorted by `at`, insertion order among equals
+  PoolVector<Item> items;  // sorted by `at`, insertion order among equals
   double lastInsert = 0;
 
   void Add(double at, std::shared_ptr<TweenCore> t, std::function<void()> cb);
@@ -536,7 +544,7 @@ class Tweens {
 template <class G, class S, class E>
 Tween Tween::To(const Object& owner, G getter, S setter, const E& end, float duration) {
   using V = std::decay_t<decltype(getter())>;
-  auto c = std::make_shared<detail::ValueCore<V>>();
+  auto c = detail::MakeCore<detail::ValueCore<V>>();
   c->getter = std::move(getter);
   c->setter = std::move(setter);
   c->endInput = static_cast<V>(end);
@@ -561,7 +569,7 @@ Tween Tween::Shake(const Object& owner, G getter, S setter, float duration, cons
                    float randomness, bool snapping, bool fadeOut) {
   using V = std::decay_t<decltype(getter())>;
   static_assert(std::is_same_v<V, Vec2> || std::is_same_v<V, Vec3>, "shakes move a Vec2 or a Vec3");
-  auto c = std::make_shared<detail::ShakeCore<V>>();
+  auto c = detail::MakeCore<detail::ShakeCore<V>>();
   c->getter = std::move(getter);
   c->setter = std::move(setter);
   c->duration = std::max(0.0f, duration);

@@ -152,7 +152,7 @@ void SequenceCore::RenderChild(const Item& item, double from, double to, bool fo
 // Sequence --------------------------------------------------------------------
 
 Sequence Sequence::Create() {
-  auto c = std::make_shared<detail::SequenceCore>();
+  auto c = detail::MakeCore<detail::SequenceCore>();
   c->isSequence = true;
   Sequence s;
   s.core_ = c;

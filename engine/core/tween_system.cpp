@@ -102,8 +102,10 @@ void TweenSystem::Update(float gameDelta, float realDelta) {
   });
 }
 
+// The tweens to end are listed first (their callbacks may make or end
+// others); the list's storage is pooled, so a kill takes nothing from the heap.
 int TweenSystem::Kill(const void* target, bool complete) {
-  std::vector<std::shared_ptr<detail::TweenCore>> hit;
+  PoolVector<std::shared_ptr<detail::TweenCore>> hit;
   for (auto& c : roots_)
     if (!c->nested && c->system == this && c->Active() && c->HasTarget(target)) hit.push_back(c);
   for (auto& c : hit) detail::KillCore(*c, complete);
@@ -111,7 +113,7 @@ int TweenSystem::Kill(const void* target, bool complete) {
 }
 
 int TweenSystem::KillAll(bool complete) {
-  std::vector<std::shared_ptr<detail::TweenCore>> hit;
+  PoolVector<std::shared_ptr<detail::TweenCore>> hit;
   for (auto& c : roots_)
     if (!c->nested && c->system == this && c->Active()) hit.push_back(c);
   for (auto& c : hit) detail::KillCore(*c, complete);
@@ -146,7 +148,7 @@ TweenSystem* CurrentSystem() {
 int Tweens::KillKey(const void* key, bool complete) {
   if (!key) return 0;
   int n = 0;
-  const std::vector<World*> worlds = World::Live();  // a callback may make or end a world
+  const PoolVector<World*> worlds(World::Live().begin(), World::Live().end());  // a callback may make or end a world
   for (World* w : worlds)
     if (TweenSystem* s = w->FindSystem<TweenSystem>()) n += s->Kill(key, complete);
   return n;

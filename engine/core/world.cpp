@@ -146,7 +146,9 @@ void World::RefreshActive(GameObject& go) {
       if (!self) return;
     }
   }
-  std::vector<Transform*> kids = go.transform_.children_;
+  // A copy (callbacks may reparent), in pooled storage: switching a bonus on
+  // and off again takes nothing from the heap.
+  const PoolVector<Transform*> kids(go.transform_.children_.begin(), go.transform_.children_.end());
   for (Transform* k : kids) RefreshActive(k->gameObject());
 }
 

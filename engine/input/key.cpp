@@ -70,6 +70,7 @@ Key KeyFromScancode(int sc) {
     case SDL_SCANCODE_KP_ENTER: return Key::KeypadEnter;
     case SDL_SCANCODE_SPACE: return Key::Space;
     case SDL_SCANCODE_ESCAPE: return Key::Escape;
+    case SDL_SCANCODE_AC_BACK: return Key::Escape;  // a phone's back key
     case SDL_SCANCODE_RETURN: return Key::Return;
     case SDL_SCANCODE_TAB: return Key::Tab;
     case SDL_SCANCODE_BACKSPACE: return Key::Backspace;

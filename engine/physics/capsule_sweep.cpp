@@ -159,6 +159,27 @@ bool SweepCapsuleBox(const Vec3& from, float halfSegment, float radius, const Ve
   return true;
 }
 
+float UprightSegmentBoxDistance(const Vec3& centre, float halfSegment, const SweepBox& box) {
+  const Vec3 o = glm::transpose(box.axes) * (centre - box.center);
+  Vec3 e = box.half;
+  e[box.upAxis] += halfSegment;  // the box grown by the segment, as in the sweep
+  Vec3 c, n;
+  float dist;
+  Closest(o, e, c, n, dist);
+  return dist;
+}
+
+float UprightSegmentPointDistance(const Vec3& centre, float halfSegment, const Vec3& p) {
+  const float y = centre.y + std::clamp(p.y - centre.y, -halfSegment, halfSegment);
+  return glm::length(p - Vec3(centre.x, y, centre.z));
+}
+
+float UprightSegmentsDistance(const Vec3& a, float halfA, const Vec3& b, float halfB) {
+  const float dx = a.x - b.x, dz = a.z - b.z;
+  const float gap = std::max(0.0f, std::fabs(a.y - b.y) - halfA - halfB);
+  return std::sqrt(dx * dx + dz * dz + gap * gap);
+}
+
 bool SweepCapsuleCapsule(const Vec3& from, float halfSegment, float radius, const Vec3& dir, float length,
                          const Vec3& otherCenter, float otherHalfSegment, float otherRadius, CapsuleHit& hit) {
   // The other capsule grown by this one: a vertical segment and the summed radius.

@@ -37,6 +37,16 @@ struct CapsuleHit {
 bool SweepCapsuleBox(const Vec3& from, float halfSegment, float radius, const Vec3& dir, float length,
                      const SweepBox& box, CapsuleHit& hit);
 
+// Contact tests of an upright capsule (the segment of half length `halfSegment`
+// around `centre`, grown by its radius): it touches a shape when the distance
+// below is at most its radius (touching counts, as in Bullet's contact test).
+// Signed distance from the segment to an upright box (negative inside it).
+float UprightSegmentBoxDistance(const Vec3& centre, float halfSegment, const SweepBox& box);
+// Distance from the segment to a point.
+float UprightSegmentPointDistance(const Vec3& centre, float halfSegment, const Vec3& p);
+// Distance between two upright segments.
+float UprightSegmentsDistance(const Vec3& a, float halfA, const Vec3& b, float halfB);
+
 // The same against another upright capsule (another mover).
 bool SweepCapsuleCapsule(const Vec3& from, float halfSegment, float radius, const Vec3& dir, float length,
                          const Vec3& otherCenter, float otherHalfSegment, float otherRadius, CapsuleHit& hit);

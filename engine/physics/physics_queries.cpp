@@ -33,6 +33,63 @@ bool Impl::SweepCb::needsCollision(btBroadphaseProxy* proxy) const {
   return Accept(filter, static_cast<const btCollisionObject*>(proxy->m_clientObject));
 }
 
+namespace {
+// The broadphase walk behind UprightCapsuleContacts.
+struct CapsuleWalk : btBroadphaseAabbCallback {
+  CapsuleWalk(Impl& impl, btCollisionObject& probe, const Vec3& centre, float hs, float r, const Filter& f,
+              std::vector<Collider*>* out)
+      : impl(impl), probe(probe), centre(centre), hs(hs), r(r), filter(f), out(out) {}
+  // 1 touching, 0 not, -1 for Bullet to decide.
+  int ClosedForm(const PhysicsBody& b) const {
+    switch (b.collider->kind()) {
+      case Collider::Kind::Box:
+        if (b.sweepBox.upAxis < 0) return -1;
+        return detail::UprightSegmentBoxDistance(centre, hs, b.sweepBox) <= r;
+      case Collider::Kind::Sphere:
+        return detail::UprightSegmentPointDistance(centre, hs, b.pos) <= r + b.half.x;
+      case Collider::Kind::Character:
+        return detail::UprightSegmentsDistance(centre, hs, b.pos, b.half.y) <= r + b.half.x;
+      default:
+        return -1;
+    }
+  }
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (any && !out) return true;  // the answer is known
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!Impl::Accept(filter, o)) return true;
+    PhysicsBody& b = *Impl::BodyOf(o);
+    int touch = ClosedForm(b);
+    if (touch < 0) {
+      Impl::ContactCb cb(filter, &probe, &bullet);
+      impl.world->contactPairTest(&probe, const_cast<btCollisionObject*>(o), cb);
+      touch = !bullet.empty();
+    }
+    if (!touch) return true;
+    any = true;
+    if (out && std::find(out->begin(), out->end(), b.collider) == out->end()) out->push_back(b.collider);
+    return true;
+  }
+  Impl& impl;
+  btCollisionObject& probe;
+  Vec3 centre;
+  float hs, r;
+  Filter filter;
+  std::vector<Collider*>* out;
+  std::vector<Collider*>& bullet = impl.pairScratch;
+  bool any = false;
+};
+}  // namespace
+
+bool Impl::UprightCapsuleContacts(btCollisionObject& probe, const Vec3& centre, float halfSegment, float radius,
+                                  const Filter& f, std::vector<Collider*>* out) {
+  if (out) out->clear();
+  btVector3 lo, hi;
+  probe.getCollisionShape()->getAabb(probe.getWorldTransform(), lo, hi);
+  CapsuleWalk walk(*this, probe, centre, halfSegment, radius, f, out);
+  broadphase->aabbTest(lo, hi, walk);
+  return walk.any;
+}
+
 void Impl::Overlap(btCollisionWorld& w, btCollisionShape& shape, const btTransform& tr, const Filter& f,
                    std::vector<Collider*>& out) {
   btCollisionObject probe;
@@ -178,11 +235,20 @@ bool PhysicsWorld::CheckCapsule(const Vec3& p0, const Vec3& p1, float radius, La
   impl_->Prepare();
   Vec3 axis = p1 - p0;
   float len = glm::length(axis);
-  Quat rot = len > 1e-6f ? glm::rotation(kUp, axis / len) : QuatIdentity();
-  btCapsuleShape shape(radius, len);
   Filter f;
   f.mask = mask;
   f.triggers = q == QueryTriggers::Collide;
+  // Upright (a ground check): the usual shapes are tested in closed form.
+  if (!impl_->generalSweeps && std::fabs(axis.x) <= 1e-5f && std::fabs(axis.z) <= 1e-5f) {
+    btCapsuleShape shape(radius, len);
+    btCollisionObject probe;
+    probe.setCollisionShape(&shape);
+    const Vec3 centre = (p0 + p1) * 0.5f;
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(centre)));
+    return impl_->UprightCapsuleContacts(probe, centre, len * 0.5f, radius, f, nullptr);
+  }
+  Quat rot = len > 1e-6f ? glm::rotation(kUp, axis / len) : QuatIdentity();
+  btCapsuleShape shape(radius, len);
   std::vector<Collider*>& hits = impl_->overlapScratch;
   Impl::Overlap(*impl_->world, shape, btTransform(Bt(rot), Bt((p0 + p1) * 0.5f)), f, hits);
   return !hits.empty();

@@ -61,7 +61,10 @@ class PhysicsWorld : public WorldSystem {
     Vec3 normal{0}, point{0};
   };
   SweepResult SweepMover(CharacterController& cc, const Vec3& from, const Vec3& dir, float length, bool general);
-  // Every Move through Bullet's convex cast (for comparisons).
+  // Every Move through Bullet's convex cast, and every capsule contact test
+  // (CheckCapsule, a mover's trigger check) through Bullet's contact test,
+  // instead of the closed forms for upright boxes, spheres and movers (for
+  // comparisons).
   void UseGeneralSweeps(bool on);
 
   std::size_t colliderCount() const;

@@ -84,11 +84,12 @@ struct PhysicsWorld::Impl {
   std::vector<Ref<Collider>> pending;  // added since the last query or frame: re-read before use
   // Colliders added since the broadphase tree was last rebuilt (Prepare): a
   // batch of at least kRebuildAfter that is a quarter of all bodies or more
-  // rebuilds it, splitting down to groups of kRebuildLeafGroup (0.1-0.5 ms for
-  // a few hundred colliders).
+  // rebuilds it, split top down into groups of kRebuildLeafGroup that are then
+  // paired bottom up (about 2 ms for the city's 320 colliders, 6 ms for 500;
+  // smaller groups build faster but make a worse tree around big slabs).
   std::size_t addedSinceRebuild = 0;
   static constexpr std::size_t kRebuildAfter = 16;
-  static constexpr int kRebuildLeafGroup = 32;
+  static constexpr int kRebuildLeafGroup = 128;
   // Grows whenever a collider appears, vanishes, changes or is moved by anything
   // but its own sweep; a mover that ended its last Move clear, with nothing
   // changed since, needs no push-out at the start of the next.
@@ -131,7 +132,9 @@ struct PhysicsWorld::Impl {
     btVector3 lo, hi;  // the gathered region
   };
   MoverScratch scratch;
-  bool generalSweeps = false;  // every mover sweep through Bullet's convex cast (for comparisons)
+  // Every mover sweep through Bullet's convex cast and every capsule contact
+  // test through Bullet's contact test (for comparisons).
+  bool generalSweeps = false;
   struct Event {
     bool enter;
     Ref<GameObject> a, b;
@@ -180,6 +183,13 @@ struct PhysicsWorld::Impl {
     Filter filter;
   };
 
+  // The colliders an upright capsule touches (centre, half segment, radius),
+  // in the broadphase's order, into `out` (cleared first) or, with `out` null,
+  // only whether there is one. Upright boxes, spheres and movers are tested in
+  // closed form, other shapes by Bullet's contact test against `probe` (the
+  // same capsule as a collision object). False when it touches nothing.
+  bool UprightCapsuleContacts(btCollisionObject& probe, const Vec3& centre, float halfSegment, float radius,
+                              const Filter& f, std::vector<Collider*>* out);
   // The colliders overlapping `shape` at `tr`, into `out` (cleared first).
   static void Overlap(btCollisionWorld& w, btCollisionShape& shape, const btTransform& tr, const Filter& f,
                       std::vector<Collider*>& out);
@@ -221,6 +231,7 @@ struct PhysicsWorld::Impl {
   // Query buffers kept between frames, so steady queries allocate nothing.
   std::vector<Collider*> touchingScratch;
   std::vector<Collider*> overlapScratch;
+  std::vector<Collider*> pairScratch;  // one Bullet contact test in UprightCapsuleContacts
   // mayTouch false: the caller knows no trigger volume is near (no contact test).
   void CheckBody(PhysicsBody& b, std::vector<Event>& events, bool mayTouch = true);
   // Pairs whose collider left the collision world (switched off, deactivated).

@@ -19,6 +19,10 @@ void PhysicsWorld::Impl::TouchingOf(PhysicsBody& b, std::vector<Collider*>& out)
     f.solids = true;
     f.onlyMovers = true;
   }
+  if (b.mover && !generalSweeps) {
+    UprightCapsuleContacts(b.object, b.pos, b.half.y, b.half.x, f, &out);
+    return;
+  }
   ContactCb cb(f, &b.object, &out);
   world->contactTest(&b.object, cb);
 }

@@ -2,8 +2,10 @@
 
 #include <stb_truetype.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "engine/core/log.h"
 
@@ -81,7 +83,18 @@ float Font::Kern(char32_t a, char32_t b) const {
 
 float KerningCache::Kern(const Font& font, char32_t a, char32_t b) {
   if (!font.loaded()) return 0;
-  auto& pairs = pairs_[static_cast<int>(font.face())];
+  const auto face = static_cast<std::size_t>(font.face());
+  if (a >= kTableFirst && a < kTableEnd && b >= kTableFirst && b < kTableEnd) {
+    std::vector<float>& table = table_[face];
+    if (table.empty()) table.assign(kTableSide * kTableSide, std::numeric_limits<float>::quiet_NaN());
+    float& k = table[(a - kTableFirst) * kTableSide + (b - kTableFirst)];
+    if (std::isnan(k)) {
+      k = font.Kern(a, b);
+      ++tableKnown_[face];
+    }
+    return k;
+  }
+  auto& pairs = pairs_[face];
   std::uint64_t key = (static_cast<std::uint64_t>(a) << 32) | b;
   if (auto it = pairs.find(key); it != pairs.end()) return it->second;
   float k = font.Kern(a, b);
@@ -92,6 +105,10 @@ float KerningCache::Kern(const Font& font, char32_t a, char32_t b) {
 void KerningCache::Clear() {
   pairs_[0].clear();
   pairs_[1].clear();
+  for (std::size_t f = 0; f < 2; ++f) {
+    table_[f].clear();
+    tableKnown_[f] = 0;
+  }
 }
 
 }  // namespace sky

@@ -61,16 +61,24 @@ class Font {
 };
 
 // Kerning pairs looked up once and kept. Each UI system (one per world) has
-// its own; it is not shared between threads.
+// its own; it is not shared between threads. Pairs of printable ASCII sit in
+// a flat table per face (made at its first pair), so a counter or a name
+// showing a pair for the first time takes nothing from the heap; other pairs
+// go into a map.
 class KerningCache {
  public:
   float Kern(const Font& font, char32_t a, char32_t b);
-  std::size_t size() const { return pairs_[0].size() + pairs_[1].size(); }
+  // Pairs known so far.
+  std::size_t size() const { return pairs_[0].size() + pairs_[1].size() + tableKnown_[0] + tableKnown_[1]; }
   void Clear();
 
  private:
   static constexpr std::size_t kMaxPairs = 200000;  // per face; beyond, pairs are read from the font each time
+  static constexpr char32_t kTableFirst = 0x20, kTableEnd = 0x7f;
+  static constexpr std::size_t kTableSide = kTableEnd - kTableFirst;
   std::unordered_map<std::uint64_t, float> pairs_[2];
+  std::vector<float> table_[2];  // kTableSide x kTableSide; NaN: not looked up yet
+  std::size_t tableKnown_[2] = {0, 0};
 };
 
 }  // namespace sky

@@ -96,6 +96,10 @@ void LayoutText(const std::vector<TextRun>& runs, const TextLayoutParams& params
   float baseSize = runs.empty() ? 0 : runs.front().style.size;
   float y = 0;
   out.lines.reserve(ranges.size());
+  // Every character but the line breaks becomes a glyph. Room for 16 more at a
+  // time: a counter going from "9" to "10" (or a name a letter longer) is laid
+  // out in the storage it had.
+  if (out.glyphs.capacity() < n) out.glyphs.reserve((n + 15) / 16 * 16);
   for (std::size_t li = 0; li < ranges.size(); ++li) {
     const Range& rg = ranges[li];
     TextLine line;

@@ -171,18 +171,28 @@ sky::GameObject* BotBehavior::SelectNextSkyscraper() const {
   return best;
 }
 
+namespace {
+void CollectWaypoints(sky::GameObject& go, const std::string& tag, std::vector<sky::Ref<sky::GameObject>>& out) {
+  if (!go.activeInHierarchy()) return;
+  if (go.CompareTag(tag) && !go.destroyRequested()) out.emplace_back(&go);
+  for (sky::Transform* c : go.transform().children()) CollectWaypoints(c->gameObject(), tag, out);
+}
+}  // namespace
+
 std::vector<sky::Ref<sky::GameObject>> BotBehavior::GetSortedWaypoints(sky::GameObject& building) const {
-  std::vector<sky::GameObject*> found;
-  std::function<void(sky::GameObject&)> walk = [&](sky::GameObject& go) {
-    if (!go.activeInHierarchy()) return;
-    if (go.CompareTag(waypointTag) && !go.destroyRequested()) found.push_back(&go);
-    for (sky::Transform* c : go.transform().children()) walk(c->gameObject());
-  };
-  walk(building);
-  std::stable_sort(found.begin(), found.end(), [](sky::GameObject* a, sky::GameObject* b) {
-    return a->transform().position().y < b->transform().position().y;
-  });
-  return {found.begin(), found.end()};
+  std::vector<sky::Ref<sky::GameObject>> out;
+  GetSortedWaypoints(building, out);
+  return out;
+}
+
+void BotBehavior::GetSortedWaypoints(sky::GameObject& building, std::vector<sky::Ref<sky::GameObject>>& out) const {
+  out.clear();
+  CollectWaypoints(building, waypointTag, out);
+  // Lowest first, ties in hierarchy order: a stable insertion sort (a
+  // building has a handful; std::stable_sort would take a buffer from the heap).
+  for (std::size_t i = 1; i < out.size(); ++i)
+    for (std::size_t j = i; j > 0 && out[j]->transform().position().y < out[j - 1]->transform().position().y; --j)
+      std::swap(out[j], out[j - 1]);
 }
 
 void BotBehavior::InitializeWaypoints() {
@@ -201,7 +211,7 @@ void BotBehavior::InitializeWaypoints() {
       continue;
     }
     targetSkyscraper = next;
-    waypoints = GetSortedWaypoints(*next);
+    GetSortedWaypoints(*next, waypoints);
     climbFloor_ = -INFINITY;  // set when its first waypoint is approached
     if (!waypoints.empty()) {
       currentWaypointIndex = 0;

@@ -150,6 +150,8 @@ class BotBehavior : public sky::Component {
   void InitializeWaypoints();
   sky::GameObject* SelectNextSkyscraper() const;
   std::vector<sky::Ref<sky::GameObject>> GetSortedWaypoints(sky::GameObject& building) const;
+  // The same list into `out` (cleared first; its storage is reused).
+  void GetSortedWaypoints(sky::GameObject& building, std::vector<sky::Ref<sky::GameObject>>& out) const;
   // A bonus it can walk to, drawn at random; `anyThere` tells whether any bonus exists.
   sky::GameObject* FindRandomBonus(bool* anyThere = nullptr) const;
   void RecalculateRequiredBonuses();

@@ -7,6 +7,7 @@
 #include "engine/core/transform.h"
 #include "engine/physics/layers.h"
 #include "engine/ui/ui.h"
+#include "game/pets/pet_card_look.h"
 #include "game/pets/pet_lists.h"
 #include "game/pets/pet_spawn_animator.h"
 #include "game/pets/pet_spawn_shop.h"
@@ -143,6 +144,40 @@ class RevealRayTint : public sky::Component {
   }
 };
 
+// On a phone held upright a list's card grows taller to use the screen, so
+// more rows of pets show at once; its grid grows with it. Both keep their
+// centres. Added before the card's FitToCanvas, so the fit sees the new size.
+class PortraitCardHeight : public sky::Component {
+ public:
+  sky::RectTransform* card = nullptr;
+  sky::RectTransform* shadow = nullptr;
+  sky::RectTransform* grid = nullptr;
+  float landscape = 900, portrait = 1500;  // card heights, canvas units
+  float gridInset = 220;  // the card's height less the grid's
+
+  void OnEnable() override { Apply(); }
+  void LateUpdate() override { Apply(); }
+  void Apply() {
+    const Vec2 screen = sky::UiSystem::Of(world()).screenSize();
+    if (!card || screen.x <= 0 || screen.y <= 0) return;
+    const float h = screen.y > screen.x ? portrait : landscape;
+    if (card->sizeDelta.y == h) return;
+    card->sizeDelta.y = h;
+    if (shadow) shadow->sizeDelta.y = h + 40;
+    if (grid) grid->sizeDelta.y = h - gridInset;
+  }
+};
+
+// Keeps a list card's height right for the screen's shape (see above).
+PortraitCardHeight& TallOnPortrait(kit::ModalCard& m, float landscape, float portrait) {
+  auto& tall = m.root->AddComponent<PortraitCardHeight>();
+  tall.portrait = portrait;
+  tall.card = m.card->GetComponent<sky::RectTransform>();
+  if (sky::GameObject* shadow = m.root->FindChild("CardShadow")) tall.shadow = shadow->GetComponent<sky::RectTransform>();
+  tall.landscape = landscape;
+  return tall;
+}
+
 enum class CardKind { Egg, Equip, Shop };
 
 // One pet card: background, picture on a soft glow, name, the lines of its kind.
@@ -153,6 +188,13 @@ sky::GameObject& CardTemplate(B& b, CardKind kind) {
   t.AddComponent<sky::RectTransform>().sizeDelta = size;
   auto& bg = b.Fill("CardBackground", &t);
   b.Img(bg, kBand[0], sky::Sprite::RoundedRect(28));
+  if (kind != CardKind::Egg) {
+    // Shown round an equipped pet's card (PetCardLook).
+    auto& rim = b.Fill("Rim", &t);
+    b.Img(rim, kLeaf, sky::Sprite::RoundedRectOutline(28, 6));
+    rim.SetActive(false);
+    t.AddComponent<PetCardLook>().shopCard = kind == CardKind::Shop;
+  }
   auto& glow = b.Node("Glow", &t, {0.5f, 1}, {0, -108}, {190, 190});
   b.Img(glow, Color(1, 1, 1, 0.85f), sky::Sprite::Of(sky::Shape::SoftCircle));
   auto& pic = b.Node(kind == CardKind::Shop ? "ModelContainer" : "PetImage", &t, {0.5f, 1}, {0, -108}, {180, 180});
@@ -178,8 +220,10 @@ sky::GameObject& CardTemplate(B& b, CardKind kind) {
     b.Img(shackle, kGold, sky::Sprite::Of(sky::Shape::Ring, 0.3f));
     auto& body = b.Node("Body", &lock, {0.5f, 0.5f}, {0, -6}, {28, 20});
     b.Img(body, kGold, sky::Sprite::RoundedRect(4));
-    b.TextButton(&t, "BuyButton", "Buy", {0.5f, 0}, {-54, 36}, {102, 50}, kGold, 20);
-    b.TextButton(&t, "EquipButton", "Equip", {0.5f, 0}, {54, 36}, {102, 50}, kLeaf, 20);
+    // Both across the bottom; PetCardLook moves "Bought" to the corner.
+    const Vec2 wide{PetCardLook::kWideWidth, PetCardLook::kWideHeight};
+    b.TextButton(&t, "BuyButton", "Buy", {0.5f, 0}, {0, PetCardLook::kWideY}, wide, kGold, PetCardLook::kWideFont);
+    b.TextButton(&t, "EquipButton", "Equip", {0.5f, 0}, {0, PetCardLook::kWideY}, wide, kLeaf, PetCardLook::kWideFont);
   }
   return t;
 }
@@ -321,9 +365,10 @@ sky::GameObject& BuildEquipListScreen(sky::World& w, PetEquipManager& list) {
   b.TextAt(card, "Hint", "Up to 4 pets follow you and make your jump height grow faster", {0.5f, 1}, {0, -150},
            {1040, 40}, 28, kInk, false);
   list.exitButton = m.closeButton;
+  PortraitCardHeight& tall = TallOnPortrait(m, 860, 1380);  // three rows of owned pets
   kit::FitCardToCanvas(m);
   sky::GameObject* content = nullptr;
-  b.CardGrid(card, {0, -80}, {1060, 640}, {230, 360}, false, content);
+  tall.grid = b.CardGrid(card, {0, -80}, {1060, 640}, {230, 360}, false, content).GetComponent<sky::RectTransform>();
   list.contentContainer = content;
   auto& none = b.Node("NoPetsMessage", card, {0.5f, 0.5f}, {0, -80}, {760, 320});
   b.Img(none, Color::Hex(0x22304F, 0.08f), sky::Sprite::RoundedRect(30));
@@ -359,9 +404,10 @@ sky::GameObject& BuildPetShopScreen(sky::World& w, PetShopManager& shop) {
   sky::GameObject* card = m.card;
   b.TextAt(card, "Hint", "Pick any pet for its own price", {0.5f, 1}, {0, -150}, {1040, 40}, 28, kInk, false);
   m.closeButton->onClick.Add([&shop] { shop.ExitShop(); }, &shop);
+  PortraitCardHeight& tall = TallOnPortrait(m, 900, 1380);  // the whole catalogue, three rows
   kit::FitCardToCanvas(m);
   sky::GameObject* content = nullptr;
-  b.CardGrid(card, {0, -90}, {1060, 680}, {230, 360}, false, content);
+  tall.grid = b.CardGrid(card, {0, -90}, {1060, 680}, {230, 360}, false, content).GetComponent<sky::RectTransform>();
   shop.contentContainer = content;
   shop.shopUICanvas = m.root;
   shop.petCardTemplate = &CardTemplate(b, CardKind::Shop);

@@ -252,7 +252,7 @@ std::optional<SaveDataWrapper> GameSaveManager::CollectCurrentState() {
   d.heightBonuses = CollectBonuses(heightBonusParent.get());
 
   auto* tutorial = Link<ISaveTutorial>::Get();
-  d.tutorialData = TutorialData{tutorial ? tutorial->CurrentIndex() : 0};
+  d.tutorialData = TutorialData{tutorial ? tutorial->CurrentIndex() : 0, tutorial ? tutorial->IsTutorialVisible() : true};
 
   d.audioSettings = AudioSaveData{audio->GetMusicVolume(), audio->GetSFXVolume()};
 
@@ -415,8 +415,10 @@ void GameSaveManager::ApplyInOrder(const SaveDataWrapper& d) {
   if (d.heightBonuses) ApplyBonuses(*d.heightBonuses, heightBonusParent.get());
 
   // 9. tutorial
-  if (auto* t = Link<ISaveTutorial>::Get(); t && d.tutorialData && d.tutorialData->currentTutorialIndex)
+  if (auto* t = Link<ISaveTutorial>::Get(); t && d.tutorialData && d.tutorialData->currentTutorialIndex) {
     t->Initialize(*d.tutorialData->currentTutorialIndex);
+    if (d.tutorialData->isTutorialVisible) t->RestoreVisibility(*d.tutorialData->isTutorialVisible);
+  }
 
   // 10. audio
   if (d.audioSettings) {

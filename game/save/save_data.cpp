@@ -284,6 +284,7 @@ std::string SerializeSave(const SaveDataWrapper& d) {
 
   Json tut = Json::object();
   tut["currentTutorialIndex"] = Int(d.tutorialData ? d.tutorialData->currentTutorialIndex : std::nullopt, 0);
+  tut["isTutorialVisible"] = d.tutorialData ? d.tutorialData->isTutorialVisible.value_or(true) : true;
   j["tutorialData"] = std::move(tut);
 
   AudioSaveData audio = d.audioSettings.value_or(AudioSaveData{});
@@ -387,7 +388,8 @@ SaveParseResult ParseSave(std::string_view text) {
   d.heightBonuses = in.Bonuses("heightBonuses", Field(j, "heightBonuses"));
 
   if (const Json* t = in.Object("tutorialData", Field(j, "tutorialData")))
-    d.tutorialData = TutorialData{in.Int("tutorialData.currentTutorialIndex", Field(*t, "currentTutorialIndex"), true)};
+    d.tutorialData = TutorialData{in.Int("tutorialData.currentTutorialIndex", Field(*t, "currentTutorialIndex"), true),
+                                  in.Bool("tutorialData.isTutorialVisible", Field(*t, "isTutorialVisible"))};
 
   if (const Json* a = in.Object("audioSettings", Field(j, "audioSettings")))
     d.audioSettings = AudioSaveData{in.Real("audioSettings.musicVolume", Field(*a, "musicVolume")),

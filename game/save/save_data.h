@@ -47,6 +47,9 @@ struct BonusData {
 
 struct TutorialData {
   std::optional<int> currentTutorialIndex;
+  // The player's GUIDE switch (false: turned off). Files from before it was
+  // kept have no such key: the load then leaves the tutorial's own rule.
+  std::optional<bool> isTutorialVisible;
 };
 
 struct AudioSaveData {

@@ -100,6 +100,10 @@ class ISaveTutorial {
   virtual ~ISaveTutorial() = default;
   virtual int CurrentIndex() const = 0;
   virtual void Initialize(int savedIndex) = 0;
+  // The GUIDE switch. The load calls RestoreVisibility after Initialize, and
+  // only when the file has the value.
+  virtual bool IsTutorialVisible() const { return true; }
+  virtual void RestoreVisibility(bool /*visible*/) {}
 };
 
 // AudioManager's linear volumes (the mixer holds them).

@@ -153,6 +153,14 @@ void TutorialManager::Initialize(int savedIndex) {
   StartInstructionAnimation();
 }
 
+void TutorialManager::RestoreVisibility(bool visible) {
+  if (visible || !isTutorialVisible) return;
+  // Cleared now, so the save the load writes keeps it; the panel and arrows
+  // that the first frame shows go one frame later.
+  isTutorialVisible = false;
+  StartCoroutine(HideNextFrame());
+}
+
 sky::Routine TutorialManager::HideNextFrame() {
   co_await sky::NextFrame{};
   ForceHideTutorial();

@@ -74,6 +74,11 @@ class TutorialManager : public sky::Component, public sky::Singleton<TutorialMan
 
   // The save's load: restores the step (see the header comment).
   void Initialize(int savedIndex) override;
+  // The GUIDE switch, kept in the save: a tutorial the player turned off stays
+  // off on the next launch (hidden from the frame after the load, as a finished
+  // one is). A file saying it was shown leaves Initialize's rule.
+  bool IsTutorialVisible() const override { return isTutorialVisible; }
+  void RestoreVisibility(bool visible) override;
   // From TutorialPoint.
   void PlayerReachedPoint(sky::GameObject* point);
   void RemoveTutorialPoint(sky::GameObject* point);

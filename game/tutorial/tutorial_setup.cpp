@@ -174,7 +174,8 @@ TutorialBuild BuildTutorial(CityBuild& b) {
   t.result.text = panel.text;
   t.result.hints = hints.chooser;
   auto& follower = panel.canvas->AddComponent<TutorialFollowHud>();
-  follower.layers = {panel.layer, hints.layer};
+  follower.layers = {panel.layer};
+  follower.guideLayers = {hints.layer};
   t.follower = &follower;
 
   const bool phone = sky::Input::isPhone();
@@ -231,7 +232,10 @@ void LinkTutorial(TutorialBuild& t, CityBuild& b) {
     kit::HudButton guide = hud->buttonBar->AddButton("GuideButton", sky::Shape::Arrow, "GUIDE", sky::Color::Hex(0xFFB020));
     guide.button->onClick.Add(
         [] {
-          if (TutorialManager* manager = TutorialManager::Instance()) manager->ToggleTutorial();
+          if (TutorialManager* manager = TutorialManager::Instance()) {
+            manager->ToggleTutorial();
+            manager->SaveTutorialProgress();  // the switch is kept, like a setting
+          }
         },
         guide.button);
   }

@@ -101,6 +101,9 @@ class TutorialMarker : public sky::Component {
 // --- screen pieces -------------------------------------------------------------
 
 const Color kArrowInk = Color::Hex(0x5A2D00);
+// Units from the right edge kept free for the HUD's button column (its buttons
+// and their captions: game/ui/hud_button_bar.h) plus a margin.
+constexpr float kClearOfButtonColumn = 220;
 
 sky::Label& Caption(kit::PanelKit& k, GameObject& parent, const std::string& text, Vec2 anchor, Vec2 pos, Vec2 size,
                     float fontSize) {
@@ -167,8 +170,8 @@ void DesktopHints(kit::PanelKit& k, GameObject& group, TutorialChooseInput& choo
   Caption(k, keys, "Move", {0.5f, 1}, {0, -46}, {300, 60}, 40);
   chooser.wasd = &keys;
 
-  // Mouse, bottom right.
-  auto& mouse = k.Node("Mouse", &group, {1, 0}, {1, 0}, {-40, 40}, {460, 300});
+  // Mouse, bottom right, left of the HUD's button column (its captions stay readable).
+  auto& mouse = k.Node("Mouse", &group, {1, 0}, {1, 0}, {-kClearOfButtonColumn, 40}, {460, 300});
   k.Img(mouse, kit::kPanel, sky::Sprite::RoundedRect(36));
   auto& stage = k.Node("Stage", &mouse, {0.5f, 0}, {0.5f, 0}, {0, 14}, {400, 190});
   auto& body = k.Node("MouseBody", &stage, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {96, 150});
@@ -300,6 +303,10 @@ void TutorialFollowHud::LateUpdate() {
   const bool shown = (!hud || hud->activeSelf()) && !kit::ModalCardOpen(world());
   for (auto& layer : layers)
     if (layer && layer->activeSelf() != shown) layer->SetActive(shown);
+  const TutorialManager* manager = TutorialManager::Instance();
+  const bool guided = shown && (!manager || manager->isTutorialVisible);
+  for (auto& layer : guideLayers)
+    if (layer && layer->activeSelf() != guided) layer->SetActive(guided);
 }
 
 }  // namespace game

@@ -19,7 +19,7 @@
 // Hints, on their own canvas scaled by the screen's shorter side like the
 // phone controls, so they sit on the controls they explain:
 //   desktop  "Keys"  bottom left: W A S D caps, "Move"
-//            "Mouse" bottom right: a mouse with its right button lit, swinging
+//            "Mouse" bottom right, left of the HUD's button column: a mouse with its right button lit, swinging
 //                    between two arrows, "Hold the right button and drag to look"
 //   phone    "Joystick" over the joystick: a hand swinging between two arrows, "Move"
 //            "Swipe"    right of the character: a hand drawing a figure eight,
@@ -65,11 +65,14 @@ TutorialHints BuildTutorialHints(sky::World& world);
 // Shows its layers while `hud` is active (an offer that takes the screen hides
 // the HUD, and the tutorial with it) and no card is open over the HUD (the
 // wheel, the rebirth card, shops, the keep-height question: kit::ModalCardOpen);
-// without a HUD only the cards hide them.
+// without a HUD only the cards hide them. `guideLayers` (the control hints)
+// follow the same rule and are also hidden while the tutorial is (the GUIDE
+// button turned it off, or it is over).
 class TutorialFollowHud : public sky::Component {
  public:
   sky::Ref<sky::GameObject> hud;
   std::vector<sky::Ref<sky::GameObject>> layers;
+  std::vector<sky::Ref<sky::GameObject>> guideLayers;
   void LateUpdate() override;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
-// Escape on desktop: closes whatever panel is on top, else opens or closes
-// the settings panel.
+// Escape (on a phone, its back key): closes whatever panel is on top, else
+// opens the settings panel.
 //
 //   1. The topmost screen canvas (by sorting order) that shows an active,
 //      usable "CloseButton" (the panel kit's modal cards, the settings panel),
@@ -10,7 +10,8 @@
 //      the controls are the player's and no card is open over the HUD
 //      (kit::ModalCardOpen). A question that must be answered (keep height,
 //      offers) has no close button, so Escape leaves it alone.
-// Phones have no Escape key: their back key is not routed here.
+// The same rule on both control schemes: the back key closes the card the
+// player sees, as Escape does on a desktop.
 #include "engine/core/world.h"
 
 namespace game {

@@ -102,8 +102,13 @@ void BuildGameCanvas(B& b, sky::GameObject& canvas, UIManager& ui, AltimeterCont
   ui.JumpsText = &b.Counter(&canvas, "JumpsText", 306, 270, kSky, sky::Shape::Chevron, "JUMPS");
   ui.HeightText = &b.Counter(&canvas, "HeightText", 596, 330, kLeaf, sky::Shape::Arrow, "JUMP HEIGHT");
 
-  auto& inc = b.Node("HeightIncrementText", &canvas, {0, 1}, {0, 1}, {612, -150}, {420, 40});
-  auto& incLabel = b.Text(inc, "", 28, kLeaf, true, sky::TextAlign::MiddleLeft);
+  // Centred under the height counter and no wider: on a phone held upright the
+  // HUD's button column (and the wheel button's "!" marker) starts just right of it.
+  auto& inc = b.Node("HeightIncrementText", &canvas, {0, 1}, {0, 1}, {596, -146}, {330, 40});
+  auto& incLabel = b.Text(inc, "", 28, kLeaf, true, sky::TextAlign::MiddleCenter);
+  incLabel.autoSize = true;
+  incLabel.fontSizeMin = 20;
+  incLabel.fontSizeMax = 28;
   incLabel.shadow = true;
   incLabel.shadowColor = Color(0, 0, 0, 0.6f);
   ui.HeightIncrementText = &incLabel;

@@ -34,8 +34,12 @@ void AltimeterController::Update() {
     previousHeight = h;
     if (hideRoutine) StopCoroutine(hideRoutine);
     hideRoutine = {};
-  } else if (altimeterCanvas->activeSelf() && !hideRoutine) {
-    hideRoutine = StartCoroutine(HideAfterDelay());
+  } else if (altimeterCanvas->activeSelf()) {
+    // Settling by less than the threshold (a landing, the fall after a
+    // teleport) still ends on the height the character rests at, the one its
+    // label shows; the threshold decides only when the panel shows.
+    Write(h);
+    if (!hideRoutine) hideRoutine = StartCoroutine(HideAfterDelay());
   }
 }
 

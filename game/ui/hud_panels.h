@@ -4,7 +4,10 @@
 //   AltimeterController      the character's height, "{0}m" rounded up
 //   LeftJumpCountController  the jumps left, "{0}"
 // Both poll GameManager every frame. The last shown value moves only when a
-// change reaches the threshold, so slow drifts add up. Put them on an object
+// change reaches the threshold, so slow drifts add up. While the altimeter is
+// shown its text follows the height on every frame, so it settles on the
+// height the character rests at (the label above the character agrees with
+// it). Put them on an object
 // that stays active (not on the panel they hide).
 #include "engine/core/component.h"
 #include "engine/core/routine.h"

@@ -20,9 +20,11 @@ namespace game {
 
 std::string FormatHeightText(float maxJumpHeight) { return sky::Format("{0:0.0}m", maxJumpHeight / 100.0f); }
 
-std::string FormatHeightIncrement(float increment) {
-  return sky::Format("+{0:0.0} m/per second", increment / 100.0f);
-}
+namespace {
+constexpr std::string_view kHeightIncrementPattern = "+{0:0.0} m/per second";
+}  // namespace
+
+std::string FormatHeightIncrement(float increment) { return sky::Format(kHeightIncrementPattern, increment / 100.0f); }
 
 void UIManager::Awake() {
   if (!ClaimInstance(*this)) return;
@@ -117,11 +119,15 @@ void UIManager::ShowHeightIncrement(float incrementAmount) {
     sky::Log::Warning("ShowHeightIncrement: HeightIncrementText не назначен.");
     return;
   }
-  HeightIncrementText->SetText(FormatHeightIncrement(incrementAmount));
+  // Written into a kept buffer: the text is longer than a string holds without the heap.
+  thread_local std::string text;
+  sky::FormatInto(text, kHeightIncrementPattern, incrementAmount / 100.0f);
+  HeightIncrementText->SetText(std::string_view(text));
 }
 
 void UIManager::Update() {
-  if (!sky::Input::isPhone() && sky::Input::GetKeyDown(sky::Key::Escape)) HandleEscape(world(), *this);
+  // A phone's back key arrives as Escape and does the same.
+  if (sky::Input::GetKeyDown(sky::Key::Escape)) HandleEscape(world(), *this);
 }
 
 void UIManager::ToggleSettingsMenu() {

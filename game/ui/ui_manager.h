@@ -86,7 +86,7 @@ class UIManager : public sky::Component, public sky::Singleton<UIManager> {
 
   void Awake() override;
   void Start() override;
-  // Desktop: Escape closes the panel on top or opens the settings (escape_key.h).
+  // Escape (a phone's back key) closes the panel on top or opens the settings (escape_key.h).
   void Update() override;
   void OnDestroy(bool sceneUnloading) override;
 

@@ -28,7 +28,9 @@ std::optional<sky::Vec3> RandomPointOnPlanes(sky::RandomStream& rng, const std::
 }
 
 bool FarFromTagged(const sky::World& world, std::string_view tag, const sky::Vec3& p, float minDistance) {
-  for (sky::GameObject* go : world.FindGameObjectsWithTag(tag)) {
+  thread_local std::vector<sky::GameObject*> tagged;  // kept: placing a bonus again takes nothing from the heap
+  world.FindGameObjectsWithTag(tag, tagged);
+  for (sky::GameObject* go : tagged) {
     if (!go->activeInHierarchy()) continue;
     if (glm::distance(go->transform().position(), p) < minDistance) return false;
   }

@@ -2,6 +2,7 @@
 #include "game/world/rebirth_scenery.h"
 
 #include <cmath>
+#include <vector>
 
 #include "engine/core/format.h"
 #include "engine/core/time.h"
@@ -32,6 +33,11 @@ const Color kStone = Color::Hex(0xEDE6F7);
 // Canvas units from the right edge past the HUD's button column (its buttons'
 // centres sit 88 in, their captions are 170 wide) and the card's shadow.
 constexpr float kHudColumnClearance = 190;
+// The station's board, in metres of the station's frame. Seen from the usual
+// orbit (5 units out, 20 degrees up) of a player at the pad, it fits between the
+// HUD's counters at the top of the screen and the lines over the player's head,
+// and it is narrow enough for a phone held upright.
+constexpr float kBoardWidth = 4.4f, kBoardHeight = 1.4f, kBoardBottom = 2.95f, kBoardZ = -2.9f;
 
 // Swaps the portal's look between closed and open: a dim veil and a "3 WINS
 // TO OPEN" line while closed, a bright swirl once open.
@@ -77,9 +83,17 @@ class StationBoard : public sky::Component {
  public:
   sky::Ref<RebirthController> station;
   sky::Ref<sky::Label> growth, counts, free;
+  sky::Ref<GameObject> info;  // the station's information text: while shown, the figures step aside
+  std::vector<sky::Ref<GameObject>> figures;
 
   void Update() override {
     if (!station) return;
+    const bool infoShown = info && info->activeSelf();
+    if (infoShown != figuresHidden_ || !shownOnce_) {
+      figuresHidden_ = infoShown;
+      for (auto& f : figures)
+        if (f) f->SetActive(!infoShown);
+    }
     auto* gm = GameManager::Instance();
     const float step = gm ? static_cast<float>(gm->autoMaxJumpHeightIncrement) : 0.0f;
     // The texts are made again only when what they show changes (not every frame).
@@ -115,6 +129,7 @@ class StationBoard : public sky::Component {
   };
   Shown shown_{};
   bool shownOnce_ = false;
+  bool figuresHidden_ = false;
 };
 
 }  // namespace
@@ -264,58 +279,73 @@ RebirthController& BuildStation(Props& p, Vec3 at, Vec3 faceTo) {
   padTrigger.AddComponent<RebirthBonusCollider>().rebirthController = &station;
   station.rebirthBonusObject = &pad;
 
-  // Two posts behind the pad carry the board.
+  // Two posts behind the pad carry the board (its size and height: kBoard*).
   const auto post = p.Paint(Color::Hex(0x3B2A78));
-  for (float x : {-2.6f, 2.6f}) {
-    auto& pole = p.Part(x < 0 ? "PostLeft" : "PostRight", root, PrimitiveType::Cylinder, {x, 2.6f, -2.6f},
-                        {0.3f, 2.6f, 0.3f}, post);
+  const float boardY = kBoardBottom + kBoardHeight / 2, postTop = kBoardBottom + kBoardHeight + 0.1f;
+  for (float x : {-kBoardWidth / 2 - 0.15f, kBoardWidth / 2 + 0.15f}) {
+    auto& pole = p.Part(x < 0 ? "PostLeft" : "PostRight", root, PrimitiveType::Cylinder, {x, postTop / 2, kBoardZ},
+                        {0.3f, postTop / 2, 0.3f}, post);
     pole.SetLayer(game::Layers::Obstacle);
     pole.AddComponent<sky::BoxCollider>().size = {1, 2, 1};
-    p.Part(x < 0 ? "KnobLeft" : "KnobRight", root, PrimitiveType::Sphere, {x, 5.3f, -2.6f}, Vec3(0.5f),
+    p.Part(x < 0 ? "KnobLeft" : "KnobRight", root, PrimitiveType::Sphere, {x, postTop + 0.1f, kBoardZ}, Vec3(0.5f),
            p.Paint(kGold, ShaderKind::Lit, Color(0.4f, 0.3f, 0.05f, 1)));
   }
-  auto& back = p.Part("BoardBack", root, PrimitiveType::Box, {0, 3.7f, -2.68f}, {5.4f, 3.1f, 0.12f},
-                      p.Paint(Color::Hex(0x2A1D5C)));
-  back.SetLayer(game::Layers::Obstacle);
-  back.AddComponent<sky::BoxCollider>();
-  auto& board = p.Board("Board", root, {0, 3.7f, -2.6f}, {520, 300}, 5.2f);
-  auto& face = p.w.CreateObject("Face", &board);
-  face.SetLayer(sky::Layers::UI);
-  face.AddComponent<sky::RectTransform>().Stretch();
-  auto& faceImg = face.AddComponent<sky::Image>();
+  // The face turns to the camera like every world canvas, so nothing solid may
+  // stand right behind it (its upper half would sink into it when seen from
+  // above). An unseen block keeps the camera out of it instead.
+  auto& block = p.Child("BoardBlock", root, {0, boardY, kBoardZ}, {kBoardWidth, kBoardHeight, 0.6f});
+  block.SetLayer(game::Layers::CameraBlock);
+  block.AddComponent<sky::BoxCollider>().isTrigger = true;
+  const Vec2 face{kBoardWidth * 100, kBoardHeight * 100};  // canvas units, a centimetre each
+  auto& board = p.Board("Board", root, {0, boardY, kBoardZ}, face, kBoardWidth);
+  auto& faceObj = p.w.CreateObject("Face", &board);
+  faceObj.SetLayer(sky::Layers::UI);
+  faceObj.AddComponent<sky::RectTransform>().Stretch();
+  auto& faceImg = faceObj.AddComponent<sky::Image>();
   faceImg.sprite = sky::Sprite::RoundedRect(30);
   faceImg.color = Color::Hex(0x3A2580);
   faceImg.gradient = true;
   faceImg.gradientTop = Color::Hex(0x7B4FE0);
   faceImg.raycastTarget = false;
-  auto& rim = p.Picture(board, "Rim", sky::Sprite::RoundedRectOutline(30, 6), {0, 0}, {520, 300}, kGold);
-  (void)rim;
-  p.Picture(board, "Icon", sky::Sprite::Of(sky::Shape::Arrow), {-190, 88}, {90, 90}, kGold)
-      .gameObject().GetComponent<sky::RectTransform>()->localRotationZ = 90;
-  p.Caption(board, "Title", "REBIRTH", {30, 90}, {380, 100}, 84, Color::White()).shadow = true;
+  p.Picture(board, "Rim", sky::Sprite::RoundedRectOutline(30, 6), {0, 0}, face, kGold);
+  // From across the plaza the face shows the title and the figures; near the
+  // station the information text takes the whole face instead. The READY badge
+  // (shown while a rebirth is affordable) sits on the top edge, clear of both.
   auto& mirror = root.AddComponent<StationBoard>();
   mirror.station = &station;
-  mirror.growth = &p.Caption(board, "Growth", "", {0, 18}, {500, 46}, 32, Color::White());
-  mirror.counts = &p.Caption(board, "Counts", "", {0, -30}, {500, 46}, 30, Color::White());
-  mirror.free = &p.Caption(board, "Free", "", {0, -74}, {500, 40}, 26, Color::Hex(0xF1E4FF));
-  auto& readyGlow = p.Picture(board, "ReadyBadge", sky::Sprite::RoundedRect(22), {0, -122}, {230, 44}, kGold);
-  p.Caption(readyGlow.gameObject(), "Text", "READY!", {0, 0}, {230, 44}, 30, Color::Hex(0x3A2580));
-  readyGlow.gameObject().SetActive(false);
-  station.rebirthReadyImage = &readyGlow;  // tells from afar that a rebirth is affordable
-
-  // The information text floats over the board while the player is near.
-  auto& infoBoard = p.Board("InfoBoard", root, {0, 6.35f, -2.6f}, {560, 200}, 4.2f);
-  // One object carries the dark back and the text, so showing the text shows both.
-  auto& infoBack = p.Picture(infoBoard, "InfoText", sky::Sprite::RoundedRect(34), {0, 0}, {560, 200}, kNight);
+  const float titleY = face.y / 2 - 30;
+  auto& icon = p.Picture(board, "Icon", sky::Sprite::Of(sky::Shape::Arrow), {-175, titleY}, {44, 44}, kGold);
+  icon.gameObject().GetComponent<sky::RectTransform>()->localRotationZ = 90;
+  auto& title = p.Caption(board, "Title", "REBIRTH", {-50, titleY}, {230, 56}, 46, Color::White());
+  title.shadow = true;
+  auto line = [&](const char* name, float y, float height, float size, const Color& c) -> sky::Label& {
+    auto& l = p.Caption(board, name, "", {0, y}, {face.x - 24, height}, size, c);
+    l.autoSize = true;
+    l.fontSizeMin = size * 0.6f;
+    l.fontSizeMax = size;
+    return l;
+  };
+  mirror.growth = &line("Growth", 2, 34, 26, Color::White());
+  mirror.counts = &line("Counts", -30, 32, 24, Color::White());
+  mirror.free = &line("Free", -57, 28, 20, Color::Hex(0xF1E4FF));
+  mirror.figures = {&icon.gameObject(), &title.gameObject(), &mirror.growth->gameObject(),
+                    &mirror.counts->gameObject(), &mirror.free->gameObject()};
+  // One object carries the dark inset and the text, so showing the text shows both.
+  auto& infoBack = p.Picture(board, "InfoText", sky::Sprite::RoundedRect(22), {0, 0}, face - Vec2(14), kNight);
   auto& info = infoBack.gameObject().AddComponent<sky::Label>();
-  info.fontSize = 30;
+  info.fontSize = 28;
   info.bold = true;
   info.color = Color::White();
   info.autoSize = true;
-  info.fontSizeMin = 18;
-  info.fontSizeMax = 32;
+  info.fontSizeMin = 16;
+  info.fontSizeMax = 30;
   station.infoText = &info;
   infoBack.gameObject().SetActive(false);
+  mirror.info = &infoBack.gameObject();
+  auto& readyGlow = p.Picture(board, "ReadyBadge", sky::Sprite::RoundedRect(18), {150, face.y / 2}, {120, 36}, kGold);
+  p.Caption(readyGlow.gameObject(), "Text", "READY!", {0, 0}, {120, 36}, 24, Color::Hex(0x3A2580));
+  readyGlow.gameObject().SetActive(false);
+  station.rebirthReadyImage = &readyGlow;  // tells from afar that a rebirth is affordable
   return station;
 }
 

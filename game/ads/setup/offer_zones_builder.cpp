@@ -133,7 +133,18 @@ GameObject& ZoneProp(Kit& k, GameObject& parent, const OfferZoneData& d, Vec3 at
   p.maxParticles = 32;
 
   const bool both = d.wins > 0 && d.jumps > 0;
-  auto& sign = k.Sign("Sign", zone, {0, both ? 4.2f : 3.8f, 0}, {460, both ? 330.0f : 210.0f}, 0.9f);
+  const Vec2 signSize{460, both ? 330.0f : 210.0f};
+  const float signScale = 0.9f, signY = both ? 4.2f : 3.8f;
+  auto& sign = k.Sign("Sign", zone, {0, signY, 0}, signSize, signScale);
+  // The sign turns to face the camera; the room it turns in keeps the orbit
+  // camera out of it (from inside, its back would fill the view). Walkers and
+  // the zone's own trigger ignore the block.
+  const float signW = signSize.x * 0.01f * signScale, signH = signSize.y * 0.01f * signScale;
+  auto& block = k.Child("SignBlock", zone, {0, signY, 0});
+  block.SetLayer(game::Layers::CameraBlock);
+  auto& blockBox = block.AddComponent<sky::BoxCollider>();
+  blockBox.isTrigger = true;
+  blockBox.size = {signW, signH, signW};
   auto& back = k.Fill("Back", &sign);
   k.Img(back, offers::kPanel, sky::Sprite::RoundedRect(44));
   auto& rim = k.Fill("Rim", &sign);

@@ -309,6 +309,25 @@ TEST(Format, PatternsTheGameUses) {
   EXPECT_EQ(FormatInt(7, 3), "007");
 }
 
+TEST(Format, IntoAKeptBufferWritesOverWhatWasThereInItsOwnStorage) {
+  std::string kept;
+  FormatInto(kept, "+{0:0.0} m/per second", 12.5f);
+  EXPECT_EQ(kept, "+12.5 m/per second");
+  const char* storage = kept.data();
+  struct Case {
+    std::string want;
+    std::string got;
+  };
+  const Case cases[] = {
+      {Format("+{0:0.0} m/per second", 0.1f), (FormatInto(kept, "+{0:0.0} m/per second", 0.1f), kept)},
+      {Format("{0}", 7), (FormatInto(kept, "{0}", 7), kept)},
+      {Format("{1} {0", 1), (FormatInto(kept, "{1} {0", 1), kept)},
+      {"", (FormatInto(kept, ""), kept)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+  EXPECT_EQ(kept.data(), storage) << "a shorter text keeps the buffer";
+}
+
 TEST(Format, RoundingAndParsing) {
   struct R {
     double in;

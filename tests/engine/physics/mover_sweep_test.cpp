@@ -1,5 +1,6 @@
 // The mover's closed-form sweeps (boxes, other movers) against Bullet's general
-// convex cast, on random scenes from fixed seeds.
+// convex cast, and the closed-form contact tests of upright capsules against
+// Bullet's contact test, on random scenes from fixed seeds.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -97,6 +98,85 @@ TEST_F(MoverSweeps, ClosedFormSweepsMatchTheGeneralCastOnRandomShapes) {
     }
     EXPECT_GT(compared, 100);
     EXPECT_GT(hits, 30);
+  }
+}
+
+enum class Shape { UprightBoxes, YawedBoxes, TiltedBoxes, Spheres, Capsules, Movers };
+
+TEST_F(MoverSweeps, UprightCapsuleChecksMatchBulletsContactTestOnRandomShapes) {
+  struct Case {
+    const char* name;
+    Shape shape;
+    unsigned seed;
+  };
+  const Case cases[] = {
+      {"upright boxes", Shape::UprightBoxes, 11},
+      {"boxes turned about the vertical and by quarter turns", Shape::YawedBoxes, 12},
+      {"tilted boxes (Bullet on both paths)", Shape::TiltedBoxes, 13},
+      {"spheres", Shape::Spheres, 14},
+      {"capsule colliders (Bullet on both paths)", Shape::Capsules, 15},
+      {"movers", Shape::Movers, 16},
+  };
+  auto& pw = world().System<PhysicsWorld>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::mt19937 rng(c.seed);
+    std::uniform_real_distribution<float> u(0, 1);
+    auto around = [&](float s) { return Vec3(s * (2 * u(rng) - 1), s * (2 * u(rng) - 1), s * (2 * u(rng) - 1)); };
+    int apart = 0, inside = 0, surface = 0;
+    for (int i = 0; i < 100; ++i) {
+      GameObject* shape;
+      if (c.shape == Shape::Movers) {
+        auto& m = AddMover(world(), around(1), "Other");
+        m.radius = 0.2f + 0.6f * u(rng);
+        m.height = 2 * m.radius + 2 * u(rng);
+        shape = &m.gameObject();
+      } else {
+        GameObject& go = world().CreateObject("Shape");
+        go.transform().SetPosition(around(1));
+        if (c.shape == Shape::Spheres) {
+          go.AddComponent<SphereCollider>().radius = 0.1f + 1.5f * u(rng);
+        } else if (c.shape == Shape::Capsules) {
+          auto& cap = go.AddComponent<CapsuleCollider>();
+          cap.radius = 0.1f + 0.8f * u(rng);
+          cap.height = 2 * cap.radius + 3 * u(rng);
+          go.transform().SetRotation(Euler(90 * u(rng), 360 * u(rng), 0));
+        } else {
+          go.AddComponent<BoxCollider>().size = Vec3(0.1f) + 4.0f * Vec3(u(rng), u(rng), u(rng));
+          if (c.shape == Shape::YawedBoxes)
+            go.transform().SetRotation(i % 2 ? Euler(0, 360 * u(rng), 0) : Euler(90, 90.0f * std::floor(4 * u(rng)), 0));
+          if (c.shape == Shape::TiltedBoxes) go.transform().SetRotation(Euler(60 * u(rng) - 30, 360 * u(rng), 0));
+        }
+        shape = &go;
+      }
+      Physics::SyncTransforms();
+      const Vec3 centre = around(2.5f);
+      const float half = 1.5f * u(rng);
+      auto check = [&](float r, bool general) {
+        pw.UseGeneralSweeps(general);
+        const bool touches = Physics::CheckCapsule(centre - Vec3(0, half, 0), centre + Vec3(0, half, 0), r, kAllLayers);
+        pw.UseGeneralSweeps(false);
+        return touches;
+      };
+      // The radius at which Bullet starts to see a touch, found by halving; the
+      // closed form must agree to a millimetre.
+      float lo = 1e-3f, hi = 3;
+      if (!check(hi, true)) {
+        EXPECT_FALSE(check(hi, false)) << "check " << i;
+        ++apart;
+      } else if (check(lo, true)) {
+        EXPECT_TRUE(check(lo, false)) << "check " << i;
+        ++inside;
+      } else {
+        while (hi - lo > 1e-4f) (check((lo + hi) / 2, true) ? hi : lo) = (lo + hi) / 2;
+        EXPECT_FALSE(check(lo - 1e-3f, false)) << "check " << i << " at radius " << lo;
+        EXPECT_TRUE(check(hi + 1e-3f, false)) << "check " << i << " at radius " << hi;
+        ++surface;
+      }
+      shape->SetActive(false);
+    }
+    EXPECT_GT(surface, 60);
+    EXPECT_GT(inside + apart, 5);
   }
 }
 

@@ -204,6 +204,26 @@ TEST_F(PetLists, ShopCardsLockPetsNotOwnedWhenBuilt) {
   EXPECT_EQ(shop->petCards.size(), 5u);
 }
 
+TEST_F(PetLists, AShopCardShowsOwnedAndEquippedAtAGlance) {
+  shop->ActivateShop();
+  StepFrames(1);
+  sky::GameObject* card = ShopCard("Ant");
+  ASSERT_NE(card, nullptr);
+  auto buyAnchor = [card] { return card->FindChild("BuyButton")->GetComponent<sky::RectTransform>()->anchorMin; };
+  sky::GameObject* rim = card->FindChild("Rim");
+  ASSERT_NE(rim, nullptr);
+  EXPECT_EQ(buyAnchor(), sky::Vec2(0.5f, 0)) << "a pet not owned: Buy across the bottom";
+  EXPECT_FALSE(rim->activeSelf());
+  shop->GetBuyButton(card)->Click();
+  StepFrames(1);
+  EXPECT_EQ(buyAnchor(), sky::Vec2(0, 1)) << "owned: the Bought tag in the corner";
+  EXPECT_TRUE(rim->activeSelf()) << "equipped";
+  shop->GetEquipButton(card)->Click();
+  StepFrames(1);
+  EXPECT_FALSE(rim->activeSelf());
+  EXPECT_EQ(buyAnchor(), sky::Vec2(0, 1));
+}
+
 TEST_F(PetLists, EquippedPetsAddTheirMultipliersToEveryAutomaticStep) {
   ResetWorld();
   pets.clear();

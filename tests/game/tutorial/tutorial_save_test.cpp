@@ -1,5 +1,7 @@
 // The tutorial and the save file: every step is written at once, and the
 // step restored by a load leaves the file with everything that load applied.
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include "game/save/game_save_manager.h"
@@ -76,6 +78,46 @@ TEST_F(TutorialSaveTest, ALoadWithTutorialDataKeepsTheLoadedVolumesAndSensitivit
   StepFrames(2);
   EXPECT_EQ(BeaconTarget(s), s.points[2]);
   EXPECT_EQ(s.text->text(), "Step 2");
+}
+
+TEST_F(TutorialSaveTest, TheGuideTurnedOffStaysOffOnTheNextLaunchAndAnOlderFileStillLoads) {
+  {
+    [[maybe_unused]] Game g = Managers();
+    Stage s = Build({.points = 4, .autoHidePointIndex = 10});
+    StepFrames(2);
+    Reach(s, 0);
+    ASSERT_EQ(Saved()["tutorialData"]["isTutorialVisible"], true);
+    s.manager->ToggleTutorial();  // the GUIDE button
+    s.manager->SaveTutorialProgress();
+  }
+  const OJson off = Saved();
+  ASSERT_EQ(off["tutorialData"]["isTutorialVisible"], false);
+  struct Case {
+    const char* file;
+    std::function<void(OJson&)> edit;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"the guide turned off", [](OJson&) {}, false},
+      {"the guide on", [](OJson& j) { j["tutorialData"]["isTutorialVisible"] = true; }, true},
+      {"a file from before the switch was kept", [](OJson& j) { j["tutorialData"].erase("isTutorialVisible"); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ResetWorld();
+    OJson file = off;
+    c.edit(file);
+    WriteFile(folder.file("gamesave.json"), file.dump());
+    Game g = Managers();
+    Stage s = Build({.points = 4, .autoHidePointIndex = 10});
+    ASSERT_TRUE(g.save->LoadGame());
+    StepFrames(3);
+    EXPECT_EQ(s.manager->CurrentIndex(), 1) << "the step comes back either way";
+    EXPECT_EQ(s.manager->isTutorialVisible, c.shown);
+    EXPECT_EQ(Shown(s), c.shown);
+    EXPECT_EQ(ArrowsShown(s), c.shown);
+    EXPECT_EQ(Saved()["tutorialData"]["isTutorialVisible"], c.shown) << "the file written by the load keeps it";
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "game/city/city_scene.h"
 #include "game/tutorial/tutorial_setup.h"
 #include "game/ui/hud_builder.h"
+#include "game/ui/hud_button_bar.h"
 #include "game/ui/panel_kit.h"
 #include "game/world/climb_loop.h"
 #include "tests/game/save/save_fakes.h"
@@ -102,13 +103,16 @@ TEST_F(TutorialCityTest, TheGuideButtonTogglesTheTutorialAndAnOfferHidesIt) {
   for (auto* b : world().FindObjectsOfType<sky::Button>(true))
     if (b->gameObject().name() == "GuideButton") guide = b;
   ASSERT_EQ(guide->gameObject().name(), "GuideButton");
+  ASSERT_NE(world().Find("TutorialHintsCanvas/Layer"), nullptr);
   guide->onClick.Invoke();
   EXPECT_FALSE(m->isTutorialVisible);
   StepFrames(1);
   EXPECT_FALSE(m->instructionPanel->activeInHierarchy());
+  EXPECT_EQ(world().Find("TutorialHintsCanvas/Layer"), nullptr) << "the control hints go with the guide";
   guide->onClick.Invoke();
   StepFrames(2);
   EXPECT_TRUE(m->instructionPanel->activeInHierarchy());
+  EXPECT_NE(world().Find("TutorialHintsCanvas/Layer"), nullptr) << "and come back with it";
   // The HUD hidden (an offer has the screen): the tutorial goes with it.
   sky::GameObject* hud = world().FindWithTag("GameCanvas");
   ASSERT_NE(hud, nullptr);
@@ -146,6 +150,39 @@ TEST_F(TutorialCityTest, TheTutorialGivesWayToACardOpenOverTheHudAndComesBackAft
     EXPECT_NE(world().Find("TutorialHintsCanvas/Layer"), nullptr);
     world().Destroy(card.root);
     StepFrames(1);
+  }
+}
+
+TEST_F(TutorialCityTest, TheMouseHintCoversNoButtonOrCaptionOfTheHudColumn) {
+  struct Case {
+    const char* name;
+    int w, h;
+  };
+  const Case cases[] = {{"1280x720", 1280, 720}, {"1920x1080", 1920, 1080}, {"1024x768", 1024, 768}};
+  Load(Section());
+  // Fill the column as the shipped game does: five buttons under the cog.
+  for (auto* bar : world().FindObjectsOfType<kit::HudButtonBar>(true))
+    while (bar->count() < 5) bar->AddButton("Extra" + std::to_string(bar->count()), sky::Shape::Star, "OUTFIT", kit::kGold);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sky::UiSystem::Of(world()).SetScreenSize(c.w, c.h);
+    StepFrames(1);
+    sky::GameObject* mouse = world().Find("TutorialHintsCanvas/Layer/Hints/PC/Mouse");
+    ASSERT_NE(mouse, nullptr);
+    const sky::Rect hint = mouse->GetComponent<sky::RectTransform>()->ScreenRect();
+    int checked = 0;
+    for (auto* bar : world().FindObjectsOfType<kit::HudButtonBar>(true))
+      for (sky::Transform* child : bar->transform().children()) {
+        auto* button = child->gameObject().GetComponent<sky::Button>();
+        if (!button) continue;
+        SCOPED_TRACE(child->gameObject().name());
+        EXPECT_FALSE(hint.Overlaps(child->gameObject().GetComponent<sky::RectTransform>()->ScreenRect()));
+        const sky::Label* caption = button->label();
+        ASSERT_NE(caption, nullptr);
+        EXPECT_FALSE(hint.Overlaps(caption->gameObject().GetComponent<sky::RectTransform>()->ScreenRect()));
+        ++checked;
+      }
+    EXPECT_EQ(checked, 5);
   }
 }
 

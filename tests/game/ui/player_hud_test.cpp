@@ -167,6 +167,34 @@ TEST_F(HudTest, StandingOnASurfaceShowsItsHeightInWholeMetres) {
   }
 }
 
+TEST_F(HudTest, TheAltimeterSettlesOnTheHeightTheCharacterComesToRestAtAsItsLabelDoes) {
+  struct Case {
+    float from, landing;  // last two heights before the rest, less than the threshold above it
+    float rest;
+    const char* altimeter;
+    const char* label;
+  };
+  const float gap = sky::CharacterController::kContactGap;
+  const Case cases[] = {{30, 0.09f, 0 + gap, "0m", "Height 0 m"},
+                        {2, 6.08f, 6 + gap, "6m", "Height 6 m"},
+                        {0, 11.95f, 12.02f, "13m", "Height 13 m"}};
+  Build({.playerY = 40});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rest);
+    SetHeight(c.from);
+    StepFrames(1);
+    SetHeight(c.landing);
+    StepFrames(1);
+    ASSERT_TRUE(hud.altimeter->altimeterCanvas->activeSelf());
+    SetHeight(c.rest);
+    StepFrames(2);
+    EXPECT_EQ(hud.altimeter->altimeterText->text(), c.altimeter);
+    EXPECT_EQ(hud.playerUi->CurrentHeightText->text(), c.label);
+    StepSeconds(2.1);
+    EXPECT_FALSE(hud.altimeter->altimeterCanvas->activeSelf()) << "and still hides once at rest";
+  }
+}
+
 TEST_F(HudTest, JumpsLeftPanelShowsEachChangeAndHidesTwoSecondsAfterTheLast) {
   Build({.beforeStart = [this](Hud&) { gm->JumpsLeft = 3; }});
   auto shown = [this] { return hud.jumpsLeft->leftJumpCountCanvas->activeSelf(); };

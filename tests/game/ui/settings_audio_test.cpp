@@ -320,13 +320,28 @@ TEST_F(HudTest, EscapeClosesTheOpenCardWhateverItsCloseButtonIsCalledAndNeverOpe
   }
 }
 
-TEST_F(HudTest, EscapeDoesNothingOnAPhone) {
-  sky::Input::SetIsPhone(true);
+TEST_F(HudTest, OnAPhoneTheBackKeyClosesTheOpenCardAsEscapeDoesOnADesktop) {
+  world().CreateObject("PlayerInputManager").AddComponent<PlayerInputManager>();
   Build();
-  world().System<sky::InputSystem>().InjectKey(sky::Key::Escape, true);
-  StepFrames(1);
+  auto& input = world().System<sky::InputSystem>();
+  struct Case {
+    const char* scheme;
+    bool phone;
+  };
+  for (const Case& c : {Case{"desktop", false}, Case{"phone", true}}) {
+    SCOPED_TRACE(c.scheme);
+    sky::Input::SetIsPhone(c.phone);
+    hud.ui->SettingsButton->Click();
+    StepFrames(1);
+    ASSERT_TRUE(hud.settingsCanvas->activeSelf());
+    input.InjectKey(sky::Key::Escape, true);  // the back key arrives as Escape
+    StepFrames(1);
+    input.InjectKey(sky::Key::Escape, false);
+    StepFrames(1);
+    EXPECT_FALSE(hud.settingsCanvas->activeSelf()) << "the open card closes";
+    EXPECT_TRUE(hud.gameCanvas->activeSelf()) << "and the game HUD is back";
+  }
   sky::Input::SetIsPhone(false);
-  EXPECT_FALSE(hud.settingsCanvas->activeSelf());
 }
 
 TEST_F(HudTest, ButtonsThatExistWhenTheHandlerStartsClick) {

@@ -8,12 +8,17 @@
 
 #include "engine/core/files.h"
 #include "engine/core/state_dump.h"
+#include "engine/render/components.h"
+#include "engine/render/screen.h"
+#include "engine/ui/ui.h"
 #include "game/ads/cas_manager.h"
 #include "game/ads/platform/ad_network.h"
 #include "game/save/game_restart_manager.h"
 #include "game/save/game_save_manager.h"
 #include "game/save/save_setup.h"
+#include "game/core/camera_controller.h"
 #include "game/ui/hud_builder.h"
+#include "game/ui/player_ui_manager.h"
 #include "game/world/climbing_shortcut.h"
 #include "game/world/portal_controller.h"
 #include "game/world/rebirth_controller.h"
@@ -79,6 +84,46 @@ TEST_F(RebirthCity, EveryPieceStandsInTheCityWired) {
   for (const char* key : {"rebirth", "portal", "signs", "shortcut"}) EXPECT_TRUE(dump.contains(key)) << key;
   EXPECT_EQ(dump["rebirth"]["winsForRebirth"], 10);
   EXPECT_EQ(dump["signs"].size(), 1u);
+}
+
+// A player standing at the pad with a rebirth in reach, seen from the usual
+// orbit: the station's text reads whole on screen, between the HUD's counters
+// and the lines over the player's head, on a desktop and on an upright phone.
+TEST_F(RebirthCity, AtThePadTheStationTextStaysOnScreenAndClearOfThePlayersLines) {
+  struct Case {
+    int width, height;
+    float pitch;
+  };
+  const Case cases[] = {{1280, 720, 20}, {720, 1280, 20}, {1280, 720, 35}, {720, 1280, 35}};
+  RebirthController& station = *built.station;
+  const sky::Transform& at = station.transform();
+  const sky::Vec3 front = at.forward();
+  gm().ApplyWinBonus(10);
+  // On the plinth, a step short of the pad: inside the station's trigger, the panel still shut.
+  MoveTo(*scene.player, at.position() + front * 1.9f + sky::Vec3(0, 1.6f, 0));
+  StepSeconds(0.5f);
+  ASSERT_TRUE(station.infoText->gameObject().activeInHierarchy());
+  ASSERT_FALSE(built.rebirthCanvas->activeSelf());
+  PlayerUIManager& labels = *PlayerUIManager::Instance();
+  CameraController& cam = *CameraController::Instance();
+  auto& ui = sky::UiSystem::Of(world());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " pitch " + std::to_string(c.pitch));
+    sky::Screen::SetSize(c.width, c.height);
+    ui.SetScreenSize(c.width, c.height);
+    cam.SetRotation(std::atan2(front.x, front.z) * sky::kRad2Deg, c.pitch);
+    cam.SetZoom(cam.initialDistance - cam.desiredDistance);
+    StepSeconds(1.5f);
+    ui.SetWorldCamera(sky::Camera::main()->viewProjectionMatrix());
+    const sky::Rect text = station.infoText->GetComponent<sky::RectTransform>()->ScreenRect();
+    EXPECT_GE(text.x, 0);
+    EXPECT_LE(text.xMax(), static_cast<float>(c.width));
+    EXPECT_LE(text.yMax(), static_cast<float>(c.height) * 0.9f) << "below the HUD's counters";
+    for (sky::Label* line : {labels.PlayerNickName.get(), labels.CurrentHeightText.get(), labels.JumpsLeftText.get()}) {
+      const sky::Rect r = line->GetComponent<sky::RectTransform>()->ScreenRect();
+      EXPECT_LE(r.yMax(), text.y) << line->gameObject().name() << " reaches into the station's text";
+    }
+  }
 }
 
 TEST_F(RebirthCity, ThePortalOpensAtTheThirdWinAndTheConqueredSummitSaysSo) {
