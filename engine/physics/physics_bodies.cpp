@@ -159,6 +159,7 @@ void PhysicsWorld::Impl::PlaceBody(PhysicsBody& b) {
     b.sweepBox.axes = glm::mat3_cast(b.rot);
     b.sweepBox.half = b.half;
     b.sweepBox.upAxis = detail::UprightAxis(b.sweepBox.axes);
+    b.sweepBox.aligned = b.sweepBox.axes == glm::mat3(1);
   }
 }
 
@@ -168,8 +169,9 @@ void PhysicsWorld::Impl::UpdateBounds(PhysicsBody& b) {
     world->updateSingleAabb(&b.object);
     return;
   }
-  btVector3 lo, hi;
-  b.shape->getAabb(b.object.getWorldTransform(), lo, hi);
+  // The upright capsule's own bounds (what its shape's getAabb gives).
+  const btVector3 ext(b.half.x, b.half.x + b.half.y, b.half.x), centre = Bt(b.pos);
+  const btVector3 lo = centre - ext, hi = centre + ext;
   btBroadphaseProxy* proxy = b.object.getBroadphaseHandle();
   const btVector3 &held0 = proxy->m_aabbMin, &held1 = proxy->m_aabbMax;
   if (held0.x() <= lo.x() && held0.y() <= lo.y() && held0.z() <= lo.z() && hi.x() <= held1.x() &&

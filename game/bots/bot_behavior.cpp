@@ -199,6 +199,8 @@ void BotBehavior::InitializeWaypoints() {
   // Forgotten buildings (destroyed) drop out; the conquered set stays within the list.
   std::erase_if(skyscrapersToConquer, [](const sky::Ref<sky::GameObject>& r) { return !Present(r.get()); });
   std::erase_if(conqueredSkyscrapers, [](const sky::Ref<sky::GameObject>& r) { return !Present(r.get()); });
+  // Each building at most once: room for all of them, so a roof won later adds no storage.
+  conqueredSkyscrapers.reserve(skyscrapersToConquer.size());
   bool restarted = false;
   while (!skyscrapersToConquer.empty()) {
     sky::GameObject* next = SelectNextSkyscraper();

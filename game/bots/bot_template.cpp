@@ -15,6 +15,7 @@
 #include "game/core/character_animator.h"
 #include "game/core/game_layers.h"
 #include "game/shop/character_model.h"
+#include "game/world/overhead_label.h"
 
 namespace game {
 namespace {
@@ -111,6 +112,10 @@ GameObject& BuildBotTemplate(sky::World& w, const BotTuning& tuning) {
   controller.botNameText = &outlined(Text(w, labels, "Name", {0, 40}, {900, 84}, 62, Color::Hex(0xFFFFFF)));
   controller.maxJumpCountText = &outlined(Text(w, labels, "Jumps", {0, -28}, {900, 62}, 44, Color::Hex(0xFFE27A)));
   controller.maxJumpHeightText = &outlined(Text(w, labels, "Height", {0, -86}, {900, 62}, 44, Color::Hex(0x8CF5A8)));
+  // Seen from above the lines stand beyond the head; in a crowd a farther bot's label makes way.
+  auto& lift = labels.AddComponent<OverheadLabel>();
+  lift.nameLine = controller.botNameText;
+  lift.detailLines = {controller.maxJumpCountText, controller.maxJumpHeightText};
 
   auto& behaviour = t.AddComponent<BotBehavior>();
   behaviour.jumpTriggerDistance2D = tuning.jumpTriggerDistance2D;
@@ -207,10 +212,15 @@ LeaderboardController& BuildLeaderboard(sky::World& w, GameObject* parent, Leade
   Block(w, root, "Beam", sky::PrimitiveType::Box, {0, postHeight + 0.1f, behind}, {2 * postX + 0.26f, 0.32f, 0.32f}, beam,
         game::Layers::Obstacle);
 
-  // A back behind the face that the camera stays in front of (walkers pass through).
-  Block(w, root, "Back", sky::PrimitiveType::Box, {0, stand.faceBottom + faceHeight / 2, -0.1f},
-        {stand.faceWidth() - 0.12f, faceHeight - 0.12f, 0.08f}, post, game::Layers::CameraBlock)
-      .AddComponent<sky::BoxCollider>().isTrigger = true;
+  // A back behind the face that the camera stays in front of (walkers pass
+  // through). It is not drawn: the face is drawn at the depth of its middle,
+  // so anything drawn this close behind it would hide parts of it whenever
+  // the board is seen at an angle.
+  auto& blocker = w.CreateObject("Back", &root);
+  blocker.SetLayer(game::Layers::CameraBlock);
+  blocker.transform().SetLocalPosition({0, stand.faceBottom + faceHeight / 2, -0.1f});
+  blocker.transform().SetLocalScale({stand.faceWidth() - 0.12f, faceHeight - 0.12f, 0.08f});
+  blocker.AddComponent<sky::BoxCollider>().isTrigger = true;
 
   // The face: a camera-facing canvas between the posts.
   auto& face = w.CreateObject("Board", &root);

@@ -33,5 +33,25 @@ TEST_F(BoardCamera, ABoardBetweenTheCameraAndTheTargetPullsTheCameraInFrontOfIt)
   EXPECT_LT(cam.z, stand.at.z - 0.2f) << "in front of the board, not inside or behind it";
 }
 
+// A board's face is drawn at the depth of its middle, so a drawn part of the
+// stand just behind the face hides the rows whenever the board is seen at an
+// angle. Whatever is drawn where the face is stays well behind it.
+TEST_F(BoardCamera, NothingDrawnSitsJustBehindTheFace) {
+  BoardStand stand;
+  auto& board = BuildLeaderboard(world(), nullptr, LeaderboardType::Wins, stand);
+  // The face less its rim: a foot plate just over its lower edge hides no row.
+  const float rim = 0.05f;
+  const float halfW = stand.faceWidth() / 2 - rim, bottom = stand.faceBottom + rim;
+  const float top = stand.faceBottom + stand.faceHeight() - rim;
+  for (auto* r : board.gameObject().GetComponentsInChildren<sky::MeshRenderer>(true)) {
+    const sky::Transform& t = r->transform();
+    const sky::Vec3 c = t.localPosition(), half = t.localScale() * 0.5f;
+    const bool overFace = c.x + half.x > -halfW && c.x - half.x < halfW && c.y + half.y > bottom && c.y - half.y < top;
+    if (!overFace) continue;
+    SCOPED_TRACE(r->gameObject().name());
+    EXPECT_LE(c.z + half.z, -0.1f) << "its front is at least 0.1 behind the face";
+  }
+}
+
 }  // namespace
 }  // namespace game::testing

@@ -175,6 +175,25 @@ TEST_F(EggShop, TheRevealTakesTheControlsUntilItIsOverWhileTheOpenShopLeavesThem
   EXPECT_TRUE(input.controlsEnabled);
 }
 
+TEST_F(EggShop, TheScreenStaysDimmedBetweenTheRevealsOfThreePets) {
+  BuildDefault(15);
+  Enter();
+  StepFrames(1);
+  shop->GetX3PetButtonClicked();
+  sky::GameObject* dim = shop->petSpawnAnimator->gameObject().FindChild("Backdrop");
+  ASSERT_NE(dim, nullptr);
+  StepSeconds(4.6);  // the first pet's show is over, the second's not begun
+  EXPECT_FALSE(Shown(shop->petSpawnAnimator->petImage.get()));
+  EXPECT_FALSE(hudCanvas->activeSelf());
+  EXPECT_TRUE(Shown(dim)) << "no bare city between two pets";
+  StepSeconds(11);
+  EXPECT_FALSE(shop->isShopActive);
+  EXPECT_TRUE(hudCanvas->activeSelf());
+  Enter();
+  StepFrames(1);
+  EXPECT_FALSE(Shown(dim)) << "the shop's own view is not dimmed";
+}
+
 TEST_F(EggShop, TooFewWinsForOnePetBuysNothing) {
   BuildDefault(4);
   Enter();
