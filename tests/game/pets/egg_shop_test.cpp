@@ -9,6 +9,7 @@
 #include "game/core/player_input_manager.h"
 #include "game/pets/pets_analytics.h"
 #include "game/pets/pet_spawn_shop.h"
+#include "game/pets/pet_screen_parts.h"
 #include "game/pets/pets_panels.h"
 #include "tests/game/pets/pets_fixture.h"
 
@@ -192,6 +193,23 @@ TEST_F(EggShop, TheScreenStaysDimmedBetweenTheRevealsOfThreePets) {
   Enter();
   StepFrames(1);
   EXPECT_FALSE(Shown(dim)) << "the shop's own view is not dimmed";
+}
+
+TEST_F(EggShop, TheHatchButtonsTakeTheWholeRowOnceTheFreePetsAreGoneAndALockedOneIsGreyed) {
+  BuildDefault(5);
+  Enter();
+  StepFrames(1);
+  auto x = [](sky::Button* b) { return b->GetComponent<sky::RectTransform>()->anchoredPosition.x; };
+  auto* row = shop->shopUICanvas->GetComponent<EggShopButtonRow>();
+  ASSERT_NE(row, nullptr);
+  EXPECT_LT(x(shop->getX3PetButton.get()), 0) << "left of the free pet's button";
+  EXPECT_EQ(shop->getPetButton->targetGraphic->color, row->hatch1Color);
+  EXPECT_FALSE(shop->getX3PetButton->interactable);
+  EXPECT_EQ(shop->getX3PetButton->targetGraphic->color, row->lockedColor);
+  shop->SetFreePetsData(shop->maxFreePetsPerPlayer);
+  StepFrames(1);
+  EXPECT_FALSE(Shown(shop->getOneFreeButton.get()));
+  EXPECT_FLOAT_EQ(x(shop->getPetButton.get()), -x(shop->getX3PetButton.get())) << "the two share the row";
 }
 
 TEST_F(EggShop, TooFewWinsForOnePetBuysNothing) {
