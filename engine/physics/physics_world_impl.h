@@ -83,9 +83,9 @@ struct PhysicsWorld::Impl {
   std::unique_ptr<btCollisionWorld> world;
   std::vector<std::unique_ptr<PhysicsBody>> bodies;
   std::vector<Ref<Collider>> pending;  // added since the last query or frame: re-read before use
-  // Colliders added since the broadphase tree was last rebuilt (Prepare): a
-  // batch of at least kRebuildAfter that is a quarter of all bodies or more
-  // rebuilds it, split top down into groups of kRebuildLeafGroup that are then
+  // Solid colliders other than movers added since the broadphase tree was last
+  // rebuilt (counted in Prepare): at least kRebuildAfter that are a quarter of
+  // all bodies or more rebuild it, split top down into groups of kRebuildLeafGroup that are then
   // paired bottom up (about 2 ms for the city's 320 colliders, 6 ms for 500;
   // smaller groups build faster but make a worse tree around big slabs).
   std::size_t addedSinceRebuild = 0;

@@ -28,6 +28,10 @@ Registry& TheRegistry() {
   return r;
 }
 
+int Rank(OverheadLabel::Shown s) {
+  return s == OverheadLabel::Shown::All ? 2 : s == OverheadLabel::Shown::NameOnly ? 1 : 0;
+}
+
 bool OverlapsAny(const sky::Rect& r, std::span<const sky::Rect> taken) {
   for (const sky::Rect& t : taken)
     if (r.Overlaps(t)) return true;
@@ -61,10 +65,16 @@ void OverheadLabel::Declutter(std::span<const Placement> in, std::span<Shown> ou
       out[i] = Shown::All;
       continue;
     }
-    if (p.priority || !OverlapsAny(p.all, taken)) {
+    // Showing more than last frame needs room to spare.
+    auto room = [&](const sky::Rect& r, Shown level) {
+      if (Rank(level) <= Rank(p.was)) return r;
+      const float m = kRegainMargin;
+      return sky::Rect(r.x - m, r.y - m, r.width + 2 * m, r.height + 2 * m);
+    };
+    if (p.priority || !OverlapsAny(room(p.all, Shown::All), taken)) {
       out[i] = Shown::All;
       taken.push_back(p.all);
-    } else if (!OverlapsAny(p.name, taken)) {
+    } else if (!OverlapsAny(room(p.name, Shown::NameOnly), taken)) {
       out[i] = Shown::NameOnly;
       taken.push_back(p.name);
     } else {
@@ -139,6 +149,7 @@ void OverheadLabel::PlaceAll(const sky::World& world_) {
     if (l.started_ && t.parent())
       t.SetPosition(LiftedPosition(t.parent()->position(), l.builtHeight_, l.pivotHeight, up));
     p.priority = l.priority;
+    p.was = l.shown_;
     p.depth = glm::dot(t.position() - eye, ahead);
     const auto* rt = l.GetComponent<sky::RectTransform>();
     p.onScreen = p.depth > 0 && (!rt || rt->onScreen());

@@ -12,7 +12,9 @@
 //   farther label first drops its `detailLines` and keeps its `nameLine`; when
 //   even the name overlaps a label already shown, it shows no line at all.
 //   A `priority` label (the player's) is placed first and never makes way.
-//   A label off screen takes no room.
+//   A label off screen takes no room. A label that made way shows more again
+//   only once it is clear by `kRegainMargin` pixels, so a crowd on the move
+//   does not flicker.
 //
 // Every label is placed in one pass per frame, run by the first label's late
 // update (after the camera has moved); the overlap test reads the screen rects
@@ -52,10 +54,12 @@ class OverheadLabel : public sky::Component {
     float depth = 0;      // along the camera's view
     bool priority = false;
     bool onScreen = true;
+    Shown was = Shown::All;  // what it showed last frame
   };
   // What each label shows (out[i] for in[i]; out is as long as in). `order` is
   // scratch room of the same length.
   static void Declutter(std::span<const Placement> in, std::span<Shown> out, std::span<int> order);
+  static constexpr float kRegainMargin = 6;
 
   void Start() override;
   void OnEnable() override;

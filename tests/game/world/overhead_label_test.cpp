@@ -42,6 +42,19 @@ TEST(OverheadLabels, AFartherLabelDropsItsDetailsThenItsNameWhereANearerOneIsSho
     OverheadLabel::Declutter(c.labels, out, order);
     EXPECT_EQ(out, c.expected);
   }
+  // A label that made way comes back only once clear by a margin (no flicker in a crowd on the move).
+  std::vector<Shown> out2(2);
+  std::vector<int> order2(2);
+  for (float gap : {2.0f, 20.0f}) {
+    SCOPED_TRACE(gap);
+    std::vector<OverheadLabel::Placement> pair{at(0, 0, 5), at(100 + gap, 0, 9)};
+    pair[1].was = Shown::None;
+    OverheadLabel::Declutter(pair, out2, order2);
+    EXPECT_EQ(out2[1], gap > OverheadLabel::kRegainMargin ? Shown::All : Shown::None);
+    pair[1].was = Shown::All;
+    OverheadLabel::Declutter(pair, out2, order2);
+    EXPECT_EQ(out2[1], Shown::All) << "one already shown keeps its place";
+  }
   // Off screen: shown, and in nobody's way.
   std::vector<OverheadLabel::Placement> two{at(0, 0, 5), at(0, 0, 9)};
   two[0].onScreen = false;
