@@ -6,6 +6,7 @@
 
 #include "game/ads/cas_manager.h"
 #include "game/ads/platform/ad_network.h"
+#include "game/core/player_input_manager.h"
 #include "game/pets/pets_analytics.h"
 #include "game/pets/pet_spawn_shop.h"
 #include "game/pets/pet_screen_parts.h"
@@ -161,6 +162,18 @@ TEST_F(EggShop, TheHudComesBackTheMomentTheRevealIsOver) {
   EXPECT_FALSE(shop->isShopActive) << "no bare screen between the reveal and the HUD";
   EXPECT_FALSE(shop->shopUICanvas->activeSelf());
   EXPECT_TRUE(hudCanvas->activeSelf());
+}
+
+TEST_F(EggShop, TheRevealTakesTheControlsUntilItIsOverWhileTheOpenShopLeavesThem) {
+  auto& input = world().CreateObject("PlayerInputManager").AddComponent<PlayerInputManager>();
+  BuildDefault(5);
+  Enter();
+  EXPECT_TRUE(input.controlsEnabled) << "the player may walk out of the open shop";
+  shop->getPetButton->Click();
+  EXPECT_FALSE(input.controlsEnabled);
+  StepSeconds(kReveal);
+  EXPECT_FALSE(shop->isShopActive);
+  EXPECT_TRUE(input.controlsEnabled);
 }
 
 TEST_F(EggShop, TheScreenStaysDimmedBetweenTheRevealsOfThreePets) {
