@@ -306,9 +306,9 @@ int RunGame(const Options& given, const LiveSource* live) {
     }
     renderer = std::move(madeRenderer.value);
     stepDone("renderer");
-    sky::Log::Info("Renderer: " + window->description());
     const double builtMs = builder.Wait();
     stepDone("game");
+    sky::Log::Info("Renderer: " + window->description());
     startSteps += " (built in " + std::to_string(static_cast<long long>(builtMs)) + " ms beside the window)";
   } else {
     buildGame();

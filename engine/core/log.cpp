@@ -36,7 +36,12 @@ class FileLogSink : public LogSink {
   std::FILE* f_;
 };
 
+// Locked only around the sink list: the lines are written outside the lock
+// (each sink writes a whole line), so a sink may still add or remove sinks.
+// A second thread logs only at a windowed start, while the game's world is
+// built beside the window.
 struct LogState {
+  std::mutex mu;
   std::vector<SinkEntry> sinks;
   int nextId = 1;
   bool configured = false;
@@ -60,17 +65,22 @@ const char* LogLevelName(LogLevel level) {
 
 void Log::Write(LogLevel level, std::string_view text) {
   auto& s = State();
-  if (!s.configured) {
-    s.configured = true;
-    s.sinks.push_back({s.nextId++, StderrSink()});
+  std::vector<SinkEntry> sinks;
+  {
+    std::lock_guard<std::mutex> lock(s.mu);
+    if (!s.configured) {
+      s.configured = true;
+      s.sinks.push_back({s.nextId++, StderrSink()});
+    }
+    // Copy so a sink may add or remove sinks while writing.
+    sinks = s.sinks;
   }
-  // Copy so a sink may add or remove sinks while writing.
-  auto sinks = s.sinks;
   for (auto& e : sinks) e.sink->Write(level, text);
 }
 
 int Log::AddSink(std::shared_ptr<LogSink> sink) {
   auto& s = State();
+  std::lock_guard<std::mutex> lock(s.mu);
   s.configured = true;
   int id = s.nextId++;
   s.sinks.push_back({id, std::move(sink)});
@@ -78,13 +88,16 @@ int Log::AddSink(std::shared_ptr<LogSink> sink) {
 }
 
 void Log::RemoveSink(int id) {
-  auto& v = State().sinks;
-  std::erase_if(v, [id](const SinkEntry& e) { return e.id == id; });
+  auto& s = State();
+  std::lock_guard<std::mutex> lock(s.mu);
+  std::erase_if(s.sinks, [id](const SinkEntry& e) { return e.id == id; });
 }
 
 void Log::ClearSinks() {
-  State().configured = true;
-  State().sinks.clear();
+  auto& s = State();
+  std::lock_guard<std::mutex> lock(s.mu);
+  s.configured = true;
+  s.sinks.clear();
 }
 
 std::shared_ptr<LogSink> Log::StderrSink(LogLevel minLevel) { return std::make_shared<StderrLogSink>(minLevel); }

@@ -131,8 +131,12 @@ bool SweepCapsuleBox(const Vec3& from, float halfSegment, float radius, const Ve
                      const SweepBox& box, CapsuleHit& hit) {
   const int k = box.upAxis;
   if (k < 0) return false;
-  const glm::mat3 toLocal = glm::transpose(box.axes);
-  const Vec3 o = toLocal * (from - box.center), d = toLocal * dir;
+  Vec3 o = from - box.center, d = dir;
+  if (!box.aligned) {
+    const glm::mat3 toLocal = glm::transpose(box.axes);
+    o = toLocal * o;
+    d = toLocal * d;
+  }
   Vec3 e = box.half;
   e[k] += halfSegment;  // the box grown by the capsule's segment (along its vertical axis)
 
@@ -154,13 +158,13 @@ bool SweepCapsuleBox(const Vec3& from, float halfSegment, float radius, const Ve
   const float lo = std::max(segLo, -h), hi = std::min(segHi, h);
   c[k] = lo <= hi ? (lo + hi) * 0.5f : (segLo > h ? h : -h);
   hit.distance = t;
-  hit.normal = box.axes * n;
-  hit.point = box.center + box.axes * c;
+  hit.normal = box.aligned ? n : box.axes * n;
+  hit.point = box.center + (box.aligned ? c : box.axes * c);
   return true;
 }
 
 float UprightSegmentBoxDistance(const Vec3& centre, float halfSegment, const SweepBox& box) {
-  const Vec3 o = glm::transpose(box.axes) * (centre - box.center);
+  const Vec3 o = box.aligned ? centre - box.center : glm::transpose(box.axes) * (centre - box.center);
   Vec3 e = box.half;
   e[box.upAxis] += halfSegment;  // the box grown by the segment, as in the sweep
   Vec3 c, n;

@@ -21,6 +21,7 @@ struct SweepBox {
   glm::mat3 axes{1};  // columns: the box's local axes in world space
   Vec3 half{0};
   int upAxis = -1;  // the local axis parallel to world up, -1 when the box is tilted
+  bool aligned = false;  // axes are the world's: no turning in and out of the box's frame
 };
 
 // The local axis of `axes` parallel to world up (either sign), or -1.

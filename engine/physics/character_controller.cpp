@@ -41,7 +41,7 @@ struct Mover {
     f.self = &b.object;
     Vec3 to = from + dir * length;
     Impl::SweepCb cb(Bt(from), Bt(to), f);
-    btTransform a(btQuaternion::getIdentity(), Bt(from)), z(btQuaternion::getIdentity(), Bt(to));
+    btTransform a(btMatrix3x3::getIdentity(), Bt(from)), z(btMatrix3x3::getIdentity(), Bt(to));
     w.world->convexSweepTest(static_cast<btConvexShape*>(b.shape.get()), a, z, cb, 0);
     if (!cb.hasHit()) return h;
     h.hit = true;
@@ -62,10 +62,15 @@ struct Mover {
         if (o == self) return true;
         PhysicsBody* body = Impl::BodyOf(o);
         if (!body || !body->collider) return true;
-        if (body->trigger)
+        if (body->trigger) {
           out->triggers.push_back({body, proxy->m_aabbMin, proxy->m_aabbMax});
-        else
-          out->nearby.push_back({body, proxy->m_aabbMin, proxy->m_aabbMax});
+          return true;
+        }
+        using Way = Impl::Nearby::Sweep;
+        const Way way = body->mover ? Way::Mover
+                        : body->collider->kind() == Collider::Kind::Box && body->sweepBox.upAxis >= 0 ? Way::Box
+                                                                                                       : Way::Bullet;
+        out->nearby.push_back({body, proxy->m_aabbMin, proxy->m_aabbMax, way});
         return true;
       }
     } collect;
@@ -108,15 +113,15 @@ struct Mover {
       const float hs = b.half.y, r = b.half.x;
       float best = length;
       std::optional<Impl::SweepCb> cb;
-      btTransform fromT(btQuaternion::getIdentity(), Bt(from)), toT(btQuaternion::getIdentity(), Bt(to));
+      btTransform fromT(btMatrix3x3::getIdentity(), Bt(from)), toT(btMatrix3x3::getIdentity(), Bt(to));
       for (const Impl::Nearby& c : w.scratch.nearby) {
         if (!Overlaps(lo, hi, c.lo, c.hi)) continue;
         PhysicsBody& o = *c.body;
         detail::CapsuleHit ch;
         bool closedForm = true, touched = false;
-        if (o.collider->kind() == Collider::Kind::Box && o.sweepBox.upAxis >= 0)
+        if (c.sweep == Impl::Nearby::Sweep::Box)
           touched = detail::SweepCapsuleBox(from, hs, r, dir, best, o.sweepBox, ch);
-        else if (o.mover)
+        else if (c.sweep == Impl::Nearby::Sweep::Mover)
           touched = detail::SweepCapsuleCapsule(from, hs, r, dir, best, o.pos, o.half.y, o.half.x, ch);
         else
           closedForm = false;
@@ -155,7 +160,7 @@ struct Mover {
 
   Vec3 Depenetrate(Vec3 pos) {
     for (int i = 0; i < 4; ++i) {
-      b.object.setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(pos)));
+      b.object.setWorldTransform(btTransform(btMatrix3x3::getIdentity(), Bt(pos)));
       Filter f;
       f.self = &b.object;
       Impl::ContactCb cb(f, &b.object);
@@ -233,7 +238,11 @@ struct Mover {
     Transform& t = cc.transform();
     Vec3 pos = FeetOf(t) + cc.center;
     if (b.settledEpoch != w.epoch) pos = Depenetrate(pos);
-    const float cosSlope = std::cos(std::clamp(cc.slopeLimit, 0.0f, 90.0f) * kDeg2Rad);
+    if (cc.slopeLimit != b.slopeLimit) {
+      b.slopeLimit = cc.slopeLimit;
+      b.cosSlope = std::cos(std::clamp(cc.slopeLimit, 0.0f, 90.0f) * kDeg2Rad);
+    }
+    const float cosSlope = b.cosSlope;
     const float tol = std::max(cc.skinWidth, 2 * kGap);
     std::uint32_t flags = 0;
 
@@ -279,7 +288,7 @@ struct Mover {
     newFeet = pos - cc.center;
     t.SetPosition(newFeet);
     b.pos = pos;
-    b.object.setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(pos)));
+    b.object.setWorldTransform(btTransform(btMatrix3x3::getIdentity(), Bt(pos)));
     w.UpdateBounds(b);
     b.change = t.changeCount();
     b.settledEpoch = w.epoch;

@@ -159,6 +159,7 @@ void PhysicsWorld::Impl::PlaceBody(PhysicsBody& b) {
     b.sweepBox.axes = glm::mat3_cast(b.rot);
     b.sweepBox.half = b.half;
     b.sweepBox.upAxis = detail::UprightAxis(b.sweepBox.axes);
+    b.sweepBox.aligned = b.sweepBox.axes == glm::mat3(1);
   }
 }
 
@@ -168,8 +169,9 @@ void PhysicsWorld::Impl::UpdateBounds(PhysicsBody& b) {
     world->updateSingleAabb(&b.object);
     return;
   }
-  btVector3 lo, hi;
-  b.shape->getAabb(b.object.getWorldTransform(), lo, hi);
+  // The upright capsule's own bounds (what its shape's getAabb gives).
+  const btVector3 ext(b.half.x, b.half.x + b.half.y, b.half.x), centre = Bt(b.pos);
+  const btVector3 lo = centre - ext, hi = centre + ext;
   btBroadphaseProxy* proxy = b.object.getBroadphaseHandle();
   const btVector3 &held0 = proxy->m_aabbMin, &held1 = proxy->m_aabbMax;
   if (held0.x() <= lo.x() && held0.y() <= lo.y() && held0.z() <= lo.z() && hi.x() <= held1.x() &&
@@ -215,12 +217,18 @@ void PhysicsWorld::Impl::Refresh(PhysicsBody& b, bool force) {
 
 void PhysicsWorld::Impl::Prepare() {
   if (pending.empty()) return;
-  for (auto& r : pending)
-    if (Collider* c = r.get(); c && c->body_) Refresh(*c->body_, true);
+  for (auto& r : pending) {
+    Collider* c = r.get();
+    if (!c || !c->body_) continue;
+    Refresh(*c->body_, true);
+    if (!c->body_->mover && !c->body_->trigger) ++addedSinceRebuild;
+  }
   pending.clear();
   // Bullet's tree grows by insertion, one collider at a time, and is never
-  // rebalanced here; after a batch as big as a scene load it is rebuilt top
-  // down, which makes every later query (and every Move) walk fewer nodes.
+  // rebalanced here; once as much standing scenery as a scene load has come in,
+  // it is rebuilt, which makes every later query (and every Move) walk fewer
+  // nodes. Movers and trigger volumes (bots, pick-ups) come and go during play
+  // and never cause a rebuild, so play has no such pause.
   if (addedSinceRebuild >= kRebuildAfter && addedSinceRebuild * 4 >= bodies.size()) {
     broadphase->m_sets[0].optimizeTopDown(kRebuildLeafGroup);
     broadphase->m_sets[1].optimizeTopDown(kRebuildLeafGroup);
@@ -281,7 +289,6 @@ void PhysicsWorld::Impl::Add(Collider& c) {
   NeedCheck(*b);
   bodies.push_back(std::move(b));
   pending.emplace_back(&c);
-  ++addedSinceRebuild;
   ++epoch;
 }
 

@@ -189,7 +189,7 @@ struct RayWalk : btBroadphaseRayCallback {
     }
     btVector3 from = Bt(origin), to = Bt(origin + dir * length);
     btCollisionWorld::ClosestRayResultCallback cb(from, to);
-    btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
+    btTransform fromT(btMatrix3x3::getIdentity(), from), toT(btMatrix3x3::getIdentity(), to);
     btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(o), o->getCollisionShape(),
                                     o->getWorldTransform(), cb);
     if (cb.hasHit() && cb.m_closestHitFraction * length <= best) {
@@ -244,7 +244,7 @@ bool PhysicsWorld::CheckCapsule(const Vec3& p0, const Vec3& p1, float radius, La
     btCollisionObject probe;
     probe.setCollisionShape(&shape);
     const Vec3 centre = (p0 + p1) * 0.5f;
-    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(centre)));
+    probe.setWorldTransform(btTransform(btMatrix3x3::getIdentity(), Bt(centre)));
     return impl_->UprightCapsuleContacts(probe, centre, len * 0.5f, radius, f, nullptr);
   }
   Quat rot = len > 1e-6f ? glm::rotation(kUp, axis / len) : QuatIdentity();
@@ -262,7 +262,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& c, float r, Layer
   f.mask = mask;
   f.triggers = q == QueryTriggers::Collide;
   std::vector<Collider*> hits;
-  Impl::Overlap(*impl_->world, shape, btTransform(btQuaternion::getIdentity(), Bt(c)), f, hits);
+  Impl::Overlap(*impl_->world, shape, btTransform(btMatrix3x3::getIdentity(), Bt(c)), f, hits);
   return hits;
 }
 

@@ -52,6 +52,7 @@ struct PhysicsBody {
   std::uint64_t change = 0;         // transform changeCount last pushed
   std::uint64_t checkedChange = 0;  // transform changeCount at the last trigger check
   std::uint64_t settledEpoch = 0;   // movers: world epoch when the last Move ended clear of everything
+  float slopeLimit = std::numeric_limits<float>::quiet_NaN(), cosSlope = 0;  // movers: the cosine of this limit
   bool needsCheck = true;
   bool listed = false;       // in Impl::changed
   bool checkListed = false;  // in Impl::unchecked
@@ -82,9 +83,9 @@ struct PhysicsWorld::Impl {
   std::unique_ptr<btCollisionWorld> world;
   std::vector<std::unique_ptr<PhysicsBody>> bodies;
   std::vector<Ref<Collider>> pending;  // added since the last query or frame: re-read before use
-  // Colliders added since the broadphase tree was last rebuilt (Prepare): a
-  // batch of at least kRebuildAfter that is a quarter of all bodies or more
-  // rebuilds it, split top down into groups of kRebuildLeafGroup that are then
+  // Solid colliders other than movers added since the broadphase tree was last
+  // rebuilt (counted in Prepare): at least kRebuildAfter that are a quarter of
+  // all bodies or more rebuild it, split top down into groups of kRebuildLeafGroup that are then
   // paired bottom up (about 2 ms for the city's 320 colliders, 6 ms for 500;
   // smaller groups build faster but make a worse tree around big slabs).
   std::size_t addedSinceRebuild = 0;
@@ -124,8 +125,10 @@ struct PhysicsWorld::Impl {
   // The shapes near the Move in progress (character_controller.cpp), kept
   // between Moves so that a Move allocates nothing once they have grown.
   struct Nearby {
+    enum class Sweep : std::uint8_t { Box, Mover, Bullet };  // how the mover's sweep meets it
     PhysicsBody* body;
     btVector3 lo, hi;  // broadphase bounds
+    Sweep sweep = Sweep::Bullet;
   };
   struct MoverScratch {
     std::vector<Nearby> nearby, triggers;

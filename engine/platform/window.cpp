@@ -15,6 +15,23 @@ void SetError(std::string* error, std::string text) {
   if (error) *error = std::move(text);
 }
 
+// Whether the calling thread's current context draws directly (GLX on X11).
+// An indirect one is made current by the X server, which refuses a second
+// context on the same window from another thread (with an X error that ends
+// the program), so such a window gives no worker contexts.
+bool CurrentGlxContextIsDirect() {
+  using GetDisplay = void* (*)();
+  using GetContext = void* (*)();
+  using IsDirect = int (*)(void*, void*);
+  auto getDisplay = reinterpret_cast<GetDisplay>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
+  auto getContext = reinterpret_cast<GetContext>(SDL_GL_GetProcAddress("glXGetCurrentContext"));
+  auto isDirect = reinterpret_cast<IsDirect>(SDL_GL_GetProcAddress("glXIsDirect"));
+  if (!getDisplay || !getContext || !isDirect) return false;
+  void* display = getDisplay();
+  void* context = getContext();
+  return display && context && isDirect(display, context) != 0;
+}
+
 }  // namespace
 
 Result<std::unique_ptr<Window>> Window::Create(const WindowOptions& options) {
@@ -78,6 +95,10 @@ bool Window::CreateSdl(const WindowOptions& o, bool hidden, std::string* error) 
   }
   SDL_GL_MakeCurrent(sdl_, sdlContext_);
   KeepGraphicsDriverMapped();
+  // Other drivers (EGL, say) refuse a second thread's context on the window
+  // politely: CreateWorkerContext then returns null.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  workerContexts_ = !driver || std::string(driver) != "x11" || CurrentGlxContextIsDirect();
   SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
   int depthBits = 0;
   hasDepth_ = SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits) == 0 && depthBits >= 16;
@@ -190,6 +211,17 @@ void Window::MakeCurrent() {
   } else if (eglDisplay_) {
     eglMakeCurrent(eglDisplay_, EGL_NO_SURFACE, EGL_NO_SURFACE, eglContext_);
   }
+}
+
+void* Window::CreateWorkerContext() {
+  if (!sdl_ || !sdlContext_ || !workerContexts_) return nullptr;
+  return SDL_GL_CreateContext(sdl_);  // SDL makes it current on this thread
+}
+
+void Window::DeleteWorkerContext(void* context) {
+  if (!context) return;
+  SDL_GL_MakeCurrent(sdl_, nullptr);
+  SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
 }
 
 void Window::SetTitle(const std::string& title) {

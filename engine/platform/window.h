@@ -60,6 +60,13 @@ class Window {
   void MakeCurrent();
   void SetTitle(const std::string& title);
   SDL_Window* sdlWindow() const { return sdl_; }
+  // A second OpenGL context on this window for a worker thread, made by and
+  // current on the calling (worker) thread, sharing nothing with the
+  // window's own; null offscreen or when it cannot be made. It must never
+  // change what the window shows. DeleteWorkerContext, on the same thread,
+  // lets it go and deletes it.
+  void* CreateWorkerContext();
+  void DeleteWorkerContext(void* context);
   // GL_RENDERER and GL_VERSION of the context, for the log.
   std::string description() const;
 
@@ -75,6 +82,7 @@ class Window {
   void* eglContext_ = nullptr;
   bool gles_ = false;
   bool hasDepth_ = false;
+  bool workerContexts_ = false;  // CreateWorkerContext may try
   int width_ = 0, height_ = 0;
 };
 

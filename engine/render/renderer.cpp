@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -15,11 +17,37 @@
 #include "engine/render/gl/scene_pass.h"
 #include "engine/render/gl/targets.h"
 #include "engine/render/gl/ui_pass.h"
+#include "engine/render/gl/surface_warmer.h"
 #include "engine/render/render_quality.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/screen.h"
 
 namespace sky {
+namespace {
+
+// Mesa's on-disk shader cache is off (then a worker's compiled pipelines are
+// not shared with this context).
+bool ShaderCacheDisabled() {
+  for (const char* name : {"MESA_SHADER_CACHE_DISABLE", "MESA_GLSL_CACHE_DISABLE"}) {
+    const char* v = std::getenv(name);
+    if (v && (std::string_view(v) == "true" || std::string_view(v) == "1")) return true;
+  }
+  return false;
+}
+
+// One triangle of `list`'s screen size left of the screen, where the clipper
+// drops it: drawing it compiles the UI's pipeline and changes no pixel.
+const UiDrawList& OutOfSight(const UiDrawList& like) {
+  static thread_local UiDrawList list;
+  list.screenWidth = like.screenWidth;
+  list.screenHeight = like.screenHeight;
+  list.vertices = {{-200, 10, 0, 0, 0xFFFFFFFFu}, {-100, 10, 0, 0, 0xFFFFFFFFu}, {-150, 60, 0, 0, 0xFFFFFFFFu}};
+  list.indices = {0, 1, 2};
+  list.batches = {UiDrawBatch{{}, 0, 3}};
+  return list;
+}
+
+}  // namespace
 
 // Declared in the order GL objects may go: the passes before the caches and
 // programs they use.
@@ -40,6 +68,8 @@ struct Renderer::Impl {
   static constexpr int kWarmParts = 6;
   int warmPart = 0;
   gl::RenderTarget warmTarget;  // what parts 4-6 draw into (the post pass's input's format)
+  // The quick first frame's surface pipeline, compiled on a worker meanwhile.
+  gl::SurfaceWarmer surfaceWarmer;
   gl::Programs programs;
   QualityProfile profile;  // what this frame draws with (quality level and options)
   gl::MeshCache meshes;
@@ -64,6 +94,7 @@ struct Renderer::Impl {
   int frameCounter = 0;
 
   ~Impl() {
+    surfaceWarmer.Finish();
     uiPass.reset();
     scenePass.reset();
   }
@@ -175,6 +206,11 @@ Result<std::unique_ptr<Renderer>> Renderer::Create(Window& window, const Rendere
                rendererName.find("SwiftShader") != std::string::npos;
   m.gles = window.gles();
   m.quickStart = options.quickStart && m.software;
+  // A quick first frame in a window draws its scene straight into the window:
+  // a worker context on the same window compiles that pipeline meanwhile,
+  // while this thread links the programs and the first frame compiles the UI's.
+  if (m.quickStart && !window.offscreen() && window.hasDepth() && !ShaderCacheDisabled())
+    m.surfaceWarmer.Start(window, m.gles);
   if (auto linked = m.programs.LinkFirst(m.gles, m.quickStart); !linked) return Made::From(std::move(linked));
   m.scenePass = std::make_unique<gl::ScenePass>(m.programs, m.gles, m.meshes, m.renderTextures, m.shadowMap);
   m.uiPass = std::make_unique<gl::UiPass>(m.programs.ui, m.renderTextures);
@@ -339,6 +375,16 @@ void Renderer::Render(World& world, const UiDrawList* ui, const UiAtlas* atlas) 
   const GLuint afterScene = post ? m.postIn.fbo.get() : frameFbo;  // the single-sampled scene
   GLuint sceneFbo = m.scene.fbo ? m.scene.fbo.get() : afterScene;
   if (main && warmPart >= 2) m.WarmUp(warmPart, ui, atlas, rw, rh, &stats_);
+  if (m.surfaceWarmer.running()) {
+    // While the worker compiles the scene's pipeline, this thread compiles
+    // the UI's (one triangle outside the frame), then takes the scene's from
+    // the shader cache.
+    if (ui && atlas) {
+      glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+      m.uiPass->Draw(OutOfSight(*ui), atlas, w, h, false, gl::UiPass::Part::ScreenSpace);
+    }
+    m.surfaceWarmer.Finish();
+  }
   m.scenePass->SetQuick(quick);
   if (main) {
     const bool shadows = !quick && m.packet.shadows && m.shadowMap.complete;

@@ -167,6 +167,8 @@ void InAppBonus::OnYesButtonClicked() {
 
 sky::Routine InAppBonus::ShowShop() {
   if (shopOverlay) shopOverlay->SetActive(true);
+  // The overlay takes the screen: the phone's controls go under it until the grant gives them back.
+  if (auto* in = PlayerInputManager::Instance()) in->DisablePlayerControls();
   co_await sky::WaitForSecondsRealtime(shopDuration);
   if (shopOverlay) shopOverlay->SetActive(false);
   GrantReward();

@@ -15,6 +15,7 @@
 #include "game/core/character_animator.h"
 #include "game/core/game_layers.h"
 #include "game/shop/character_model.h"
+#include "game/world/overhead_label.h"
 
 namespace game {
 namespace {
@@ -111,6 +112,10 @@ GameObject& BuildBotTemplate(sky::World& w, const BotTuning& tuning) {
   controller.botNameText = &outlined(Text(w, labels, "Name", {0, 40}, {900, 84}, 62, Color::Hex(0xFFFFFF)));
   controller.maxJumpCountText = &outlined(Text(w, labels, "Jumps", {0, -28}, {900, 62}, 44, Color::Hex(0xFFE27A)));
   controller.maxJumpHeightText = &outlined(Text(w, labels, "Height", {0, -86}, {900, 62}, 44, Color::Hex(0x8CF5A8)));
+  // Seen from above the lines stand beyond the head; in a crowd a farther bot's label makes way.
+  auto& lift = labels.AddComponent<OverheadLabel>();
+  lift.nameLine = controller.botNameText;
+  lift.detailLines = {controller.maxJumpCountText, controller.maxJumpHeightText};
 
   auto& behaviour = t.AddComponent<BotBehavior>();
   behaviour.jumpTriggerDistance2D = tuning.jumpTriggerDistance2D;

@@ -19,6 +19,9 @@ void GameManager::Start() {
     // A save that cannot be loaded takes the new-game path: the start shop stays,
     // autosave stays off (so nothing overwrites the backup), and the game is not reported ready.
     if (save->HasSaveFile() && save->LoadGame()) {
+      // JumpsLeft is not stored: a relaunch stands on the ground with the
+      // whole run of the restored MaxJumpCount ahead (not the scene's count).
+      JumpsLeft = MaxJumpCount;
       if (auto* shop = world().FindObjectOfType<StartShopBase>(true)) world().Destroy(&shop->gameObject());
       if (auto* autoSave = Link<IGameAutoSave>::Get()) autoSave->EnableAutoSave();
       if (auto* analytics = Link<IAnalyticsManager>::Get())

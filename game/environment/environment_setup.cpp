@@ -13,7 +13,9 @@
 #include "game/environment/world_labels.h"
 #include "game/ui/hud_builder.h"
 #include "game/ui/panel_kit.h"
+#include "game/ui/player_ui_manager.h"
 #include "game/world/climb_loop.h"
+#include "game/world/overhead_label.h"
 #include "game/world/win_controller.h"
 
 namespace game {
@@ -106,6 +108,14 @@ void LinkEnvironment(CityBuild& b) {
     auto& label = k.Text(go, "", 20, sky::Color(1, 1, 1, 0.55f), false, sky::TextAlign::LowerLeft, true);
     label.raycastTarget = false;
     go.AddComponent<BundleVersionDisplay>().versionText = &label;
+  }
+  // The lines over the player's head stand clear of the body seen from above,
+  // and every bot's label makes way for them (the bots carry their own).
+  if (Hud* hud = b.Find<Hud>(); hud && hud->playerCanvas && hud->playerUi) {
+    auto& lift = hud->playerCanvas->AddComponent<OverheadLabel>();
+    lift.priority = true;
+    lift.nameLine = hud->playerUi->PlayerNickName;
+    lift.detailLines = {hud->playerUi->CurrentHeightText, hud->playerUi->JumpsLeftText};
   }
   // Roof signs read from wherever the camera is.
   if (ClimbLoop* loop = b.Find<ClimbLoop>())

@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "game/ads/cas_manager.h"
 #include "game/core/game_manager.h"
+#include "game/core/player_input_manager.h"
 #include "game/pets/pets_analytics.h"
 #include "game/core/links.h"
 #include "game/pets/pet_controller.h"
@@ -229,6 +230,11 @@ void PetSpawnShop::Grant(PetController* pet) {
 
 void PetSpawnShop::HideForReveal() {
   revealing_ = true;
+  // The reveal takes the screen: the phone's controls go under it until it is over.
+  if (auto* in = PlayerInputManager::Instance()) {
+    in->DisablePlayerControls();
+    in->ResetJoystickAndCamera();
+  }
   if (scrollView) scrollView->SetActive(false);
   if (!shopUICanvas) return;
   const sky::GameObject* keep = petSpawnAnimator ? &petSpawnAnimator->gameObject() : nullptr;
@@ -238,6 +244,10 @@ void PetSpawnShop::HideForReveal() {
 
 void PetSpawnShop::FinishReveal() {
   revealing_ = false;
+  if (auto* in = PlayerInputManager::Instance()) {
+    in->EnablePlayerControls();
+    in->ResetJoystickAndCamera();
+  }
   RestoreShopUIElements();
   ExitShop();
 }

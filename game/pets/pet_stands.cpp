@@ -1,6 +1,7 @@
 #include "game/core/game_layers.h"
 #include "game/pets/pet_stands.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -17,6 +18,9 @@ namespace {
 
 using sky::Color;
 using sky::Vec3;
+
+// From the counter's top to above the sign (3.9 up, about 1.3 tall).
+constexpr float kCameraBlockBottom = 1.15f, kCameraBlockHeight = 3.5f;
 
 sky::GameObject& Block(sky::World& w, sky::GameObject& parent, const char* name, Vec3 at, Vec3 size, const Color& c,
                        sky::PrimitiveType shape = sky::PrimitiveType::Box) {
@@ -51,6 +55,15 @@ sky::GameObject& Counter(sky::World& w, const std::string& name, const StandPlac
     auto& s = Block(w, stand, "Awning", {x, 2.75f, 0.05f}, {width / stripes + 0.01f, 0.1f, 1.7f}, i % 2 ? cream : color);
     s.transform().SetLocalRotation(sky::Euler(-12, 0, 0));
   }
+  // Posts, awning and sign have no collider of their own: an unseen block
+  // keeps the orbit camera from ending up behind them, with the character
+  // hidden by the stand. Movers walk through it (a trigger).
+  auto& block = w.CreateObject("CameraBlock", &stand);
+  block.SetLayer(game::Layers::CameraBlock);
+  block.transform().SetLocalPosition({0, kCameraBlockBottom + kCameraBlockHeight / 2, 0.05f});
+  auto& box = block.AddComponent<sky::BoxCollider>();
+  box.isTrigger = true;
+  box.size = {std::max(width + 0.3f, 3.2f), kCameraBlockHeight, 1.9f};
   return stand;
 }
 

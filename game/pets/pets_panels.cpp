@@ -8,6 +8,7 @@
 #include "engine/physics/layers.h"
 #include "engine/ui/ui.h"
 #include "game/pets/pet_card_look.h"
+#include "game/pets/pet_screen_parts.h"
 #include "game/pets/pet_lists.h"
 #include "game/pets/pet_spawn_animator.h"
 #include "game/pets/pet_spawn_shop.h"
@@ -126,48 +127,6 @@ struct B : kit::PanelKit {
   }
 };
 
-// The reveal's rays wear the beam's colour (white, flashing gold), each at its
-// own strength.
-class RevealRayTint : public sky::Component {
- public:
-  sky::Image* beam = nullptr;
-  std::vector<sky::Image*> rays;
-  std::vector<float> strength;
-
-  void LateUpdate() override {
-    if (!beam) return;
-    for (std::size_t i = 0; i < rays.size(); ++i) {
-      const sky::Color& b = beam->color;
-      sky::Color c(b.r, b.g * 0.94f, b.b * 0.72f, b.a * (i < strength.size() ? strength[i] : 1.0f));
-      rays[i]->color = c;
-    }
-  }
-};
-
-// On a phone held upright a list's card grows taller to use the screen, so
-// more rows of pets show at once; its grid grows with it. Both keep their
-// centres. Added before the card's FitToCanvas, so the fit sees the new size.
-class PortraitCardHeight : public sky::Component {
- public:
-  sky::RectTransform* card = nullptr;
-  sky::RectTransform* shadow = nullptr;
-  sky::RectTransform* grid = nullptr;
-  float landscape = 900, portrait = 1500;  // card heights, canvas units
-  float gridInset = 220;  // the card's height less the grid's
-
-  void OnEnable() override { Apply(); }
-  void LateUpdate() override { Apply(); }
-  void Apply() {
-    const Vec2 screen = sky::UiSystem::Of(world()).screenSize();
-    if (!card || screen.x <= 0 || screen.y <= 0) return;
-    const float h = screen.y > screen.x ? portrait : landscape;
-    if (card->sizeDelta.y == h) return;
-    card->sizeDelta.y = h;
-    if (shadow) shadow->sizeDelta.y = h + 40;
-    if (grid) grid->sizeDelta.y = h - gridInset;
-  }
-};
-
 // Keeps a list card's height right for the screen's shape (see above).
 PortraitCardHeight& TallOnPortrait(kit::ModalCard& m, float landscape, float portrait) {
   auto& tall = m.root->AddComponent<PortraitCardHeight>();
@@ -233,15 +192,24 @@ void SetBandColours(sky::Color& c1, sky::Color& c2, sky::Color& c3, sky::Color& 
 }
 
 // The reveal panel: dim backdrop, turning beam, glow, the picture, stars, texts.
-PetSpawnAnimator& RevealPanel(B& b, sky::GameObject& canvas) {
+PetSpawnAnimator& RevealPanel(B& b, sky::GameObject& canvas, PetSpawnShop& shop) {
   auto& panel = b.Fill("PetSpawnAnimation", &canvas);
+  // The dim stays for the whole of a shop's reveals, also the half second
+  // between the pets of a three-pet hatch.
+  auto& dim = b.Fill("Backdrop", &panel);
+  b.Img(dim, Color::Hex(0x0B1226, 0.86f), sky::Sprite::Rect(), true);
+  dim.SetActive(false);
+  auto& backdrop = canvas.AddComponent<RevealBackdrop>();
+  backdrop.shop = &shop;
+  backdrop.dim = &dim;
   auto& anim = panel.AddComponent<PetSpawnAnimator>();
   // The show ends on the pet's name held for two seconds; the shop then closes
   // at once and gives the HUD back, rather than leaving the bare city on screen
   // for another two.
   anim.petCardDisplayDuration = 0;
-  auto& back = b.Fill("Background", &panel);
-  anim.animationBackgroundImage = &b.Img(back, Color::Hex(0x0B1226, 0.86f), sky::Sprite::Rect(), true);
+  // The reveal's own background: a soft spotlight on the dim.
+  auto& back = b.Node("Background", &panel, {0.5f, 0.5f}, {0, 60}, {1300, 1300});
+  anim.animationBackgroundImage = &b.Img(back, Color::Hex(0x4A63B8, 0.55f), sky::Sprite::Of(sky::Shape::SoftCircle));
   // The beam turns behind the pet: a glow with a burst of sixteen warm rays,
   // seen through a group at a third of its strength so the picture stays the
   // star of the show. The rays take the beam's colour, so the flash lights them.
@@ -298,26 +266,32 @@ sky::GameObject& BuildEggShopScreen(sky::World& w, PetSpawnShop& shop, const std
   fit.shadow = canvas.FindChild("ShopPanelShadow");
   fit.margin = {60, 40};  // the close button stands out past the corner
   sky::GameObject* content = nullptr;
-  auto& view = b.CardGrid(&card, {0, 20}, {980, 356}, {230, 320}, true, content);
+  auto& view = b.CardGrid(&card, {0, 20}, {1000, 356}, {230, 320}, true, content);
   shop.scrollView = &view;
   shop.contentContainer = content;
-  auto& collected = b.Node("AllPetsCollected", &card, {0.5f, 0.5f}, {0, 20}, {980, 356});
+  auto& collected = b.Node("AllPetsCollected", &card, {0.5f, 0.5f}, {0, 20}, {1000, 356});
   shop.allPetsCollectedImage = &b.Img(collected, Color::Hex(0x2E9E4F, 0.95f), sky::Sprite::RoundedRect(24));
   auto& check = b.Node("Check", &collected, {0.5f, 0.5f}, {0, 50}, {120, 120});
   b.Img(check, Color::White(), sky::Sprite::Of(sky::Shape::Check));
   b.TextAt(&collected, "Text", "All pets of this shop are yours!", {0.5f, 0.5f}, {0, -60}, {900, 60}, 40,
            Color::White());
-  // The button row, 980 units across: with the free pet, the two hatch buttons
-  // take 280 each and the free pet's button (its play badge and caption) 380.
-  const float y = -260;
-  const Vec2 hatchSize{freePets ? 280.0f : 290.0f, 92};
-  const float hatch1X = freePets ? -350.0f : -170.0f, hatch3X = freePets ? -50.0f : 170.0f;
-  shop.getPetButton = &b.TextButton(&card, "GetPetButton", "Hatch 1", {0.5f, 0.5f}, {hatch1X, y}, hatchSize, kLeaf, 36);
-  shop.getX3PetButton = &b.TextButton(&card, "GetX3PetButton", "Hatch 3", {0.5f, 0.5f}, {hatch3X, y}, hatchSize, kSky, 36);
+  // The button row; EggShopButtonRow places the buttons and the cover.
+  auto& row = canvas.AddComponent<EggShopButtonRow>();
+  const float y = row.y;
+  shop.getPetButton = &b.TextButton(&card, "GetPetButton", "Hatch 1", {0.5f, 0.5f}, {-170, y}, {290, 92}, kLeaf, 36);
+  shop.getX3PetButton = &b.TextButton(&card, "GetX3PetButton", "Hatch 3", {0.5f, 0.5f}, {170, y}, {290, 92}, kSky, 36);
+  row.hatch1 = shop.getPetButton.get();
+  row.hatch3 = shop.getX3PetButton.get();
+  row.hatch1Color = kLeaf;
+  row.hatch3Color = kSky;
+  for (sky::Button* hatch : {row.hatch1, row.hatch3}) hatch->colors.disabled = Color::White();  // greyed by the row
+  row.cards = content->GetComponent<sky::GridLayoutGroup>();
+  row.cardsWidth = 1000;
   if (freePets) {
     auto& free = b.TextButton(&card, "GetOneFreeButton", "Get 2/2 Free Pet", {0.5f, 0.5f}, {300, y}, {380, 92},
                               kPink, 30);
     shop.getOneFreeButton = &free;
+    row.free = &free;
     // The caption sits right of the badge with room at both ends.
     sky::GameObject* caption = free.gameObject().FindChild("Text");
     auto* captionRect = caption->GetComponent<sky::RectTransform>();
@@ -336,8 +310,8 @@ sky::GameObject& BuildEggShopScreen(sky::World& w, PetSpawnShop& shop, const std
   }
   // Over the two hatch buttons when one egg is out of reach: opaque, so the
   // captions under it never show through.
-  const float coverX = freePets ? -200.0f : 0.0f, coverW = freePets ? 600.0f : 650.0f;
-  auto& cover = b.Node("Cover", &card, {0.5f, 0.5f}, {coverX, y - 4}, {coverW, 112});
+  const float coverW = 650;
+  auto& cover = b.Node("Cover", &card, {0.5f, 0.5f}, {0, y - 4}, {coverW, 112});
   shop.coverImage = &b.Img(cover, Color::Hex(0x0E1830), sky::Sprite::RoundedRect(56), true);
   auto& rim = b.Fill("Rim", &cover);
   b.Img(rim, Color::Hex(0xFFC93C, 0.55f), sky::Sprite::RoundedRectOutline(56, 3));
@@ -349,7 +323,10 @@ sky::GameObject& BuildEggShopScreen(sky::World& w, PetSpawnShop& shop, const std
   b.Img(body, Color::Hex(0x0E1830), sky::Sprite::RoundedRect(5));
   shop.needMoreWinsText =
       &b.TextAt(&cover, "NeedMoreWinsText", "Need more wins!", {0.5f, 0.5f}, {30, 0}, {coverW - 160, 60}, 40, kGold);
-  shop.petSpawnAnimator = &RevealPanel(b, canvas);
+  row.cover = cover.GetComponent<sky::RectTransform>();
+  row.coverLock = lock.GetComponent<sky::RectTransform>();
+  row.coverText = shop.needMoreWinsText->GetComponent<sky::RectTransform>();
+  shop.petSpawnAnimator = &RevealPanel(b, canvas, shop);
   shop.shopUICanvas = &canvas;
   shop.petCardTemplate = &CardTemplate(b, CardKind::Egg);
   SetBandColours(shop.cardPetColor1, shop.cardPetColor2, shop.cardPetColor3, shop.cardPetColor4, shop.cardPetColor5);

@@ -15,9 +15,12 @@ bool SaveNotice::Build(sky::World& w) {
   kit::PanelKit k(w);
   auto& canvas = w.CreateObject(kCanvasName);
   kit::ScreenCanvas(canvas, ui_layers::kNotice);
-  // Top centre, below the counters' row, clear of the phone controls.
-  constexpr float kWidth = 820, kHeight = 60;
-  auto& pill = k.Pill(kObjectName, &canvas, {0.5f, 1}, {0.5f, 1}, {0, -168}, {kWidth, kHeight}, kit::kPanel, kHeight / 2);
+  // Top centre, below the counters' row and right under the tutorial's
+  // instruction panel (760 wide, 10 left of centre, reaching 328 units down),
+  // as wide as it: clear of the phone's button column and controls.
+  constexpr float kWidth = 760, kHeight = 60, kTop = 344;
+  auto& pill =
+      k.Pill(kObjectName, &canvas, {0.5f, 1}, {0.5f, 1}, {-10, -kTop}, {kWidth, kHeight}, kit::kPanel, kHeight / 2);
   auto& disc = k.Node("Icon", &pill, {0, 0.5f}, {0.5f, 0.5f}, {kHeight / 2, 0}, {40, 40});
   k.Img(disc, kAmber, sky::Sprite::Of(sky::Shape::Circle));
   auto& mark = k.Node("Mark", &disc, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {40, 40});

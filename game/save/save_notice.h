@@ -1,6 +1,7 @@
 #pragma once
 // The HUD's notice that progress is not being saved: a small dark pill at the
-// top centre of the screen, under the counters' row, with an amber warning
+// top centre of the screen, under the counters' row and the tutorial's
+// instruction panel, with an amber warning
 // disc and one line of text
 //
 //   "Progress can't be saved: <reason>"

@@ -113,10 +113,25 @@ void TutorialManager::HideInstruction() {
 
 // --- steps -----------------------------------------------------------------
 
+int TutorialManager::ReachableIndex(const sky::GameObject* point) const {
+  if (!point) return -1;
+  for (int i = std::max(0, activeTargetIndex); i < PointCount(); ++i) {
+    const sky::GameObject* p = tutorialPoints[static_cast<std::size_t>(i)].get();
+    if (p == point) return i;
+    const TutorialPoint* step = p ? p->GetComponent<TutorialPoint>() : nullptr;
+    if (!step || !step->optional) return -1;
+  }
+  return -1;
+}
+
 void TutorialManager::PlayerReachedPoint(sky::GameObject* point) {
-  if (activeTargetIndex >= PointCount() || !point ||
-      tutorialPoints[static_cast<std::size_t>(activeTargetIndex)].get() != point)
-    return;
+  const int reached = ReachableIndex(point);
+  if (reached < 0) return;
+  // Skipped optional steps count as done first, each as if reached.
+  while (activeTargetIndex <= reached && activeTargetIndex < PointCount()) CompleteCurrentStep();
+}
+
+void TutorialManager::CompleteCurrentStep() {
   if (auto* analytics = TutorialAnalytics()) analytics->LogTutorialStepComplete(CurrentIndex());
   SetCurrentIndex(CurrentIndex() + 1);
   activeTargetIndex += 1;

@@ -20,7 +20,10 @@
 //   the text           is set one frame after the panel is shown
 //
 // Points: passing an earlier or a later point than the current one counts for
-// nothing. A point whose TutorialPoint is destroyed leaves both lists; the
+// nothing, except that a step marked `optional` on its TutorialPoint (take a
+// bonus on the way) may be skipped: reaching a later point when only optional
+// steps lie before it completes those steps first, in order, then its own
+// (the player who climbs on without the bonus is not asked for it afterwards). A point whose TutorialPoint is destroyed leaves both lists; the
 // first point going before it was reached counts as done. A point that goes
 // with its scene (a reload, the game quitting) is not a removal: nothing is
 // counted or saved then.
@@ -105,6 +108,10 @@ class TutorialManager : public sky::Component, public sky::Singleton<TutorialMan
   bool claimed_ = false;
   int PointCount() const { return static_cast<int>(tutorialPoints.size()); }
   void SetInstructionTextNow();
+  void CompleteCurrentStep();
+  // Index of `point` in tutorialPoints when it may be reached now: the current
+  // one, or a later one with only optional steps before it; -1 otherwise.
+  int ReachableIndex(const sky::GameObject* point) const;
   sky::Routine SetInstructionTextDelayed();
   sky::Routine HideNextFrame();
   sky::Routine AnimationLoop();
@@ -113,6 +120,8 @@ class TutorialManager : public sky::Component, public sky::Singleton<TutorialMan
 // On each tutorial point: reports the character's arrival and the point's own removal.
 class TutorialPoint : public sky::Component {
  public:
+  bool optional = false;  // the step may be skipped by reaching a later point (see above)
+
   void OnTriggerEnter(sky::GameObject& other) override;
   void OnDestroy(bool sceneUnloading) override;
 };

@@ -214,6 +214,8 @@ void LinkTutorial(TutorialBuild& t, CityBuild& b) {
       continue;
     }
     previous = p.object->transform().position();
+    const Json* optional = p.spec.contains("optional") ? &p.spec["optional"] : nullptr;
+    p.object->AddComponent<TutorialPoint>().optional = optional && optional->is_boolean() && optional->get<bool>();
     m.tutorialPoints.emplace_back(p.object);
     m.instructions.push_back(p.text);
   }

@@ -15,7 +15,9 @@
 //   {"tower": i, "balcony": n}                 on the n-th balcony (from 1) of the i-th lowest tower
 //   {"tower": i, "roof": true}                 on that tower's roof
 // `size` [x, y, z] overrides the trigger's size (a box standing on the place),
-// `marker` true draws a glowing ring there while it is the current point.
+// `marker` true draws a glowing ring there while it is the current point;
+// `optional` true lets the player skip the step: reaching a later point counts
+// it as done (a bonus to take on the way).
 // Section settings: `autoHidePointIndex` (default: the number of points, so the
 // tutorial leads all the way), the beacon's `arrowSpacing`, `arrowHeight`,
 // `initialArrowOffset`, `targetHeightOffset` and `arrowColor` ("#rrggbb").

@@ -18,7 +18,8 @@ const sky::Canvas* CanvasOf(const sky::GameObject& go) {
 
 bool ClosesAPanel(const sky::Button& b) {
   const std::string& name = b.gameObject().name();
-  const bool closes = name == "CloseButton" || name == "ExitButton" || name == "CancelButton";
+  const bool closes =
+      name == "CloseButton" || name == "ExitButton" || name == "CancelButton" || name == "NoButton";
   return closes && b.isActiveAndEnabled() &&
          b.gameObject().activeInHierarchy() && sky::IsInteractableInHierarchy(b, b.interactable);
 }

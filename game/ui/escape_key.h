@@ -4,12 +4,14 @@
 //
 //   1. The topmost screen canvas (by sorting order) that shows an active,
 //      usable "CloseButton" (the panel kit's modal cards, the settings panel),
-//      "ExitButton" (the rebirth card, the egg shops) or "CancelButton"
-//      (confirmations): that button is clicked, as a mouse click would.
+//      "ExitButton" (the rebirth card, the egg shops), "CancelButton"
+//      (confirmations) or "NoButton" (the keep-height question, the reward
+//      offers, the climbing shortcut: Escape answers NO): that button is
+//      clicked, as a mouse click would.
 //   2. Nothing to close: the settings panel opens when the game HUD is shown,
 //      the controls are the player's and no card is open over the HUD
-//      (kit::ModalCardOpen). A question that must be answered (keep height,
-//      offers) has no close button, so Escape leaves it alone.
+//      (kit::ModalCardOpen). A card with none of these buttons (the
+//      character choice) is left alone.
 // The same rule on both control schemes: the back key closes the card the
 // player sees, as Escape does on a desktop.
 #include "engine/core/world.h"

@@ -497,7 +497,12 @@ SignController& BuildSummitSign(Props& p, const std::string& towerName, Vec3 at,
     post.SetLayer(game::Layers::Obstacle);
     post.AddComponent<sky::BoxCollider>();
   }
-  p.Part("Plank", root, PrimitiveType::Box, {0, 2.7f, -0.12f}, {5.9f, 2.5f, 0.16f}, p.Paint(Color::Hex(0x2A3550)));
+  // The face turns to the camera, so no plank stands right behind it (seen
+  // from above, its upper half would sink into one); an unseen block keeps the
+  // camera out of it.
+  auto& block = p.Child("BoardBlock", root, {0, 2.7f, -0.02f}, {5.7f, 2.36f, 0.6f});
+  block.SetLayer(game::Layers::CameraBlock);
+  block.AddComponent<sky::BoxCollider>().isTrigger = true;
   auto& board = p.Board("Board", root, {0, 2.7f, -0.02f}, {580, 240}, 5.7f);
   p.Picture(board, "Back", sky::Sprite::RoundedRect(30), {0, 0}, {580, 240}, kNight);
   p.Picture(board, "Rim", sky::Sprite::RoundedRectOutline(30, 6), {0, 0}, {580, 240}, kGold);

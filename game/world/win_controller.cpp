@@ -3,6 +3,7 @@
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/input/input_system.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/colliders.h"
 #include "game/ads/cas_manager.h"
@@ -75,6 +76,10 @@ sky::Routine WinController::HandleWinInteraction(sky::Ref<sky::GameObject> playe
     in->DisablePlayerControls();
     in->ResetJoystickAndCamera();
   }
+  // Keys held on the way up are let go as the phone's stick is: the character
+  // waits on the plaza while the question is open instead of walking on behind
+  // it (a key pressed again still walks it, as under any overlay).
+  world().System<sky::InputSystem>().ReleaseAll();
   if (gm) gm->keepHeightAnswerPending = true;
   float height = gm ? gm->MaxJumpHeight : 0.0f;
   confirmationText->SetText(sky::Format("<color=#00FF00>{0:F1}m", height / 100));

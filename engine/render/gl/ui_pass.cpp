@@ -119,8 +119,7 @@ void UiPass::UploadAtlas(const UiAtlas* atlas) {
   const bool same = atlas == atlasSeen_ && atlas->width == atlasW_ && atlas->height == atlasH_;
   if (same && atlas->version == atlasVersion_) return;
   if (!same) atlasTexH_ = 0;  // another atlas: start again
-  const int kStep = 128;
-  int rows = std::min(atlas->height, (UsedAtlasRows(*atlas) + 1 + kStep - 1) / kStep * kStep);
+  const int rows = TextureRows(*atlas);
   long long sent = 0;
   if (rows > atlasTexH_) {
     atlasTexH_ = rows;
@@ -142,6 +141,11 @@ void UiPass::UploadAtlas(const UiAtlas* atlas) {
   atlasW_ = atlas->width;
   atlasH_ = atlas->height;
   atlasVersion_ = atlas->version;
+}
+
+int UiPass::TextureRows(const UiAtlas& atlas) {
+  const int kStep = 128;
+  return std::min(atlas.height, (UsedAtlasRows(atlas) + 1 + kStep - 1) / kStep * kStep);
 }
 
 float UiPass::AtlasVScale() const {

@@ -42,6 +42,9 @@ class UiPass {
     std::function<void(const TextureRef& texture, const DrawArea& area)> draw;
   };
   void SetPictureDrawer(PictureDrawer drawer) { drawPicture_ = std::move(drawer); }
+  // The rows of `atlas` a first upload sends: its used part with an empty row
+  // below, in steps of 128 (a valid atlas).
+  static int TextureRows(const UiAtlas& atlas);
 
  private:
   void Begin(float screenW, float screenH, int w, int h);  // the pass's GL state

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/format.h"
+#include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "game/ads/luck_spin_controller.h"
 #include "game/ads/luck_spin_manager.h"
@@ -65,6 +66,15 @@ void UprightOnWheel::Straighten() {
   const float r = back * 3.14159265f / 180;
   const float c = std::cos(r), s = std::sin(r);
   self->anchoredPosition = centre + Vec2(offset.x * c - offset.y * s, offset.x * s + offset.y * c);
+}
+
+void WonSectorGlow::LateUpdate() {
+  if (!glow) return;
+  const bool won = manager && manager->isCooldown && !manager->isSpinning && manager->spinsPaid() > 0;
+  if (glow->activeSelf() != won) glow->SetActive(won);
+  if (!won || !band) return;
+  const float wave = 0.5f + 0.5f * std::sin(static_cast<float>(sky::Time::time()) * pulseSpeed);
+  band->color.a = alphaLow + (alphaHigh - alphaLow) * wave;
 }
 
 LuckWheel BuildLuckWheel(sky::World& w, const OffersData& data) {
@@ -154,6 +164,29 @@ LuckWheel BuildLuckWheel(sky::World& w, const OffersData& data) {
   auto& hubIn = k.Node("Inner", &hub, {0.5f, 0.5f}, {0, 0}, {64, 64});
   k.Img(hubIn, offers::kGold, sky::Sprite::Of(sky::Shape::Star));
 
+  // The won sector's glow, fixed under the pointer (sector 0's place at rest).
+  if (n > 0) {
+    auto& glowGo = k.Node("WonSector", &card, {0.5f, 0.5f}, centre, Vec2(kWheelSize));
+    glowGo.GetComponent<sky::RectTransform>()->localRotationZ = -s / 2;
+    // Arcs from the top: counter-clockwise over the won sector, or clockwise over the others.
+    auto arc = [&](const char* name, float thickness, const Color& c, bool wonSector) -> sky::Image& {
+      auto& go = k.Fill(name, &glowGo);
+      auto& img = k.Img(go, c, sky::Sprite::Of(sky::Shape::Ring, thickness));
+      img.fillMethod = sky::Image::FillMethod::Radial360;
+      img.fillFromEnd = wonSector;
+      img.fillAmount = wonSector ? 1.0f / static_cast<float>(n) : 1.0f - 1.0f / static_cast<float>(n);
+      return img;
+    };
+    auto& glow = card.AddComponent<WonSectorGlow>();
+    arc("Others", 0.825f, Color(0.04f, 0.07f, 0.16f, 0.42f), false);  // the rest dimmed, the hub left bright
+    glow.band = &arc("Band", 0.62f, Color(1, 1, 1, 0.2f), true);
+    arc("Rim", 0.07f, Color::White(), true);
+    glow.glow = &glowGo;
+    glow.manager = &manager;
+    glowGo.SetActive(false);
+    out.wonGlow = &glow;
+  }
+
   auto& pointer = k.Node("Pointer", &card, {0.5f, 0.5f}, centre + Vec2(0, kWheelSize / 2 + 6), {84, 96});
   k.Img(pointer, Color(0, 0, 0, 0.3f), sky::Sprite::Of(sky::Shape::Triangle));
   pointer.GetComponent<sky::RectTransform>()->localRotationZ = 180;
@@ -192,12 +225,15 @@ void UseAsLuckWheelHudButton(LuckWheel& wheel, const kit::HudButton& hb, GameObj
   }
   auto& hub = k.Node("Hub", &disc, {0.5f, 0.5f}, {0, 0}, {22, 22});
   k.Img(hub, Color::White(), sky::Sprite::Of(sky::Shape::Circle));
-  auto& marker = k.Node("Warning", hb.root, {0, 1}, {12, -12}, {42, 42});
+  // Top right, away from the counters (on a phone held upright the height
+  // counter's growth text ends just left of the button).
+  auto& marker = k.Node("Warning", hb.root, {1, 1}, {-12, -12}, {42, 42});
   auto& markerImg = k.Img(marker, Color::Hex(0xFF3B30), sky::Sprite::Of(sky::Shape::Circle));
   k.Text(marker, "Mark", "!", {0, 0}, {42, 42}, 32, Color::White(), true);
+  // The countdown's pill is its label's own object, so it shows and hides with the text.
   auto& pill = k.Node("CooldownText", hb.root, {0.5f, 0.5f}, {0, -8}, {124, 44});
   k.Img(pill, Color::Hex(0x14213D, 0.92f), sky::Sprite::RoundedRect(20));
-  auto& text = k.Text(pill, "Text", "05:00", {0, 0}, {124, 44}, 30, offers::kGold, true);
+  auto& text = kit::PanelKit(hb.root->world()).Text(pill, "05:00", 30, offers::kGold, true);
   LuckSpinManager& m = *wheel.manager;
   m.mainMenuSpinButton = hb.button;
   m.warningImage = &markerImg;

@@ -9,6 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/world.h"
 #include "engine/ui/components.h"
+#include "game/ads/luck_spin_manager.h"
 #include "game/ads/offers_data.h"
 #include "game/ui/hud_button_bar.h"
 
@@ -16,12 +17,14 @@ namespace game {
 
 class LuckSpinController;
 class LuckSpinManager;
+class WonSectorGlow;
 
 struct LuckWheel {
   LuckSpinController* controller = nullptr;
   LuckSpinManager* manager = nullptr;
   sky::GameObject* canvas = nullptr;     // "LuckSpinCanvas"
   sky::GameObject* hudButton = nullptr;  // set by UseAsLuckWheelHudButton
+  WonSectorGlow* wonGlow = nullptr;
 };
 
 // Keeps a sector's reward icon or amount upright on screen while the wheel
@@ -39,6 +42,23 @@ class UprightOnWheel : public sky::Component {
   void OnEnable() override { Straighten(); }
   void LateUpdate() override { Straighten(); }
   void Straighten();
+};
+
+// Lights the sector a spin won: the wheel stops it under the pointer, so a
+// glow fixed there (`glow`: the other sectors dimmed, a pulsing light band
+// over the won one's outer part, a bright rim on it) shows from the stop until
+// a spin is available again, and is hidden while the wheel turns. The card
+// says what was won and every sector's icon and amount stay readable.
+class WonSectorGlow : public sky::Component {
+ public:
+  sky::Ref<LuckSpinManager> manager;
+  sky::Ref<sky::GameObject> glow;
+  sky::Ref<sky::Image> band;   // its alpha pulses
+  float pulseSpeed = 4;        // radians per second
+  float alphaLow = 0.08f, alphaHigh = 0.28f;
+
+  void LateUpdate() override;
+  bool shown() const { return glow && glow->activeSelf(); }
 };
 
 LuckWheel BuildLuckWheel(sky::World& world, const OffersData& data);

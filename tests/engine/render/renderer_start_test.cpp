@@ -4,6 +4,9 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "engine/render/gl/programs.h"
 #include "tests/engine/render/render_fixture.h"
 
@@ -128,6 +131,68 @@ TEST_F(RendererStartTest, AQuickFrameDrawsAPlainPictureInPlaceAndLeavesATintedOn
     ReadBack();
     EXPECT_GT(Pixel(480, 180).r, c.shown ? 200 : 90) << "the picture from its texture";
   }
+}
+
+// A quick start in a window compiles its scene's pipeline on a worker context
+// of that window meanwhile (without a shader cache to share it through there
+// is no worker): the first frame is the same, pixel for pixel, either way.
+// (A world without the fixture's offscreen context: one thread cannot hold an
+// EGL and a GLX context at once.)
+class WindowedStartTest : public GameTestContext {};
+
+TEST_F(WindowedStartTest, AQuickFirstFrameInAWindowIsTheSameWithOrWithoutTheWorker) {
+  // SDL's offscreen video (EGL) lets no second thread draw to the window's
+  // surface, so there the worker steps aside; with a display it runs.
+  if (!std::getenv("DISPLAY")) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  WindowOptions o;
+  o.width = 320;
+  o.height = 180;
+  o.vsync = false;
+  auto made = Window::Create(o);
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  if (!made || made.value->offscreen() || !made.value->hasDepth())
+    GTEST_SKIP() << "no window with a depth buffer here: " << made.message();
+  std::unique_ptr<Window> window = std::move(made.value);
+  BuildDemoScene(world());
+  StepFrames(1);
+  TestUiText text(16);
+  UiDrawList ui;
+  ui.screenWidth = 320;
+  ui.screenHeight = 180;
+  text.AddRect(ui, 10, 10, 60, 30, Color::Green());
+  ui.batches.push_back({{}, 0, 6});
+
+  const char* kCacheOff = "MESA_SHADER_CACHE_DISABLE";
+  const char* was = std::getenv(kCacheOff);
+  const std::string before = was ? was : "";
+  struct Case {
+    const char* what;
+    bool cacheOff;
+  } cases[] = {{"with the worker", false}, {"without it", true}};
+  std::vector<std::uint8_t> first[2];
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(cases[i].what);
+    if (cases[i].cacheOff) {
+      setenv(kCacheOff, "true", 1);
+    } else {
+      unsetenv(kCacheOff);
+    }
+    RendererOptions ro;
+    ro.quickStart = true;
+    auto r = Renderer::Create(*window, ro);
+    ASSERT_TRUE(r) << r.message();
+    r.value->Render(world(), &ui, &text.atlas());
+    int w = 0, h = 0;
+    ASSERT_TRUE(r.value->ReadPixels(first[i], w, h));
+    EXPECT_EQ(w, 320);
+    EXPECT_GT(first[i][(static_cast<std::size_t>(180 - 1 - 25) * 320 + 40) * 4 + 1], 200) << "the UI's green";
+  }
+  if (was) {
+    setenv(kCacheOff, before.c_str(), 1);
+  } else {
+    unsetenv(kCacheOff);
+  }
+  EXPECT_TRUE(first[0] == first[1]) << "the same first frame";
 }
 
 // A shader that does not compile, or a program that does not link, is a

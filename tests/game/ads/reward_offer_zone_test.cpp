@@ -251,6 +251,7 @@ TEST_F(Offers, TheShopOverlayStaysTwoSecondsOfRealTimeAndAWalkOutStillGetsTheGra
   sky::Time::SetTimeScale(0.25f);  // slowed game time does not stretch the shop
   Enter(z);
   panel.yes->Click();
+  EXPECT_FALSE(input->controlsEnabled) << "the overlay takes the screen and the controls";
   StepSeconds(0.5);
   Leave(z);
   EXPECT_FALSE(InAppBonus::GuardTaken()) << "freed at once";
@@ -262,6 +263,7 @@ TEST_F(Offers, TheShopOverlayStaysTwoSecondsOfRealTimeAndAWalkOutStillGetsTheGra
   StepSeconds(0.1);
   EXPECT_FALSE(shopOverlay->activeSelf());
   EXPECT_EQ(Wins(), wins + 2);
+  EXPECT_TRUE(input->controlsEnabled) << "the grant gives them back";
   sky::Time::SetTimeScale(1);
 }
 

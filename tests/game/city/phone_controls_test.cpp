@@ -107,6 +107,21 @@ TEST_F(PhoneStage, ALookFingerLiftedUnderAnOverlayLetsGoOfTheLook) {
   EXPECT_FLOAT_EQ(s.camera->currentYaw, yaw) << "no finger down: the camera stays";
 }
 
+TEST_F(PhoneStage, TakingTheControlsHidesTheFourPhoneControlsAndTheFirstGiveBackShowsThem) {
+  const sky::Component* controls[] = {pc.joystick, pc.jumpButton, pc.touchField, pc.zoomSlider};
+  auto shown = [&] {
+    int n = 0;
+    for (const sky::Component* c : controls) n += c->gameObject().activeInHierarchy() ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(shown(), 4);
+  in->DisablePlayerControls();
+  EXPECT_EQ(shown(), 0) << "none is left on screen looking live";
+  in->DisablePlayerControls();  // a second overlay on top
+  in->EnablePlayerControls();
+  EXPECT_EQ(shown(), 4) << "no nesting count";
+}
+
 TEST_F(PhoneStage, TheJumpFiresOnThePressNotTheRelease) {
   auto* player = s.player;
   auto* jumpButton = pc.jumpButton;

@@ -6,8 +6,10 @@
 
 #include "game/ads/cas_manager.h"
 #include "game/ads/platform/ad_network.h"
+#include "game/core/player_input_manager.h"
 #include "game/pets/pets_analytics.h"
 #include "game/pets/pet_spawn_shop.h"
+#include "game/pets/pet_screen_parts.h"
 #include "game/pets/pets_panels.h"
 #include "tests/game/pets/pets_fixture.h"
 
@@ -160,6 +162,54 @@ TEST_F(EggShop, TheHudComesBackTheMomentTheRevealIsOver) {
   EXPECT_FALSE(shop->isShopActive) << "no bare screen between the reveal and the HUD";
   EXPECT_FALSE(shop->shopUICanvas->activeSelf());
   EXPECT_TRUE(hudCanvas->activeSelf());
+}
+
+TEST_F(EggShop, TheRevealTakesTheControlsUntilItIsOverWhileTheOpenShopLeavesThem) {
+  auto& input = world().CreateObject("PlayerInputManager").AddComponent<PlayerInputManager>();
+  BuildDefault(5);
+  Enter();
+  EXPECT_TRUE(input.controlsEnabled) << "the player may walk out of the open shop";
+  shop->getPetButton->Click();
+  EXPECT_FALSE(input.controlsEnabled);
+  StepSeconds(kReveal);
+  EXPECT_FALSE(shop->isShopActive);
+  EXPECT_TRUE(input.controlsEnabled);
+}
+
+TEST_F(EggShop, TheScreenStaysDimmedBetweenTheRevealsOfThreePets) {
+  BuildDefault(15);
+  Enter();
+  StepFrames(1);
+  shop->GetX3PetButtonClicked();
+  sky::GameObject* dim = shop->petSpawnAnimator->gameObject().FindChild("Backdrop");
+  ASSERT_NE(dim, nullptr);
+  StepSeconds(4.6);  // the first pet's show is over, the second's not begun
+  EXPECT_FALSE(Shown(shop->petSpawnAnimator->petImage.get()));
+  EXPECT_FALSE(hudCanvas->activeSelf());
+  EXPECT_TRUE(Shown(dim)) << "no bare city between two pets";
+  StepSeconds(11);
+  EXPECT_FALSE(shop->isShopActive);
+  EXPECT_TRUE(hudCanvas->activeSelf());
+  Enter();
+  StepFrames(1);
+  EXPECT_FALSE(Shown(dim)) << "the shop's own view is not dimmed";
+}
+
+TEST_F(EggShop, TheHatchButtonsTakeTheWholeRowOnceTheFreePetsAreGoneAndALockedOneIsGreyed) {
+  BuildDefault(5);
+  Enter();
+  StepFrames(1);
+  auto x = [](sky::Button* b) { return b->GetComponent<sky::RectTransform>()->anchoredPosition.x; };
+  auto* row = shop->shopUICanvas->GetComponent<EggShopButtonRow>();
+  ASSERT_NE(row, nullptr);
+  EXPECT_LT(x(shop->getX3PetButton.get()), 0) << "left of the free pet's button";
+  EXPECT_EQ(shop->getPetButton->targetGraphic->color, row->hatch1Color);
+  EXPECT_FALSE(shop->getX3PetButton->interactable);
+  EXPECT_EQ(shop->getX3PetButton->targetGraphic->color, row->lockedColor);
+  shop->SetFreePetsData(shop->maxFreePetsPerPlayer);
+  StepFrames(1);
+  EXPECT_FALSE(Shown(shop->getOneFreeButton.get()));
+  EXPECT_FLOAT_EQ(x(shop->getPetButton.get()), -x(shop->getX3PetButton.get())) << "the two share the row";
 }
 
 TEST_F(EggShop, TooFewWinsForOnePetBuysNothing) {

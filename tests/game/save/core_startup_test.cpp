@@ -70,6 +70,7 @@ TEST_F(CoreSaveTest, ANewGameSavesAndTheNextLaunchLoadsIt) {
   EXPECT_TRUE(second.autoSave->isEnabled);
   EXPECT_EQ(second.stage.game->Wins, 12);
   EXPECT_EQ(second.stage.game->MaxJumpCount, 5);
+  EXPECT_EQ(second.stage.game->JumpsLeft, 5) << "a full run of the restored jumps, before any landing";
   EXPECT_EQ(second.stage.game->playerName, "Sky");
   EXPECT_EQ(second.input->pcSensitivityX, 30.0f);
   sky::Vec3 p = second.stage.player->transform().position();

@@ -77,6 +77,44 @@ TEST_F(SequenceTest, OnlyTheCurrentPointCounts) {
   EXPECT_FALSE(log().Contains(kIndexChanged));
 }
 
+TEST_F(SequenceTest, ReachingALaterPointCountsTheSkippedOptionalStepsBeforeItAndNothingElse) {
+  struct Case {
+    const char* what;
+    std::vector<int> optional;  // steps the player may skip
+    bool firstReached;          // point 0 reached before
+    int reach;
+    int index;  // CurrentIndex afterwards
+    Events events;
+  };
+  const Case cases[] = {
+      {"one skipped bonus", {1}, true, 2, 3, {"complete 1", "start 2", "complete 2", "start 3"}},
+      {"a required step before the skipped one", {1}, false, 2, 0, {}},
+      {"a required step in between", {1}, true, 3, 1, {}},
+      {"two skipped in a row", {1, 2}, true, 3, 4,
+       {"complete 1", "start 2", "complete 2", "start 3", "complete 3", "start 4"}},
+      {"the optional step itself", {1}, true, 1, 2, {"complete 1", "start 2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetWorld();
+    Stage s = Build({.points = 5, .autoHidePointIndex = 10, .setup = [&](TutorialManager& m) {
+                       for (int i : c.optional) m.tutorialPoints[i]->AddComponent<TutorialPoint>().optional = true;
+                     }});
+    StepFrames(2);
+    if (c.firstReached) {
+      Reach(s, 0);
+      ASSERT_EQ(s.manager->CurrentIndex(), 1);
+    }
+    s.analytics->events.clear();
+    Reach(s, c.reach);
+    StepFrames(2);
+    EXPECT_EQ(s.manager->CurrentIndex(), c.index);
+    EXPECT_EQ(s.analytics->events, c.events);
+    EXPECT_EQ(BeaconTarget(s), s.points[static_cast<std::size_t>(s.manager->CurrentIndex())]) << "toward the next step";
+    EXPECT_EQ(s.text->text(), "Step " + std::to_string(s.manager->CurrentIndex()));
+  }
+}
+
 TEST_F(SequenceTest, ThePointsInOrderLeadToTheEndAndEverythingIsHidden) {
   Stage s = Build({.points = 3, .autoHidePointIndex = 3});
   StepFrames(2);

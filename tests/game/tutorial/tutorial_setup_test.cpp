@@ -49,7 +49,7 @@ class TutorialCityTest : public TutorialTest {
     return sky::Json::parse(R"({
       "points": [
         {"name": "Spot", "near": "spawn", "ahead": 6, "side": -2, "marker": true, "text": "Walk"},
-        {"name": "Bonus", "bonus": "jump", "text": "Grab"},
+        {"name": "Bonus", "bonus": "jump", "optional": true, "text": "Grab"},
         {"name": "Nowhere", "tower": 7, "balcony": 1, "text": "Lost"},
         {"name": "Balcony", "tower": 0, "balcony": 1, "marker": true, "text": "Jump"},
         {"name": "Roof", "tower": 0, "roof": true, "size": [4, 2, 4], "text": "Win"}
@@ -84,7 +84,10 @@ TEST_F(TutorialCityTest, PointsArePlacedFromTheDataInOrder) {
   EXPECT_TRUE(roof->isTrigger);
   EXPECT_EQ(roof->size, sky::Vec3(4, 2, 4));
   EXPECT_EQ(roof->center, sky::Vec3(0, 1, 0)) << "standing on the roof";
-  for (auto& p : m->tutorialPoints) EXPECT_NE(p->GetComponent<TutorialPoint>(), nullptr);
+  for (auto& p : m->tutorialPoints) {
+    ASSERT_NE(p->GetComponent<TutorialPoint>(), nullptr);
+    EXPECT_EQ(p->GetComponent<TutorialPoint>()->optional, p->name() == "Bonus") << p->name();
+  }
 
   // The beacon rides on the character and leads to the first point.
   EXPECT_EQ(m->tutorialBeacon->transform().parent(), &world().FindWithTag("Player")->transform());

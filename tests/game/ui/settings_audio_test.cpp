@@ -293,13 +293,14 @@ TEST_F(HudTest, EscapeClosesTheOpenCardWhateverItsCloseButtonIsCalledAndNeverOpe
   Build();
   auto& input = world().System<sky::InputSystem>();
   struct Case {
-    const char* closeButton;  // null: a question to answer, without one
+    const char* closeButton;  // null: a card to answer without a way out
     int order;
   };
   const Case cases[] = {
       {"ExitButton", ui_layers::kShop},  // the rebirth card, the egg shops
       {"CloseButton", ui_layers::kShop},
-      {nullptr, ui_layers::kQuestion},
+      {"NoButton", ui_layers::kQuestion},  // keep height, the reward offers: Escape answers NO
+      {nullptr, ui_layers::kQuestion},     // the character choice
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.closeButton ? c.closeButton : "no close button");

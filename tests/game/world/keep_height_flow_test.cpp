@@ -2,8 +2,10 @@
 // city: the advertisement decides, the controls come back on every way out, a
 // single-use zone goes, and a save taken before the answer is known records
 // the height a "no" leaves.
+#include "engine/input/input_system.h"
 #include "game/ads/cas_manager.h"
 #include "game/ads/platform/ad_network.h"
+#include "game/core/player_controller.h"
 #include "game/save/core_save_bindings.h"
 #include "tests/game/world/world_fixture.h"
 
@@ -23,6 +25,36 @@ class KeepHeight : public CityWorldTest {
     StepSeconds(1);  // the first loads finish
   }
 };
+
+// A key held on the way up is let go when the question opens (as a phone's
+// stick is), so the character waits on the plaza instead of walking on behind
+// the question; pressed again, it walks at single speed as with any overlay.
+TEST_F(KeepHeight, AKeyHeldOnTheWayUpIsLetGoWhileTheQuestionIsOpen) {
+  auto& input = world().System<sky::InputSystem>();
+  sky::GameObject& player = *scene.player;
+  auto level = [&] {
+    sky::Vec3 p = player.transform().position();
+    return sky::Vec2(p.x, p.z);
+  };
+  StepSeconds(0.5f);
+  input.InjectKey(sky::Key::W, true);
+  sky::Vec2 before = level();
+  StepSeconds(0.3f);
+  ASSERT_GT(glm::distance(level(), before), 1.0f) << "W walks";
+  MoveTo(player, ZoneCentre(Lowest()));
+  StepFrames(1);
+  ASSERT_TRUE(OverlayAny()->activeSelf());
+  StepFrames(1);
+  before = level();
+  StepSeconds(1);
+  EXPECT_LT(glm::distance(level(), before), 0.05f) << "standing still behind the question";
+  input.InjectKey(sky::Key::W, true);
+  before = level();
+  StepSeconds(0.4f);
+  EXPECT_NEAR(glm::distance(level(), before), 0.4f * PlayerController::Instance()->moveSpeed, 0.5f)
+      << "a new press walks at single speed";
+  EXPECT_TRUE(OverlayAny()->activeSelf());
+}
 
 TEST_F(KeepHeight, YesLetsTheAdvertisementDecideAndControlsComeBackEveryWay) {
   struct Case {
