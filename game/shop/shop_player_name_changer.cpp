@@ -54,7 +54,11 @@ void ShopPlayerNameChanger::Start() {
     if (auto* button = nameImage->gameObject().GetComponent<sky::Button>()) {
       imageListener_ = button->onClick.Add(
           [this] {
-            if (nameInputField) nameInputField->ActivateInputField();
+            // The pencil starts a rename: the whole name is selected, so the
+            // first typed character replaces it (Escape brings it back).
+            if (!nameInputField) return;
+            nameInputField->ActivateInputField();
+            if (nameInputField->isFocused()) nameInputField->SelectAll();
           },
           this);
     }

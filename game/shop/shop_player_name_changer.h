@@ -35,7 +35,9 @@ class INameChangeListener {
 class ShopPlayerNameChanger : public sky::Component {
  public:
   sky::Ref<sky::InputField> nameInputField;
-  sky::Ref<sky::Image> nameImage;  // optional; when it carries a button, tapping it focuses the field
+  // Optional; when it carries a button, tapping it focuses the field with the
+  // whole name selected (typing replaces it).
+  sky::Ref<sky::Image> nameImage;
   std::string initialName;
 
   // Fills the field from GameManager.playerName (when both exist).

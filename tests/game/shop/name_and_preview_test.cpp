@@ -3,6 +3,7 @@
 
 #include "engine/core/utf8.h"
 #include "engine/render/components.h"
+#include "engine/ui/ui_system.h"
 #include "game/shop/shop_preview.h"
 #include "tests/game/shop/shop_fixture.h"
 
@@ -105,6 +106,36 @@ TEST_F(Nickname, EndingAnEditWithoutAChangeDoesNothing) {
   s.field->DeactivateInputField();
   EXPECT_FALSE(log().Contains(kUnchanged));
   EXPECT_TRUE(s.analytics->names.empty());
+}
+
+TEST_F(Nickname, ThePencilSelectsTheWholeNameSoTypingReplacesIt) {
+  struct Case {
+    const char* typed;  // after the pencil
+    sky::UiKey key;     // then
+    const char* field;  // the field's text afterwards
+    const char* name;   // the nickname afterwards
+  };
+  const Case cases[] = {
+      {"SkyKid", sky::UiKey::Enter, "SkyKid", "SkyKid"},
+      {"ABCDEFGHIJKLMNOPQRST", sky::UiKey::Enter, "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOP"},  // still cut at 16
+      {"<b>Sky", sky::UiKey::Enter, "<b>Sky", "<b>Sky"},                                   // markup is just text
+      {"", sky::UiKey::Backspace, "", "Glimvault007"},  // one Backspace clears the field; the edit goes on
+      {"SkyKid", sky::UiKey::Escape, "Glimvault007", "Glimvault007"},  // Escape brings the old name back
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " then key " + std::to_string(static_cast<int>(c.key)));
+    ResetWorld();
+    Shop s = BuildShop(SmallWardrobe(), SmallWardrobe());
+    s.shop->OpenShop();
+    sky::UiSystem& ui = sky::UiSystem::Of(world());
+    s.editButton->Click();
+    ASSERT_TRUE(s.field->isFocused());
+    EXPECT_EQ(s.field->selectedText(), "Glimvault007");
+    ui.TextInput(c.typed);
+    ui.KeyDown(c.key);
+    EXPECT_EQ(s.field->text(), c.field);
+    EXPECT_EQ(s.game->playerName, c.name);
+  }
 }
 
 class Preview : public sky::testing::GameTestContext {};

@@ -32,6 +32,7 @@ class ShopTest : public AdsTest {
     ShopManager* shop = nullptr;
     ShopPlayerNameChanger* names = nullptr;
     sky::InputField* field = nullptr;
+    sky::Button* editButton = nullptr;  // the pencil next to the field
     GameManager* game = nullptr;
     PlayerInputManager* input = nullptr;
     NameChanges* analytics = nullptr;
@@ -71,6 +72,8 @@ class ShopTest : public AdsTest {
       s.field = &fieldGo.AddComponent<sky::InputField>();
       s.names = &fieldGo.AddComponent<ShopPlayerNameChanger>();
       s.names->nameInputField = s.field;
+      s.editButton = &MakeButton("EditButton", s.shopCanvas);
+      s.names->nameImage = &s.editButton->gameObject().AddComponent<sky::Image>();
 
       auto& shop = w.CreateObject("ShopManager").AddComponent<ShopManager>();
       shop.shopCanvas = s.shopCanvas;
