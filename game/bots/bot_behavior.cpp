@@ -27,6 +27,8 @@ const char* BotStateName(BotState s) {
 
 namespace {
 bool Present(const sky::GameObject* go) { return go && !go->destroyRequested(); }
+// A bonus still out there: a taken one is destroyed or put away inactive for reuse.
+bool Live(const sky::GameObject* bonus) { return Present(bonus) && bonus->activeInHierarchy(); }
 }  // namespace
 
 // Measures -------------------------------------------------------------------------
@@ -231,7 +233,7 @@ void BotBehavior::InitializeWaypoints() {
 bool BotBehavior::CanReachBonus(const sky::GameObject& bonus) const { return CanReachBonus(bonus, FloorHeight()); }
 
 bool BotBehavior::CanReachBonus(const sky::GameObject& bonus, float floor) const {
-  if (bonus.destroyRequested()) return false;
+  if (!Live(&bonus)) return false;
   const sky::Vec3 at = bonus.transform().position();
   float surface = at.y;
   if (sky::NavMesh::available()) {
@@ -245,6 +247,17 @@ bool BotBehavior::CanReachBonus(const sky::GameObject& bonus, float floor) const
   // climb, a walk down would lose the climb: that balcony only.
   if (currentWaypointIndex > 0) return std::fabs(surface - floor) <= kStepUp;
   return surface <= floor + kStepUp;
+}
+
+bool BotBehavior::AtBonus(const sky::GameObject& bonus) const {
+  const sky::Vec3 me = transform().position(), at = bonus.transform().position();
+  if (GetDistance2D(me, at) > bonusReachThreshold) return false;
+  float top = 2;  // the body's height over its feet
+  if (const BotController* c = botController.get(); c && c->characterController) {
+    const sky::CharacterController& cc = *c->characterController;
+    top = cc.center.y + cc.height * 0.5f;
+  }
+  return at.y >= me.y && at.y <= me.y + top;
 }
 
 std::int32_t BotBehavior::FirstWaypointAbove(float feet) const {
@@ -350,32 +363,44 @@ sky::Routine BotBehavior::CollectBonuses() {
       continue;
     }
     co_await MoveToTarget(bonus);
-    collectedBonuses += 1;
+    if (visited_) collectedBonuses += 1;
     RecalculateRequiredBonuses();
   }
   currentState = BotState::Climbing;
 }
 
 sky::Routine BotBehavior::MoveToTarget(sky::Ref<sky::GameObject> target) {
+  visited_ = false;
   BotController* body = botController.get();
+  const std::int32_t takenBefore = body ? body->bonusesTaken : 0;
   // A walk that takes far longer than its way needs (something in the way the
-  // safeguards cannot get round) ends, as a visit.
+  // safeguards cannot get round) is given up.
   double giveUpAt = world().time().time + 20;  // room for a random stop
   if (body && target && body->moveSpeed > 0)
     giveUpAt += 2 * GetDistance2D(transform().position(), target->transform().position()) / body->moveSpeed;
+  bool arrived = false;
   for (;;) {
     sky::GameObject* t = target.get();
-    // Collected (and destroyed) by anyone, or gone with the scene: the visit ends.
-    if (!Present(t) || !body) break;
-    const sky::Vec3 at = t->transform().position();
-    if (GetDistance2D(transform().position(), at) <= bonusReachThreshold) break;
+    // Taken by anyone, or gone with the scene: the walk ends.
+    if (!Live(t) || !body) break;
+    if (AtBonus(*t)) {
+      arrived = true;
+      break;
+    }
+    // Over or under it: a walk, which never jumps, gets no nearer.
+    if (GetDistance2D(transform().position(), t->transform().position()) <= bonusReachThreshold) break;
     if (currentState != BotState::InitialCollectingBonus && currentState != BotState::CollectingBonus) break;
     if (world().time().time >= giveUpAt) break;
-    if (!isRandomlyStopped) body->SetAIMoveDirection(GetMoveDirection(at));
+    if (!isRandomlyStopped) body->SetAIMoveDirection(GetMoveDirection(t->transform().position()));
     co_await sky::NextFrame();
     body = botController.get();
   }
   if (body) body->ClearAIMoveDirection();
+  // One frame for the bonus's trigger to answer the last step (and no walk
+  // ends in the frame it began).
+  co_await sky::NextFrame();
+  body = botController.get();
+  visited_ = arrived || (body && body->bonusesTaken != takenBefore);
 }
 
 sky::Routine BotBehavior::ClimbingState() {

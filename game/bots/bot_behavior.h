@@ -36,6 +36,12 @@
 // anywhere it waits as before, and the stuck check throws it about). A walk that takes
 // far longer than its distance needs ends. Rises are measured from where the
 // bot stands, or from where it will land when it is in the air.
+// A walk counts as a visit only when it gets the bot to its bonus: the bot
+// entered a height bonus on the way, or it stands within bonusReachThreshold
+// of the bonus horizontally with the bonus between its feet and the top of its
+// body. A bonus taken by someone else (destroyed or put away inactive), one it
+// stands over or under, or a walk given up counts nothing; the bot draws
+// again. Every walk lasts at least one frame, so no draw starts two in a frame.
 //
 // Safeguards (bot_safeguards.cpp), beside the states:
 //   stuck check every 0.2 s: less than moveSpeed x 0.2 x 0.5 units moved (and
@@ -139,6 +145,8 @@ class BotBehavior : public sky::Component {
   float RunTime() const;
   // A bonus the bot can walk to from where it stands (see above).
   bool CanReachBonus(const sky::GameObject& bonus) const;
+  // The bot is at the bonus: near enough horizontally, on the bonus's level.
+  bool AtBonus(const sky::GameObject& bonus) const;
   // The lowest waypoint more than a step above the bot's feet (after a fall).
   std::int32_t FirstWaypointAbove(float feet) const;
   // Bonus visits that make up a shortfall of `rise - reach` (0 when none is
@@ -199,6 +207,8 @@ class BotBehavior : public sky::Component {
   float StandingHeight() const;
   // Waiting for its jumps to grow, with bonuses only out of its walk.
   bool waitingForReach_ = false;
+  // The last walk to a bonus got the bot there (MoveToTarget's answer).
+  bool visited_ = false;
   // The floor the climb to the current waypoint started from.
   float climbFloor_ = -INFINITY;
 };

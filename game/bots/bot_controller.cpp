@@ -129,6 +129,7 @@ void BotController::IncreaseMaxJumpCount(int amount) {
 }
 
 void BotController::IncreaseMaxJumpHeight(float amount) {
+  ++bonusesTaken;  // only a height bonus the bot enters calls this
   maxJumpHeight += amount;
   UpdateJumpHeightUI();
 }

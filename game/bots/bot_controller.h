@@ -74,6 +74,9 @@ class BotController : public BotControllerBase {
   std::vector<std::string> lastNames = DefaultLastNames();
   std::vector<std::string> nicknameParts = DefaultNicknameParts();
   std::vector<std::string> coolNumbers = DefaultCoolNumbers();
+  // Height bonuses this bot has entered (each raised its jump height): how its
+  // behaviour tells a bonus it got from one that went to someone else.
+  std::int32_t bonusesTaken = 0;
 
   sky::Vec2 AIMoveDirection() const { return aiMoveDirection; }
   void SetAIMoveDirection(sky::Vec2 direction);
