@@ -124,6 +124,30 @@ DemoScene BuildDemoScene(World& world) {
   return s;
 }
 
+PictureScene BuildPictureScene(World& world, const Color& pictureBackground) {
+  PictureScene s;
+  GameObject& model = world.CreateObject("Model");
+  model.transform().SetPosition({100, 0, 0});
+  model.AddComponent<MeshRenderer>(Mesh::Primitive(PrimitiveType::Sphere), Material::Create(ShaderKind::Unlit))
+      .material()
+      .SetColor("_Color", Color::Red());
+  s.texture = RenderTexture::Create(128, 128);
+  GameObject& pictureCam = world.CreateObject("Picture");
+  pictureCam.transform().SetPosition({100, 0, -3});
+  s.pictureCamera = &pictureCam.AddComponent<Camera>();
+  s.pictureCamera->orthographic = true;
+  s.pictureCamera->orthographicSize = 1;
+  s.pictureCamera->clearFlags = Camera::Clear::SolidColor;
+  s.pictureCamera->backgroundColor = pictureBackground;
+  s.pictureCamera->targetTexture = s.texture;
+  GameObject& mainCam = world.CreateObject("Main");
+  mainCam.SetTag("MainCamera");
+  s.mainCamera = &mainCam.AddComponent<Camera>();
+  s.mainCamera->clearFlags = Camera::Clear::SolidColor;
+  s.mainCamera->backgroundColor = Color::Black();
+  return s;
+}
+
 namespace {
 std::vector<int> DecodeUtf8(const std::string& s) {
   std::vector<int> out;

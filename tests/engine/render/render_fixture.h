@@ -49,6 +49,16 @@ struct DemoScene {
 // Ground, a few buildings, a ledge with the capsule character above it, the sun and a camera.
 DemoScene BuildDemoScene(World& world);
 
+// A red ball far off to the side, filmed by an orthographic camera into a
+// 128 x 128 texture cleared to `pictureBackground`, and a main camera that
+// clears to black: the scene of a UI picture.
+struct PictureScene {
+  Camera* pictureCamera = nullptr;
+  Camera* mainCamera = nullptr;
+  RenderTextureHandle texture;
+};
+PictureScene BuildPictureScene(World& world, const Color& pictureBackground);
+
 // Glyphs of `text` (ASCII and Cyrillic) baked from the shipped font into
 // `atlas`, laid out at (x, y) window pixels (baseline, origin bottom left).
 // Also a solid white texel in the atlas's top left corner for plain rectangles.

@@ -122,25 +122,9 @@ TEST_F(RendererTest, SolidBackgroundAndAWorldWithoutCamera) {
 // A camera drawing into a texture that the UI shows, next to a clipped batch;
 // malformed batches are skipped.
 TEST_F(RendererTest, RenderTextureInUiAndClipping) {
-  GameObject& model = world().CreateObject("Model");
-  model.transform().SetPosition({100, 0, 0});
-  model.AddComponent<MeshRenderer>(Mesh::Primitive(PrimitiveType::Sphere), Material::Create(ShaderKind::Unlit))
-      .material()
-      .SetColor("_Color", Color::Red());
-  RenderTextureHandle rt = RenderTexture::Create(128, 128);
-  GameObject& previewCam = world().CreateObject("Preview");
-  previewCam.transform().SetPosition({100, 0, -3});
-  auto& pc = previewCam.AddComponent<Camera>();
-  pc.orthographic = true;
-  pc.orthographicSize = 1;
-  pc.clearFlags = Camera::Clear::SolidColor;
-  pc.backgroundColor = Color(0, 0, 0, 0);
-  pc.targetTexture = rt;
-  GameObject& mainCam = world().CreateObject("Main");
-  mainCam.SetTag("MainCamera");
-  auto& mc = mainCam.AddComponent<Camera>();
-  mc.clearFlags = Camera::Clear::SolidColor;
-  mc.backgroundColor = Color::Black();
+  PictureScene scene = BuildPictureScene(world(), Color(0, 0, 0, 0));
+  RenderTextureHandle& rt = scene.texture;
+  Camera& pc = *scene.pictureCamera;
 
   TestUiText text(16);
   UiDrawList ui;

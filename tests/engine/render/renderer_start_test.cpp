@@ -68,25 +68,8 @@ TEST_F(RendererStartTest, AQuickStartsFirstFramesArePlainThenTheFullPictureFollo
 // picture the UI shows as one plain rectangle straight into the frame, where
 // the picture goes; a tinted or see-through one is left out of such frames.
 TEST_F(RendererStartTest, AQuickFrameDrawsAPlainPictureInPlaceAndLeavesATintedOneOut) {
-  GameObject& model = world().CreateObject("Model");
-  model.transform().SetPosition({100, 0, 0});
-  model.AddComponent<MeshRenderer>(Mesh::Primitive(PrimitiveType::Sphere), Material::Create(ShaderKind::Unlit))
-      .material()
-      .SetColor("_Color", Color::Red());
-  RenderTextureHandle rt = RenderTexture::Create(128, 128);
-  GameObject& pictureCam = world().CreateObject("Picture");
-  pictureCam.transform().SetPosition({100, 0, -3});
-  auto& pc = pictureCam.AddComponent<Camera>();
-  pc.orthographic = true;
-  pc.orthographicSize = 1;
-  pc.clearFlags = Camera::Clear::SolidColor;
-  pc.backgroundColor = Color(0, 0, 1, 1);
-  pc.targetTexture = rt;
-  GameObject& mainCam = world().CreateObject("Main");
-  mainCam.SetTag("MainCamera");
-  auto& mc = mainCam.AddComponent<Camera>();
-  mc.clearFlags = Camera::Clear::SolidColor;
-  mc.backgroundColor = Color::Black();
+  PictureScene scene = BuildPictureScene(world(), Color(0, 0, 1, 1));
+  RenderTextureHandle& rt = scene.texture;
   TestUiText text(16);
 
   RendererOptions ro;

@@ -3,9 +3,8 @@
 #include "engine/core/math.h"
 #include "game/ads/offers_data.h"
 #include "game/ads/setup/offer_zones_builder.h"
-#include "game/core/camera_controller.h"
-#include "game/core/game_layers.h"
 #include "tests/game/ads/offers_test_support.h"
+#include "tests/game/core/orbit_camera_rig.h"
 
 namespace game::testing {
 namespace {
@@ -30,19 +29,11 @@ TEST_F(OfferSignCamera, ASignBetweenTheCameraAndTheTargetPullsTheCameraInFrontOf
     BuildOfferZones(world(), player, data);
     // The camera's target level with the sign, the sign 3 units towards the camera.
     const sky::Vec3 target{0, zone.wins > 0 && zone.jumps > 0 ? 4.2f : 3.8f, 0};
-    auto& aim = world().CreateObject("CameraTarget");
-    aim.transform().SetPosition(target);
-    auto& camObj = world().CreateObject("Main Camera");
-    camObj.transform().SetPosition(target + CameraController::OrbitOffset(0, 0, 8));
-    auto& rig = camObj.AddComponent<CameraController>();
-    rig.target = &aim.transform();
-    rig.obstacleLayers = sky::MaskOf(game::Layers::Ground) | sky::MaskOf(game::Layers::Obstacle);
-    rig.initialDistance = 8;
-    rig.maxDistance = 20;
+    const OrbitCameraRig camera = BuildOrbitCamera(world(), target);
     StepFrames(1);
-    rig.SetRotation(0, 0);
+    camera.rig->SetRotation(0, 0);
     StepSeconds(1);
-    const sky::Vec3 cam = camObj.transform().position();
+    const sky::Vec3 cam = camera.camera->transform().position();
     EXPECT_GT(cam.z, target.z) << "on its own side of the target";
     EXPECT_LT(cam.z, zone.position.z - 0.2f) << "in front of the sign, not inside or behind it";
   }
