@@ -19,6 +19,33 @@ sky::Image& Picture(sky::GameObject& go, sky::Sprite sprite, const sky::Color& c
   return kit::PanelKit(go.world()).Img(go, c, sprite, raycast);
 }
 
+// A landscape screen is only 1080 units high, and there the HUD's button
+// column on the right edge reaches down beside the jump button. While the
+// screen is wider than tall the button (a little smaller) and the zoom slider
+// above it move in from the edge, clear of the column even on a 19.5:9 phone,
+// whose HUD is drawn a tenth larger. Portrait keeps them at the edge.
+class ControlsLandscapeInset : public sky::Component {
+ public:
+  sky::Ref<sky::RectTransform> jump, zoom;
+  // From the right edge to the centres; the jump button's diameter.
+  static constexpr float kPortraitX = -230, kPortraitJump = 250;
+  static constexpr float kLandscapeX = -295, kLandscapeJump = 230;
+
+  void OnEnable() override { Place(); }
+  void LateUpdate() override { Place(); }
+
+ private:
+  void Place() {
+    const sky::Vec2 screen = sky::UiSystem::Of(world()).screenSize();
+    const bool landscape = screen.x > screen.y;
+    const float x = landscape ? kLandscapeX : kPortraitX;
+    const sky::Vec2 size(landscape ? kLandscapeJump : kPortraitJump);
+    for (sky::RectTransform* rt : {jump.get(), zoom.get()})
+      if (rt && rt->anchoredPosition.x != x) rt->anchoredPosition = {x, rt->anchoredPosition.y};
+    if (jump && jump->sizeDelta != size) jump->sizeDelta = size;
+  }
+};
+
 }  // namespace
 
 // Sizes are canvas units at the 1920x1080 reference. The canvas scales by the
@@ -60,7 +87,8 @@ PhoneControls BuildPhoneControls(sky::World& w) {
 
   // Jump button: bottom right.
   auto& jump = w.CreateObject("JumpButton", &canvasObj);
-  Rect(jump, {1, 0}, {0.5f, 0.5f}, {-230, 230}, {250, 250});
+  auto& jumpRect = Rect(jump, {1, 0}, {0.5f, 0.5f}, {ControlsLandscapeInset::kPortraitX, 230},
+                       sky::Vec2(ControlsLandscapeInset::kPortraitJump));
   Picture(jump, sky::Sprite::Of(sky::Shape::Circle), sky::Color::Hex(0xFFC53D, 0.92f));
   auto& arrow = w.CreateObject("Arrow", &jump);
   Rect(arrow, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 22}, {70, 90}).localRotationZ = 90;  // the chevron points up
@@ -78,7 +106,7 @@ PhoneControls BuildPhoneControls(sky::World& w) {
   // Zoom slider: vertical, above the jump button and left of the HUD's
   // button column on the right edge.
   auto& zoom = w.CreateObject("ZoomSlider", &canvasObj);
-  Rect(zoom, {1, 0.5f}, {0.5f, 0.5f}, {-230, 150}, {64, 440});
+  auto& zoomRect = Rect(zoom, {1, 0.5f}, {0.5f, 0.5f}, {ControlsLandscapeInset::kPortraitX, 150}, {64, 440});
   Picture(zoom, sky::Sprite::RoundedRect(32), sky::Color(0, 0, 0, 0.25f));
   auto& fill = w.CreateObject("Fill", &zoom);
   auto& fillRect = fill.AddComponent<sky::RectTransform>();
@@ -94,6 +122,9 @@ PhoneControls BuildPhoneControls(sky::World& w) {
   slider.fillRect = &fillRect;
   slider.handleRect = &handleRect;
   pc.zoomSlider = &slider;
+  auto& inset = canvasObj.AddComponent<ControlsLandscapeInset>();
+  inset.jump = &jumpRect;
+  inset.zoom = &zoomRect;
   return pc;
 }
 

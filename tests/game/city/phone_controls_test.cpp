@@ -4,6 +4,8 @@
 #include "engine/input/input_system.h"
 #include "engine/ui/ui.h"
 #include "game/city/controls.h"
+#include "game/ui/hud_button_bar.h"
+#include "game/ui/panel_kit.h"
 #include "tests/game/core/core_fixture.h"
 
 namespace game::testing {
@@ -43,6 +45,39 @@ TEST_F(PhoneControlsTest, StickAndJumpButtonKeepAClearGapOnEveryScreen) {
     EXPECT_GT(zoom.y, jump.yMax()) << "the zoom slider sits above the button, apart from it";
     // The same size on the shorter side: a thumb reaches the same distance.
     EXPECT_NEAR(stick.width / shorter, 320.0f / 1080.0f, 1e-3f);
+  }
+}
+
+TEST_F(PhoneControlsTest, TheJumpButtonAndZoomSliderKeepClearOfTheHudButtonColumnEitherWayUp) {
+  struct Case {
+    const char* name;
+    int w, h;
+  };
+  const Case cases[] = {{"portrait 720x1280", 720, 1280},   {"portrait 19.5:9", 1080, 2340},
+                        {"landscape 1280x720", 1280, 720}, {"landscape 16:9", 1920, 1080},
+                        {"landscape 19.5:9", 2340, 1080}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetWorld();
+    ui().SetScreenSize(c.w, c.h);
+    PhoneControls pc = BuildPhoneControls(world());
+    // The HUD's column as the game fills it: five buttons down the right edge.
+    auto& hud = world().CreateObject("GameCanvas");
+    kit::ScreenCanvas(hud, 0);
+    auto& barObj = world().CreateObject("HudButtons", &hud);
+    barObj.AddComponent<sky::RectTransform>().Stretch();
+    auto& bar = barObj.AddComponent<kit::HudButtonBar>();
+    std::vector<kit::HudButton> column;
+    for (const char* name : {"Spin", "Pets", "Rebirth", "Guide", "Outfit"})
+      column.push_back(bar.AddButton(name, sky::Shape::Circle, name, sky::Color::White()));
+    StepFrames(1);
+    const sky::Rect jump = RectOf(*pc.jumpButton), zoom = RectOf(*pc.zoomSlider);
+    for (const kit::HudButton& b : column) {
+      SCOPED_TRACE(b.root->name());
+      const sky::Rect r = RectOf(*b.button);
+      EXPECT_FALSE(jump.Overlaps(r));
+      EXPECT_FALSE(zoom.Overlaps(r));
+    }
   }
 }
 
