@@ -180,7 +180,10 @@ void PetShopManager::Start() {
     return;
   }
   for (PetController* pet : player->GetComponentsInChildren<PetController>(true))
-    if (sky::GameObject* card = CreatePetCard(pet)) petCards.emplace_back(card);
+    if (sky::GameObject* card = CreatePetCard(pet)) {
+      petCards.emplace_back(card);
+      cardPets_.emplace_back(pet);
+    }
   shopUICanvas->SetActive(false);
   wired_ = true;
 }
@@ -197,6 +200,9 @@ void PetShopManager::OnTriggerEnter(sky::GameObject& other) {
 
 void PetShopManager::ActivateShop() {
   isShopActive = true;
+  // The cards are built once, but pets are also won at the egg shops and
+  // brought back by a save: a card never offers a pet the player already owns.
+  RefreshCards();
   if (shopUICanvas) shopUICanvas->SetActive(true);
   sky::Time::SetTimeScale(0);
   if (auto* input = PlayerInputManager::Instance()) input->DisablePlayerControls();
@@ -327,6 +333,17 @@ void PetShopManager::UpdateEquipButtonState(sky::Button* button, PetController* 
   SetCaption(*button, pet->petEquiped ? "Unequip" : "Equip");
   button->interactable = pet->petBought;
   button->gameObject().SetActive(pet->petBought);
+}
+
+void PetShopManager::RefreshCards() {
+  for (std::size_t i = 0; i < petCards.size() && i < cardPets_.size(); ++i) {
+    sky::GameObject* card = petCards[i].get();
+    PetController* pet = cardPets_[i].get();
+    if (!card || !pet) continue;
+    if (sky::GameObject* lock = card->FindChild("LockImage")) lock->SetActive(!pet->petBought);
+    UpdateBuyButtonState(GetBuyButton(card), pet);
+    UpdateEquipButtonState(GetEquipButton(card), pet);
+  }
 }
 
 sky::Button* PetShopManager::GetBuyButton(sky::GameObject* card) const { return ButtonAt(card, "BuyButton"); }

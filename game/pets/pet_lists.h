@@ -102,6 +102,9 @@ class PetShopManager : public sky::Component {
 
  private:
   PetManager* Manager() const;
+  // Brings every card's lock and buttons up to date with its pet.
+  void RefreshCards();
+  std::vector<sky::Ref<PetController>> cardPets_;  // the pet of each of petCards
   bool wired_ = false;
 };
 

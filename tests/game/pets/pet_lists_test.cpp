@@ -204,6 +204,27 @@ TEST_F(PetLists, ShopCardsLockPetsNotOwnedWhenBuilt) {
   EXPECT_EQ(shop->petCards.size(), 5u);
 }
 
+TEST_F(PetLists, APetWonElsewhereShowsAsOwnedTheNextTimeTheShopOpens) {
+  // Hatched at an egg shop after the cards were built.
+  Pet("Ant")->petBought = true;
+  manager->EquipPet(Pet("Ant"));
+  game->Wins = 50;
+  shop->ActivateShop();
+  sky::GameObject* card = ShopCard("Ant");
+  ASSERT_NE(card, nullptr);
+  EXPECT_FALSE(card->FindChild("LockImage")->activeSelf());
+  EXPECT_EQ(Caption(shop->GetBuyButton(card)), "Bought");
+  EXPECT_FALSE(shop->GetBuyButton(card)->interactable) << "nobody pays twice for a pet";
+  EXPECT_EQ(Caption(shop->GetEquipButton(card)), "Unequip");
+  EXPECT_TRUE(shop->GetEquipButton(card)->gameObject().activeSelf());
+  shop->GetBuyButton(card)->Click();
+  EXPECT_EQ(game->Wins, 50);
+  sky::GameObject* other = ShopCard("Cat");
+  ASSERT_NE(other, nullptr);
+  EXPECT_TRUE(other->FindChild("LockImage")->activeSelf()) << "pets not owned keep their lock";
+  EXPECT_EQ(Caption(shop->GetBuyButton(other)), "Buy");
+}
+
 TEST_F(PetLists, AShopCardShowsOwnedAndEquippedAtAGlance) {
   shop->ActivateShop();
   StepFrames(1);
