@@ -74,6 +74,17 @@ bool PictureArea(const UiDrawList& list, const UiDrawBatch& b, float sx, float s
   return out.clipW > 0 && out.clipH > 0;
 }
 
+// The UI vertex's position, texture coordinate and colour, for the bound
+// vertex array and buffer.
+void UiVertexLayout() {
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(8));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex), reinterpret_cast<void*>(16));
+}
+
 }  // namespace
 
 UiPass::UiPass(const UiProgram& program, const RenderTextureCache& renderTextures)
@@ -84,12 +95,7 @@ UiPass::UiPass(const UiProgram& program, const RenderTextureCache& renderTexture
   glBindVertexArray(vao_.get());
   glBindBuffer(GL_ARRAY_BUFFER, vbo_.get());
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_.get());
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(0));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(8));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex), reinterpret_cast<void*>(16));
+  UiVertexLayout();
   glBindVertexArray(0);
 }
 
@@ -209,12 +215,7 @@ void UiPass::DrawPicture(const UiDrawList& list, const UiDrawBatch& b, const UiA
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, fillIbo_.get());
       const std::uint32_t quad[6] = {0, 1, 2, 0, 2, 3};
       glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
-      glEnableVertexAttribArray(0);
-      glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(0));
-      glEnableVertexAttribArray(1);
-      glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(8));
-      glEnableVertexAttribArray(2);
-      glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex), reinterpret_cast<void*>(16));
+      UiVertexLayout();
     }
     const float u = (static_cast<float>(tx) + 0.5f) / static_cast<float>(atlas->width);
     const float v = (static_cast<float>(ty) + 0.5f) / static_cast<float>(atlas->height);
