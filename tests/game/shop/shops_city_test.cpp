@@ -10,6 +10,8 @@
 #include "engine/core/files.h"
 #include "engine/core/json.h"
 #include "engine/core/state_dump.h"
+#include "engine/input/input_system.h"
+#include "engine/ui/ui.h"
 #include "game/ads/ad_service_setup.h"
 #include "game/ads/platform/ad_network.h"
 #include "game/city/city_scene.h"
@@ -55,6 +57,16 @@ class ShopsInTheCity : public sky::testing::GameTestContext {
     return go ? go->GetComponent<sky::Button>() : nullptr;
   }
   sky::Json Dump() { return sky::StateDump::Collect(world()); }
+  // Escape as the app delivers it: the key goes to the UI first (to the field
+  // being edited, if any), then the game sees it go down.
+  void Escape() {
+    sky::UiSystem::Of(world()).KeyDown(sky::UiKey::Escape);
+    auto& input = world().System<sky::InputSystem>();
+    input.InjectKey(sky::Key::Escape, true);
+    StepFrames(1);
+    input.InjectKey(sky::Key::Escape, false);
+    StepFrames(1);
+  }
   OutfitConfig PlayerLook() {
     return CollectOutfit(*world().FindWithTag("Player")->FindChild("Characters/Parts"));
   }
@@ -146,6 +158,32 @@ TEST_F(ShopsInTheCity, ALookAndANameBoughtInTheOutfitShopSurviveARelaunch) {
   EXPECT_EQ(Dump()["outfit"]["Top"].get<std::vector<std::string>>(), top);
   EXPECT_EQ(GameManager::Instance()->playerName, name);
   EXPECT_EQ(SavedFile()["playerName"], name);
+}
+
+TEST_F(ShopsInTheCity, EscapeWhileRenamingEndsTheEditAndOnlyTheNextEscapeClosesTheOutfitShop) {
+  Launch();
+  ButtonAt("StartShop/StartShopCanvas/Card/BoyButton")->Click();
+  StepFrames(10);
+  const std::string name = GameManager::Instance()->playerName;
+  ButtonAt("GameCanvas/HudButtons/OutfitButton")->Click();
+  ASSERT_EQ(Dump()["shops"]["open"], "OutfitShop");
+  auto* field = Find("OutfitShopCanvas/Card/Side/NameRow/NameInput")->GetComponent<sky::InputField>();
+  ButtonAt("OutfitShopCanvas/Card/Side/NameRow/EditButton")->Click();
+  ASSERT_TRUE(field->isFocused());
+  sky::UiSystem::Of(world()).TextInput("Sky");
+
+  Escape();
+  EXPECT_FALSE(field->isFocused()) << "the edit is over";
+  EXPECT_EQ(field->text(), name) << "and the typed name is taken back";
+  EXPECT_EQ(GameManager::Instance()->playerName, name);
+  EXPECT_EQ(Dump()["shops"]["open"], "OutfitShop") << "the shop stays open";
+  EXPECT_FALSE(PlayerInputManager::Instance()->controlsEnabled);
+
+  Escape();
+  EXPECT_EQ(Dump()["shops"]["open"], "") << "the next Escape closes the shop";
+  EXPECT_TRUE(Find("GameCanvas"));
+  EXPECT_TRUE(PlayerInputManager::Instance()->controlsEnabled);
+  EXPECT_EQ(GameManager::Instance()->playerName, name);
 }
 
 }  // namespace
