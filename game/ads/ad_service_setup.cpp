@@ -17,7 +17,7 @@ CASManager& CreateAdService(sky::World& world, bool disableAds) {
   overlay.SetLayer(ui_layers::kLayer);
   auto& rt = overlay.AddComponent<sky::RectTransform>();
   rt.anchorMin = rt.anchorMax = sky::Vec2(0.5f, 0.7f);
-  rt.sizeDelta = sky::Vec2(760, 150);
+  rt.sizeDelta = sky::Vec2(880, 150);  // room for "Ad skipped: no reward" with a margin
   auto& bg = overlay.AddComponent<sky::Image>();
   bg.color = sky::Color::Hex(0x8c1c2b, 0.92f);
   bg.sprite = sky::Sprite::RoundedRect(30);
@@ -28,6 +28,9 @@ CASManager& CreateAdService(sky::World& world, bool disableAds) {
   message.AddComponent<sky::RectTransform>().Stretch(10);
   auto& label = message.AddComponent<sky::Label>();
   label.fontSize = 60;
+  label.autoSize = true;  // a longer message shrinks instead of running past the pill
+  label.fontSizeMin = 30;
+  label.fontSizeMax = 60;
   label.bold = true;
   label.color = sky::Color::White();
 

@@ -204,28 +204,30 @@ void CASManager::Restore(const SavedState& saved) {
   }
 }
 
-bool CASManager::RunShow(AdType type) {
+CASManager::ShowEnd CASManager::RunShow(AdType type) {
   SavedState saved = TakeOver();
-  bool success = false;
+  ShowEnd end = ShowEnd::NotReady;
   bool restored = false;
   try {
     if (manager->IsReadyAd(type)) {
       AdShowResult result = manager->ShowAd(type);
       manager->LoadAd(type);
-      success = result == AdShowResult::Completed;
+      end = result == AdShowResult::Completed ? ShowEnd::Watched
+            : result == AdShowResult::Skipped ? ShowEnd::Skipped
+                                              : ShowEnd::NotReady;
     }
     Restore(saved);
     restored = true;
   } catch (const std::exception& e) {
     sky::Log::Warning(std::string("CASManager: the advertisement could not be shown: ") + e.what());
     if (!restored) Restore(saved);
-    success = false;
+    end = ShowEnd::Failed;
   } catch (...) {
     sky::Log::Warning("CASManager: the advertisement could not be shown.");
     if (!restored) Restore(saved);
-    success = false;
+    end = ShowEnd::Failed;
   }
-  return success;
+  return end;
 }
 
 sky::Routine CASManager::ShowRewardedAd(std::function<void()> onComplete, std::function<void()> onFail) {
@@ -233,12 +235,12 @@ sky::Routine CASManager::ShowRewardedAd(std::function<void()> onComplete, std::f
   RequestScope scope{self, BeginRequest(CasAdType::Rewarded, onComplete, onFail)};
   Request& req = *scope.req;
   if (!isInitialized || !manager) {
-    ShowErrorOverlay("Ad init error");
+    ShowErrorOverlay(kInitErrorText);
     Answer(self, req, false, onComplete, onFail);
     co_return;
   }
   if (!manager->IsReadyAd(AdType::Rewarded)) {
-    ShowErrorOverlay("Ad is not ready");
+    ShowErrorOverlay(kNotReadyText);
     Answer(self, req, false, onComplete, onFail);
     co_return;
   }
@@ -246,8 +248,15 @@ sky::Routine CASManager::ShowRewardedAd(std::function<void()> onComplete, std::f
     Answer(self, req, true, onComplete, onFail);
     co_return;
   }
-  bool success = RunShow(AdType::Rewarded);
-  Answer(self, req, success, onComplete, onFail);
+  // A show that pays nothing says why, like the refusals above: otherwise a
+  // skipped advertisement would just leave the wheel still or the offer unpaid.
+  switch (RunShow(AdType::Rewarded)) {
+    case ShowEnd::Watched: Answer(self, req, true, onComplete, onFail); co_return;
+    case ShowEnd::Skipped: ShowErrorOverlay(kSkippedText); break;
+    case ShowEnd::NotReady: ShowErrorOverlay(kNotReadyText); break;
+    case ShowEnd::Failed: ShowErrorOverlay(kShowFailedText); break;
+  }
+  Answer(self, req, false, onComplete, onFail);
 }
 
 sky::Routine CASManager::ShowInterstitialAd(std::function<void()> onComplete, std::function<void()> onFail) {
@@ -277,8 +286,7 @@ sky::Routine CASManager::ShowInterstitialAd(std::function<void()> onComplete, st
     Answer(self, req, true, onComplete, onFail);
     co_return;
   }
-  bool success = RunShow(AdType::Interstitial);
-  Answer(self, req, success, onComplete, onFail);
+  Answer(self, req, RunShow(AdType::Interstitial) == ShowEnd::Watched, onComplete, onFail);
 }
 
 }  // namespace game

@@ -17,6 +17,12 @@
 //     are never called.
 // After a show the controls go back as they were before it: on only if they
 // were on, so a caller's own panel that had switched them off keeps them off.
+//
+// A rewarded request that pays nothing always tells the player why, on the
+// error overlay (it hides itself after autoHideDelay and takes no presses):
+// "Ad init error", "Ad is not ready", "Ad skipped: no reward" (the viewer
+// closed it early) or "Ad failed: no reward" (the show broke down).
+// Interstitials never show it.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -43,6 +49,12 @@ const char* CasAdTypeName(CasAdType type);
 
 class CASManager : public sky::Component, public sky::Singleton<CASManager> {
  public:
+  // The overlay's texts, shown to the player.
+  static constexpr const char* kInitErrorText = "Ad init error";
+  static constexpr const char* kNotReadyText = "Ad is not ready";
+  static constexpr const char* kSkippedText = "Ad skipped: no reward";
+  static constexpr const char* kShowFailedText = "Ad failed: no reward";
+
   std::shared_ptr<AdManager> manager;
   bool isInitialized = false;
   bool disableAds = false;
@@ -91,9 +103,12 @@ class CASManager : public sky::Component, public sky::Singleton<CASManager> {
                      const std::function<void()>& onComplete, const std::function<void()>& onFail);
   std::shared_ptr<Request> BeginRequest(CasAdType type, std::function<void()> onComplete,
                                         std::function<void()> onFail);
+  // How a show ended: watched to the end, closed early, nothing ready after
+  // all, or broken down (the network threw).
+  enum class ShowEnd { Watched, Skipped, NotReady, Failed };
   // The show itself, after the readiness checks: audio and controls off, show,
-  // load the next one, restore. Returns whether the request succeeded.
-  bool RunShow(AdType type);
+  // load the next one, restore.
+  ShowEnd RunShow(AdType type);
   struct SavedState {
     bool controlsWereEnabled = false;
     bool controlsTouched = false;

@@ -185,6 +185,43 @@ TEST_F(Cas, AudioAndControlsAreRestoredBeforeTheAnswer) {
   }
 }
 
+TEST_F(Cas, ARewardedShowThatPaysNothingTellsThePlayerWhyForASecondAndAHalf) {
+  struct Case {
+    AdNetworkMode mode;
+    bool rewarded;
+    bool paid;
+    const char* notice;  // null: the overlay stays hidden
+  };
+  const Case cases[] = {
+      {AdNetworkMode::Fill, true, true, nullptr},                   // watched: the reward says it all
+      {AdNetworkMode::Skip, true, false, "Ad skipped: no reward"},  // closed early
+      {AdNetworkMode::Throw, true, false, "Ad failed: no reward"},  // the show broke down
+      {AdNetworkMode::Throw, false, false, nullptr},                // interstitials never show it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(AdNetworkModeName(c.mode)) + (c.rewarded ? " rewarded" : " interstitial"));
+    ResetWorld();
+    auto& cas = MakeCas(c.mode);
+    net().SetPresenter([](AdNetwork& n) { WatchToTheEnd(n, 0.1f); });
+    Answers a;
+    if (c.rewarded)
+      Rewarded(cas, a);
+    else
+      Interstitial(cas, a);
+    EXPECT_EQ(a.total(), 1);
+    EXPECT_EQ(a.ok, c.paid ? 1 : 0);
+    EXPECT_EQ(overlay->activeSelf(), c.notice != nullptr);
+    if (!c.notice) continue;
+    EXPECT_EQ(label->text(), c.notice);
+    EXPECT_TRUE(a.controlsAtAnswer) << "the notice takes nothing from the player";
+    StepSeconds(1.4);
+    EXPECT_TRUE(overlay->activeSelf());
+    StepSeconds(0.1);
+    EXPECT_FALSE(overlay->activeSelf()) << "and goes by itself";
+    EXPECT_EQ(a.total(), 1) << "its going answers nothing again";
+  }
+}
+
 TEST_F(Cas, ControlsGoBackAsTheyWereBeforeTheShow) {
   auto& cas = MakeCas(AdNetworkMode::Instant);
   controls.enabled = false;  // the caller's own panel took them away
