@@ -240,9 +240,10 @@ void UiSystem::TextInput(std::string_view utf8) {
   if (InputField* f = focused_.get(); f && f->isFocused()) f->Insert(utf8);
 }
 
-void UiSystem::KeyDown(UiKey k) {
+bool UiSystem::KeyDown(UiKey k) {
   InputField* f = focused_.get();
-  if (!f || !f->isFocused()) return;
+  if (!f || !f->isFocused()) return false;
+  keysTaken_ |= KeyBit(k);
   switch (k) {
     case UiKey::Backspace: f->Backspace(); break;
     case UiKey::Delete: f->DeleteForward(); break;
@@ -262,6 +263,7 @@ void UiSystem::KeyDown(UiKey k) {
     case UiKey::Escape: f->Cancel(); break;
     case UiKey::Tab: f->DeactivateInputField(); break;
   }
+  return true;
 }
 
 }  // namespace sky

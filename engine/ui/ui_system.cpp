@@ -62,6 +62,7 @@ void UiSystem::OnSceneUnloaded() {
 
 void UiSystem::OnPhase(FramePhase phase) {
   if (phase == FramePhase::AfterLateUpdate) UpdateLayout();
+  if (phase == FramePhase::EndOfFrame) keysTaken_ = 0;
 }
 
 // Only root canvases start a walk; nested ones are part of their parent's.

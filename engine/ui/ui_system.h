@@ -61,7 +61,12 @@ class UiSystem : public WorldSystem {
   void PointerUp(int pointerId, Vec2 pos);
   void Scroll(Vec2 pos, float notches);
   void TextInput(std::string_view utf8);
-  void KeyDown(UiKey k);
+  // A key for the focused field; returns whether a field took it.
+  bool KeyDown(UiKey k);
+  // Whether a focused field took this key since the current frame began (it
+  // is forgotten when the frame ends): an Escape that ended an edit must not
+  // also close the panel around the field.
+  bool FieldTookKey(UiKey k) const { return (keysTaken_ & KeyBit(k)) != 0; }
   // Whether the pointer (its last position) / a point is over a raycast target.
   bool IsPointerOverUi(int pointerId) const;
   bool IsPointOverUi(Vec2 pos) const;
@@ -192,6 +197,8 @@ class UiSystem : public WorldSystem {
   mutable std::vector<SortEntry> sortScratch_;
   std::map<int, PointerState> pointers_;
   Ref<InputField> focused_;
+  static constexpr std::uint32_t KeyBit(UiKey k) { return 1u << static_cast<unsigned>(k); }
+  std::uint32_t keysTaken_ = 0;  // FieldTookKey's keys, cleared at the end of each frame
   UiDrawList list_;
   mutable std::unique_ptr<ui_detail::AtlasCache> atlas_;
   KerningCache kerning_;

@@ -84,17 +84,19 @@ sky::GameObject& BuildStage(sky::World& w, sky::GameObject* parent, const std::s
 }
 
 StageModel BuildStageModel(sky::World& w, sky::GameObject& stage, const std::string& name, sky::Vec3 local,
-                           float scale, float yaw, const OutfitConfig* look) {
+                           float scale, float yaw, const OutfitConfig* look, float podium) {
   auto& spot = w.CreateObject(name + "Spot", &stage);
   spot.transform().SetLocalPosition(local);
   spot.transform().SetLocalScale(sky::Vec3(scale));
   // The podium: a soft disc with a darker rim under the feet.
-  Block(w, spot, "Podium", sky::PrimitiveType::Cylinder, {0, -0.06f, 0}, {1.9f, 0.06f, 1.9f},
+  const float rim = podium + kPodiumRim;
+  Block(w, spot, "Podium", sky::PrimitiveType::Cylinder, {0, -0.06f, 0}, {podium, 0.06f, podium},
         sky::Color::Hex(0xFFFFFF));
-  Block(w, spot, "PodiumRim", sky::PrimitiveType::Cylinder, {0, -0.1f, 0}, {2.05f, 0.05f, 2.05f},
+  Block(w, spot, "PodiumRim", sky::PrimitiveType::Cylinder, {0, -0.1f, 0}, {rim, 0.05f, rim},
         sky::Color::Hex(0xB9CCE4));
 
   StageModel m;
+  m.spot = &spot;
   m.root = &w.CreateObject(name, &spot);
   m.root->SetLayer(kStageLayer);
   m.root->transform().SetLocalRotation(sky::Euler(0, yaw, 0));

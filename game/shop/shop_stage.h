@@ -43,6 +43,7 @@ class StageView : public sky::Component {
 };
 
 struct StageModel {
+  sky::GameObject* spot = nullptr;   // the podium with the model on it: move this one
   sky::GameObject* root = nullptr;   // turn this one
   CharacterModel body;
 };
@@ -55,8 +56,10 @@ sky::GameObject& BuildStage(sky::World& world, sky::GameObject* parent, const st
 // A character on a podium at `local` (stage space), facing the stage's +z
 // turned by `yaw` degrees, scaled by `scale`, wearing `look` (the wardrobe's
 // new-character look when null), breathing and looking around in its idle.
+// The podium is `podium` units across (before `scale`), its rim kPodiumRim more.
+inline constexpr float kPodiumRim = 0.15f;
 StageModel BuildStageModel(sky::World& world, sky::GameObject& stage, const std::string& name, sky::Vec3 local,
-                           float scale, float yaw, const OutfitConfig* look);
+                           float scale, float yaw, const OutfitConfig* look, float podium = 1.9f);
 
 // A camera on the stage layer that draws into a StageView's texture, below
 // a rig at `pivot` (stage space) tilted `pitch` degrees down: the camera's

@@ -1,5 +1,8 @@
 #include "game/shop/start_shop_screen.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/ui/ui.h"
@@ -16,6 +19,7 @@ using sky::Vec2;
 const Color kStageSky = Color::Hex(0xCFE8FF);
 const Color kBoy = Color::Hex(0x3FA9F5);
 const Color kGirl = Color::Hex(0xF27BB5);
+constexpr float kPodium = 1.45f;  // across: a little wider than a model's arms
 
 sky::RectTransform& Rt(sky::GameObject& go) { return *go.GetComponent<sky::RectTransform>(); }
 
@@ -36,17 +40,46 @@ const OutfitConfig* Look(const char* name) {
 
 }  // namespace
 
+void StartShopStageLayout::LateUpdate() {
+  if (!view || !boySpot || !girlSpot || !boyButton || !girlButton) return;
+  sky::Camera* cam = view->stageCamera.get();
+  auto* picture = view->GetComponent<sky::RectTransform>();
+  if (!cam || !cam->orthographic || !picture) return;
+  const sky::Rect r = picture->ScreenRect();
+  if (r.width < 1 || r.height < 1) return;
+  // Where a button's centre is across the picture: −1 its left edge, 1 its right.
+  auto across = [&](const sky::RectTransform& button) {
+    const float t = (button.ScreenRect().center().x - r.center().x) / (r.width * 0.5f);
+    return std::clamp(t, -0.9f, 0.9f);
+  };
+  const float boy = across(*boyButton), girl = across(*girlButton);
+  const float aspect = r.width / r.height;
+  float halfWidth = minHalfHeight * aspect;
+  for (float t : {boy, girl}) halfWidth = std::max(halfWidth, (podiumRadius + gap) / (1 - std::fabs(t)));
+  halfWidth = std::max(halfWidth, (2 * podiumRadius + gap) / std::max(std::fabs(boy - girl), 0.1f));
+  view->minHalfHeight = minHalfHeight;
+  view->minHalfWidth = halfWidth;
+  cam->orthographicSize = halfWidth / aspect;
+  // The camera looks back along the stage's −z: the picture's right is the stage's −x.
+  for (auto [spot, t] : {std::pair{boySpot.get(), boy}, std::pair{girlSpot.get(), girl}}) {
+    sky::Vec3 p = spot->transform().localPosition();
+    p.x = -t * halfWidth;
+    spot->transform().SetLocalPosition(p);
+  }
+}
+
 StartShop BuildStartShop(sky::World& w, const CityScene& scene, sky::Vec3 stagePosition) {
   kit::PanelKit k(w);
   StartShop out;
   auto& root = w.CreateObject("StartShop");
   out.root = &root;
 
-  // The display models, turned a little towards each other.
-  // The cameras look back along −z, so the boy, on +x, is on the left.
+  // The display models, turned a little towards each other, each above its
+  // button (StartShopStageLayout). The cameras look back along −z, so the
+  // boy, on +x, is on the left.
   auto& stage = BuildStage(w, &root, "StartShopStage", stagePosition, scene.sun);
-  StageModel boy = BuildStageModel(w, stage, "BoyModel", {0.95f, 0, 0}, 1, -14, Look("boy"));
-  StageModel girl = BuildStageModel(w, stage, "GirlModel", {-0.95f, 0, 0}, 1, 14, Look("girl"));
+  StageModel boy = BuildStageModel(w, stage, "BoyModel", {1.1f, 0, 0}, 1, -14, Look("boy"), kPodium);
+  StageModel girl = BuildStageModel(w, stage, "GirlModel", {-1.1f, 0, 0}, 1, 14, Look("girl"), kPodium);
   out.boy = boy.root;
   out.girl = girl.root;
   sky::Camera& cam = BuildStageCamera(w, stage, "StartShopCamera", kStageSky, {0, 1.0f, 0}, 8);
@@ -81,12 +114,20 @@ StartShop BuildStartShop(sky::World& w, const CityScene& scene, sky::Vec3 stageP
   stageView.width = 1200;
   stageView.height = 700;
   stageView.minHalfHeight = 1.45f;
-  stageView.minHalfWidth = 2.15f;  // both models in frame when the screen is upright
+  stageView.minHalfWidth = 2.4f;  // until the layout below has run
 
   auto& hint = k.Node("Hint", card.card, {0.5f, 0}, {0.5f, 0.5f}, {0, 190}, {900, 40});
   k.Text(hint, "You can change your look any time in the outfit shop", 28, Color::Hex(0x7A88A6), false);
   auto& boyButton = k.TextButton(card.card, "BoyButton", "Boy", {0.25f, 0}, {0, 96}, {360, 110}, kBoy, 48);
   auto& girlButton = k.TextButton(card.card, "GirlButton", "Girl", {0.75f, 0}, {0, 96}, {360, 110}, kGirl, 48);
+  auto& layout = view.AddComponent<StartShopStageLayout>();
+  layout.view = &stageView;
+  layout.boySpot = boy.spot;
+  layout.girlSpot = girl.spot;
+  layout.boyButton = boyButton.GetComponent<sky::RectTransform>();
+  layout.girlButton = girlButton.GetComponent<sky::RectTransform>();
+  layout.podiumRadius = (kPodium + kPodiumRim) * 0.5f;
+  layout.minHalfHeight = stageView.minHalfHeight;
 
   auto& manager = root.AddComponent<StartShopManager>();
   manager.playerPartsParent = scene.partsParent;

@@ -27,6 +27,7 @@ bool ClosesAPanel(const sky::Button& b) {
 }  // namespace
 
 EscapeResult HandleEscape(sky::World& world, UIManager& ui) {
+  if (sky::UiSystem::Of(world).FieldTookKey(sky::UiKey::Escape)) return EscapeResult::EndedEdit;
   sky::Button* top = nullptr;
   int topOrder = 0;
   for (sky::Button* b : world.FindObjectsOfType<sky::Button>()) {

@@ -2,6 +2,9 @@
 // Escape (on a phone, its back key): closes whatever panel is on top, else
 // opens the settings panel.
 //
+//   0. An Escape that a focused text field took (it cancelled the edit: the
+//      nickname field in the outfit shop) does nothing more; the next Escape
+//      goes on below.
 //   1. The topmost screen canvas (by sorting order) that shows an active,
 //      usable "CloseButton" (the panel kit's modal cards, the settings panel),
 //      "ExitButton" (the rebirth card, the egg shops), "CancelButton"
@@ -21,7 +24,7 @@ namespace game {
 class UIManager;
 
 // What Escape did this time.
-enum class EscapeResult { Nothing, ClosedPanel, OpenedSettings };
+enum class EscapeResult { Nothing, EndedEdit, ClosedPanel, OpenedSettings };
 
 // Runs the rule above once (UIManager calls it when Escape goes down).
 EscapeResult HandleEscape(sky::World& world, UIManager& ui);

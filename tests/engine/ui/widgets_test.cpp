@@ -201,6 +201,29 @@ TEST_F(InputFieldTest, FocusAndEndEdit) {
   EXPECT_EQ(f.ends.size(), 4u);
 }
 
+TEST_F(InputFieldTest, AKeyTheFocusedFieldTookIsKnownUntilTheFrameEnds) {
+  struct Case {
+    const char* name;
+    bool focused;  // a field is being edited when the key comes
+    UiKey key;
+  };
+  const Case cases[] = {
+      {"Escape cancelling an edit", true, UiKey::Escape},
+      {"Enter ending an edit", true, UiKey::Enter},
+      {"Escape with no field being edited", false, UiKey::Escape},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.focused) f.field->ActivateInputField();
+    EXPECT_EQ(ui().KeyDown(c.key), c.focused);
+    EXPECT_FALSE(f.field->isFocused()) << "the edit is over either way";
+    EXPECT_EQ(ui().FieldTookKey(c.key), c.focused);
+    EXPECT_FALSE(ui().FieldTookKey(UiKey::Tab)) << "only the key that came";
+    StepFrames(1);
+    EXPECT_FALSE(ui().FieldTookKey(c.key)) << "forgotten once the frame is over";
+  }
+}
+
 TEST_F(InputFieldTest, LongTextIsClippedAndFollowsTheCaret) {
   f.field->ActivateInputField();
   ui().TextInput("Очень длинное имя игрока, которое не помещается в поле");

@@ -10,6 +10,8 @@
 #include "engine/core/files.h"
 #include "engine/core/json.h"
 #include "engine/core/state_dump.h"
+#include "engine/input/input_system.h"
+#include "engine/ui/ui.h"
 #include "game/ads/ad_service_setup.h"
 #include "game/ads/platform/ad_network.h"
 #include "game/city/city_scene.h"
@@ -19,6 +21,7 @@
 #include "game/save/game_save_manager.h"
 #include "game/save/save_setup.h"
 #include "game/shop/shops_setup.h"
+#include "game/shop/start_shop_screen.h"
 #include "game/ui/hud_builder.h"
 #include "tests/support/game_test_context.h"
 #include "tests/support/scratch_folder.h"
@@ -55,6 +58,16 @@ class ShopsInTheCity : public sky::testing::GameTestContext {
     return go ? go->GetComponent<sky::Button>() : nullptr;
   }
   sky::Json Dump() { return sky::StateDump::Collect(world()); }
+  // Escape as the app delivers it: the key goes to the UI first (to the field
+  // being edited, if any), then the game sees it go down.
+  void Escape() {
+    sky::UiSystem::Of(world()).KeyDown(sky::UiKey::Escape);
+    auto& input = world().System<sky::InputSystem>();
+    input.InjectKey(sky::Key::Escape, true);
+    StepFrames(1);
+    input.InjectKey(sky::Key::Escape, false);
+    StepFrames(1);
+  }
   OutfitConfig PlayerLook() {
     return CollectOutfit(*world().FindWithTag("Player")->FindChild("Characters/Parts"));
   }
@@ -146,6 +159,74 @@ TEST_F(ShopsInTheCity, ALookAndANameBoughtInTheOutfitShopSurviveARelaunch) {
   EXPECT_EQ(Dump()["outfit"]["Top"].get<std::vector<std::string>>(), top);
   EXPECT_EQ(GameManager::Instance()->playerName, name);
   EXPECT_EQ(SavedFile()["playerName"], name);
+}
+
+TEST_F(ShopsInTheCity, EscapeWhileRenamingEndsTheEditAndOnlyTheNextEscapeClosesTheOutfitShop) {
+  Launch();
+  ButtonAt("StartShop/StartShopCanvas/Card/BoyButton")->Click();
+  StepFrames(10);
+  const std::string name = GameManager::Instance()->playerName;
+  ButtonAt("GameCanvas/HudButtons/OutfitButton")->Click();
+  ASSERT_EQ(Dump()["shops"]["open"], "OutfitShop");
+  auto* field = Find("OutfitShopCanvas/Card/Side/NameRow/NameInput")->GetComponent<sky::InputField>();
+  ButtonAt("OutfitShopCanvas/Card/Side/NameRow/EditButton")->Click();
+  ASSERT_TRUE(field->isFocused());
+  sky::UiSystem::Of(world()).TextInput("Sky");
+
+  Escape();
+  EXPECT_FALSE(field->isFocused()) << "the edit is over";
+  EXPECT_EQ(field->text(), name) << "and the typed name is taken back";
+  EXPECT_EQ(GameManager::Instance()->playerName, name);
+  EXPECT_EQ(Dump()["shops"]["open"], "OutfitShop") << "the shop stays open";
+  EXPECT_FALSE(PlayerInputManager::Instance()->controlsEnabled);
+
+  Escape();
+  EXPECT_EQ(Dump()["shops"]["open"], "") << "the next Escape closes the shop";
+  EXPECT_TRUE(Find("GameCanvas"));
+  EXPECT_TRUE(PlayerInputManager::Instance()->controlsEnabled);
+  EXPECT_EQ(GameManager::Instance()->playerName, name);
+}
+
+TEST_F(ShopsInTheCity, TheTwoClimbersStandApartEachAboveItsButtonOnAnyScreen) {
+  Launch();
+  struct Case {
+    const char* screen;
+    int width, height;
+  };
+  const Case cases[] = {
+      {"desktop", 1280, 720},         {"phone upright", 720, 1280},    {"tall phone upright", 1080, 2400},
+      {"phone on its side", 2400, 1080}, {"large desktop", 1920, 1080},
+  };
+  auto* stage = Find("StartShop/StartShopCanvas/Card/StageFrame/Stage");
+  ASSERT_NE(stage, nullptr);
+  const StageView& view = *stage->GetComponent<StageView>();
+  sky::GameObject& boy = *Find("StartShop/StartShopStage/BoyModelSpot");
+  sky::GameObject& girl = *Find("StartShop/StartShopStage/GirlModelSpot");
+  // A podium's reach from its centre, rim included (world units).
+  auto reach = [](sky::GameObject& spot) {
+    return spot.FindChild("PodiumRim")->transform().localScale().x * 0.5f * spot.transform().localScale().x;
+  };
+  auto centreX = [&](const char* path) {
+    return Find(path)->GetComponent<sky::RectTransform>()->ScreenRect().center().x;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    sky::UiSystem::Of(world()).SetScreenSize(c.width, c.height);
+    StepFrames(2);
+    const sky::Rect picture = stage->GetComponent<sky::RectTransform>()->ScreenRect();
+    const float halfWidth = view.stageCamera->orthographicSize * picture.width / picture.height;
+    // The stage camera looks back along −z: the picture's right is the stage's −x.
+    auto onScreen = [&](sky::GameObject& spot) {
+      return picture.center().x - spot.transform().localPosition().x / halfWidth * picture.width * 0.5f;
+    };
+    EXPECT_NEAR(onScreen(boy), centreX("StartShop/StartShopCanvas/Card/BoyButton"), 2) << "the boy above his button";
+    EXPECT_NEAR(onScreen(girl), centreX("StartShop/StartShopCanvas/Card/GirlButton"), 2) << "the girl above hers";
+    const float boyX = boy.transform().localPosition().x, girlX = girl.transform().localPosition().x;
+    EXPECT_GT(boyX - girlX, reach(boy) + reach(girl)) << "the podiums stay apart";
+    EXPECT_LE(std::fabs(boyX) + reach(boy), halfWidth) << "the boy's podium is whole in the picture";
+    EXPECT_LE(std::fabs(girlX) + reach(girl), halfWidth) << "the girl's podium is whole in the picture";
+    EXPECT_GE(view.stageCamera->orthographicSize, 1.45f) << "the models are seen head to foot";
+  }
 }
 
 }  // namespace
