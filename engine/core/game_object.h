@@ -59,6 +59,14 @@ class GameObject : public Object {
       if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
     return out;
   }
+  // Whether `f` returns true for one of this object's components of type T,
+  // asked in order (the rest are not asked); like GetComponents with no list.
+  template <class T, class F>
+  bool AnyComponent(F&& f) const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_ && f(*t)) return true;
+    return false;
+  }
   // Depth-first from this object; inactive objects only when asked.
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const {

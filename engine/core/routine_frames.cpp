@@ -1,5 +1,6 @@
 #include "engine/core/routine_frames.h"
 
+#include <algorithm>
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -28,10 +29,26 @@ std::size_t FrameClassBytes(std::size_t cls) { return (cls + 1) * kFrameStep; }
 // end (a world destroyed late still gives its frames back, to the heap).
 struct FramePool {
   FreeFrame* free[kFrameClasses];
+  std::size_t classFromHeap[kFrameClasses];
   std::size_t fromHeap;
   std::size_t pooled;
+  std::size_t handedOut;
   bool closed;  // the thread is ending: frames go straight to the heap
 };
+
+// A class whose list runs dry takes a batch from the heap: as many blocks as
+// it holds so far (at least kMinBatch, at most kMaxBatchBytes' worth), the way
+// a vector doubles. A new most at once (a rare event in play) then seldom
+// needs the heap, and filling up takes few trips to it.
+constexpr std::size_t kMinBatch = 4, kMaxBatchBytes = 64 * 1024;
+
+void PushFree(FramePool& pool, std::size_t cls, void* frame) {
+  auto* b = static_cast<FreeFrame*>(frame);
+  b->next = pool.free[cls];
+  pool.free[cls] = b;
+  ++pool.pooled;
+  SKY_POISON(static_cast<char*>(frame) + sizeof(FreeFrame), FrameClassBytes(cls) - sizeof(FreeFrame));
+}
 thread_local FramePool t_pool{};
 
 // Gives the free lists back to the heap when the thread ends.
@@ -67,9 +84,13 @@ void* AllocateRoutineFrame(std::size_t size) {
     frame = b;
   } else {
     t_closer.armed = true;  // registers the thread's clean-up with its first frame
+    const std::size_t batch = std::clamp<std::size_t>(pool.classFromHeap[cls], kMinBatch, kMaxBatchBytes / bytes);
+    for (std::size_t i = 1; i < batch; ++i) PushFree(pool, cls, ::operator new(bytes));
     frame = ::operator new(bytes);
-    ++pool.fromHeap;
+    pool.classFromHeap[cls] += batch;
+    pool.fromHeap += batch;
   }
+  ++pool.handedOut;
   SKY_POISON(static_cast<char*>(frame) + size, bytes - size);  // the class's slack past this frame
   return frame;
 }
@@ -89,13 +110,9 @@ void FreeRoutineFrame(void* frame, std::size_t size) noexcept {
     ::operator delete(frame);
     return;
   }
-  auto* b = static_cast<FreeFrame*>(frame);
-  b->next = pool.free[cls];
-  pool.free[cls] = b;
-  ++pool.pooled;
-  SKY_POISON(static_cast<char*>(frame) + sizeof(FreeFrame), bytes - sizeof(FreeFrame));
+  PushFree(pool, cls, frame);
 }
 
-RoutineFrameStats RoutineFrameStatsOfThisThread() { return {t_pool.fromHeap, t_pool.pooled}; }
+RoutineFrameStats RoutineFrameStatsOfThisThread() { return {t_pool.fromHeap, t_pool.pooled, t_pool.handedOut}; }
 
 }  // namespace sky::detail

@@ -51,9 +51,7 @@ bool Physics::GetRendererBounds(const GameObject& go, Bounds& out) {
 }
 
 bool Physics::GetColliderBounds(const GameObject& go, Bounds& out) {
-  for (Collider* c : go.GetComponents<Collider>())
-    if (c->WorldBounds(out)) return true;
-  return false;
+  return go.AnyComponent<Collider>([&out](const Collider& c) { return c.WorldBounds(out); });
 }
 
 void Physics::SyncTransforms() {

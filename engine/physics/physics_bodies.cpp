@@ -55,6 +55,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
   // here keeps pairs (every query asks the tree itself), so that search is skipped.
   broadphase->m_deferedcollide = true;
   world = std::make_unique<btCollisionWorld>(dispatcher.get(), broadphase.get(), &config);
+  MakeSparePairs(kSparePairsAtStart);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -134,6 +135,11 @@ void PhysicsWorld::Impl::BuildShape(PhysicsBody& b) {
       break;
     }
   }
+  SetKindFlags(b);
+}
+
+void PhysicsWorld::Impl::SetKindFlags(PhysicsBody& b) {
+  const Collider& c = *b.collider;
   b.trigger = c.isTrigger && c.kind() != Collider::Kind::Character;
   b.mover = c.kind() == Collider::Kind::Character;
   int flags = b.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
@@ -253,7 +259,16 @@ void PhysicsWorld::Impl::SyncAll() {
 
 void PhysicsWorld::Impl::StartWatching(PhysicsBody& b) {
   Transform& t = b.collider->transform();
-  Watch& watch = watches[&t];
+  auto it = watches.find(&t);
+  if (it == watches.end() && !spareWatches.empty()) {
+    auto node = std::move(spareWatches.back());
+    spareWatches.pop_back();
+    node.key() = &t;
+    it = watches.insert(std::move(node)).position;
+  } else if (it == watches.end()) {
+    it = watches.try_emplace(&t).first;
+  }
+  Watch& watch = it->second;
   watch.impl = this;
   watch.bodies.push_back(&b);
   t.SetListener(&watch);
@@ -267,19 +282,44 @@ void PhysicsWorld::Impl::StopWatching(PhysicsBody& b) {
   list.erase(std::remove(list.begin(), list.end(), &b), list.end());
   if (list.empty()) {
     t.SetListener(nullptr);
-    watches.erase(it);
+    spareWatches.push_back(watches.extract(it));  // the list keeps its storage
   }
+}
+
+std::unique_ptr<detail::PhysicsBody> PhysicsWorld::Impl::TakeSpareBody(const detail::ShapeKey& key) {
+  if (spareBodies.empty()) return nullptr;
+  // One whose shape fits as it is, else any (its shape is built again).
+  std::size_t pick = spareBodies.size() - 1;
+  for (std::size_t i = 0; i < spareBodies.size(); ++i)
+    if (SameShape(spareBodies[i]->key, key)) {
+      pick = i;
+      break;
+    }
+  std::unique_ptr<PhysicsBody> b = std::move(spareBodies[pick]);
+  spareBodies[pick] = std::move(spareBodies.back());
+  spareBodies.pop_back();
+  return b;
 }
 
 void PhysicsWorld::Impl::Add(Collider& c) {
   if (c.body_) return;
-  auto b = std::make_unique<PhysicsBody>();
+  const Vec3 scale = c.transform().lossyScale();
+  const ShapeKey key = MakeKey(c, scale);
+  std::unique_ptr<PhysicsBody> b = TakeSpareBody(key);
+  const bool shaped = b && b->shape && SameShape(b->key, key);
+  if (b)
+    b->Reset();
+  else
+    b = std::make_unique<PhysicsBody>();
   b->collider = &c;
   b->index = bodies.size();
   b->object.setUserPointer(b.get());
-  b->scale = c.transform().lossyScale();
-  b->key = MakeKey(c, b->scale);
-  BuildShape(*b);
+  b->scale = scale;
+  b->key = key;
+  if (shaped)
+    SetKindFlags(*b);
+  else
+    BuildShape(*b);
   PlaceBody(*b);
   SetInWorld(*b, true);
   b->change = c.transform().changeCount();
@@ -306,7 +346,10 @@ void PhysicsWorld::Impl::Remove(Collider& c) {
     std::swap(bodies[i], bodies.back());
     bodies[i]->index = i;
   }
+  std::unique_ptr<PhysicsBody> gone = std::move(bodies.back());
   bodies.pop_back();
+  gone->collider = nullptr;
+  if (spareBodies.size() < kMaxSpareBodies) spareBodies.push_back(std::move(gone));
 }
 
 }  // namespace sky

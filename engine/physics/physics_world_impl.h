@@ -40,14 +40,17 @@ struct ShapeKey {
   bool operator==(const ShapeKey&) const = default;
 };
 
-struct PhysicsBody {
+// A shape built for one key serves any collider with the same one (a mesh's
+// key holds only its sizes, so meshes are always built again).
+inline bool SameShape(ShapeKey a, const ShapeKey& b) {
+  a.version = b.version;  // counts one collider's changes, not part of the shape
+  return a.kind != static_cast<int>(Collider::Kind::Mesh) && a == b;
+}
+
+// What a body knows of its collider while it is in the world; a body taken
+// back from the spare list starts again from these values.
+struct BodyState {
   Collider* collider = nullptr;
-  btCollisionObject object;
-  std::unique_ptr<btCollisionShape> shape;
-  std::unique_ptr<btTriangleIndexVertexArray> meshData;
-  std::vector<btVector3> meshVerts;
-  std::vector<int> meshIdx;
-  ShapeKey key;
   Vec3 scale{1};
   std::uint64_t change = 0;         // transform changeCount last pushed
   std::uint64_t checkedChange = 0;  // transform changeCount at the last trigger check
@@ -60,11 +63,23 @@ struct PhysicsBody {
   bool trigger = false;
   bool mover = false;
   std::size_t index = 0;
-  // Pose and size used for point containment.
+  // Pose used for point containment.
   Vec3 pos{0};
   Quat rot = QuatIdentity();
-  Vec3 half{0};  // box half extents; for round shapes (radius, half segment, axis)
   SweepBox sweepBox;  // boxes: the pose the mover's closed-form sweep uses
+};
+
+struct PhysicsBody : BodyState {
+  btCollisionObject object;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btTriangleIndexVertexArray> meshData;
+  std::vector<btVector3> meshVerts;
+  std::vector<int> meshIdx;
+  ShapeKey key;
+  Vec3 half{0};  // box half extents; for round shapes (radius, half segment, axis)
+
+  // Back to a new body's state; the shape and what it was built from stay.
+  void Reset() { static_cast<BodyState&>(*this) = BodyState{}; }
 };
 
 }  // namespace detail
@@ -82,6 +97,13 @@ struct PhysicsWorld::Impl {
   std::unique_ptr<btDbvtBroadphase> broadphase;
   std::unique_ptr<btCollisionWorld> world;
   std::vector<std::unique_ptr<PhysicsBody>> bodies;
+  // Bodies of colliders that left the world, kept with their shapes: a
+  // collider switched off and on again (a teleported mover, a pick-up placed
+  // again) takes one back, its own shape when the size is the same, instead of
+  // allocating a body, a shape and a watch.
+  std::vector<std::unique_ptr<PhysicsBody>> spareBodies;
+  static constexpr std::size_t kMaxSpareBodies = 64;
+  std::unique_ptr<PhysicsBody> TakeSpareBody(const detail::ShapeKey& key);
   std::vector<Ref<Collider>> pending;  // added since the last query or frame: re-read before use
   // Solid colliders other than movers added since the broadphase tree was last
   // rebuilt (counted in Prepare): at least kRebuildAfter that are a quarter of
@@ -105,6 +127,12 @@ struct PhysicsWorld::Impl {
   // Nodes of ended pairs, reused by the next ones (a pair per touch would
   // otherwise allocate a node).
   std::vector<PairMap::node_type> sparePairs;
+  // Made when the spare nodes run out: this many at first, then a batch as
+  // large as half the pairs made so far (at most kPairBatch), so a new most
+  // pairs at once seldom needs the heap during play.
+  static constexpr std::size_t kSparePairsAtStart = 32, kPairBatch = 64;
+  std::size_t pairNodesMade = 0;
+  void MakeSparePairs(std::size_t count);
   void BeginPair(const PairMap::key_type& key, const Pair& p);
   PairMap::iterator EndPair(PairMap::iterator it);  // the next one
 
@@ -120,6 +148,7 @@ struct PhysicsWorld::Impl {
     }
   };
   std::unordered_map<Transform*, Watch> watches;
+  std::vector<decltype(watches)::node_type> spareWatches;  // ended watches' nodes, reused
   std::size_t synced = 0;  // colliders the last SyncAll looked at
 
   // The shapes near the Move in progress (character_controller.cpp), kept
@@ -199,6 +228,7 @@ struct PhysicsWorld::Impl {
 
   // Bodies (physics_bodies.cpp) --------------------------------------------------
   void BuildShape(PhysicsBody& b);
+  void SetKindFlags(PhysicsBody& b);  // trigger, mover and Bullet's flags, from the collider
   void PlaceBody(PhysicsBody& b);
   void SetInWorld(PhysicsBody& b, bool want);
   // Pushes the body's bounds into the broadphase. A mover's are held a little

@@ -27,11 +27,17 @@ void PhysicsWorld::Impl::TouchingOf(PhysicsBody& b, std::vector<Collider*>& out)
   world->contactTest(&b.object, cb);
 }
 
-void PhysicsWorld::Impl::BeginPair(const PairMap::key_type& key, const Pair& p) {
-  if (sparePairs.empty()) {
-    pairs.emplace(key, p);
-    return;
+void PhysicsWorld::Impl::MakeSparePairs(std::size_t count) {
+  sparePairs.reserve(pairNodesMade + count);
+  for (std::size_t i = 0; i < count; ++i) {
+    // Made in the map under a placeholder key and taken out again at once.
+    sparePairs.push_back(pairs.extract(pairs.emplace(PairMap::key_type{}, Pair{}).first));
+    ++pairNodesMade;
   }
+}
+
+void PhysicsWorld::Impl::BeginPair(const PairMap::key_type& key, const Pair& p) {
+  if (sparePairs.empty()) MakeSparePairs(std::clamp<std::size_t>(pairNodesMade / 2, 1, kPairBatch));
   PairMap::node_type node = std::move(sparePairs.back());
   sparePairs.pop_back();
   node.key() = key;

@@ -150,11 +150,11 @@ struct Renderer::Impl {
     uiPass->SetStats(stats);
   }
 
+  RenderStats warmStats;  // what warm-up draws counts here, for nobody
   // Part `part` (2, 4, 5 or 6) of the full picture, drawn from this frame's
   // main packet into the shadow map or the warm-up target; counted nowhere.
   void WarmUp(int part, const UiDrawList* ui, const UiAtlas* atlas, int w, int h, RenderStats* stats) {
-    RenderStats unseen;
-    SetStats(&unseen);
+    SetStats(&warmStats);
     scenePass->SetQuick(false);
     const bool shadows = packet.shadows && shadowMap.complete;
     if (part == 2) {

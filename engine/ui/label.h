@@ -40,6 +40,9 @@ class Label : public UiBehaviour {
   void SetText(std::string_view utf8);
   void SetText(const char* utf8) { SetText(std::string_view(utf8)); }
   const std::string& text() const { return text_; }
+  // Room for a text of `bytes` without a new allocation (a label shown with
+  // ever-changing texts of a known longest size).
+  void ReserveText(std::size_t bytes) { text_.reserve(bytes); }
   // Grows whenever the text changes.
   std::uint64_t textVersion() const { return textVersion_; }
 

@@ -26,6 +26,9 @@ const char* LeaderboardTypeName(LeaderboardType t) {
 
 namespace {
 
+// Room for the longest name a board shows (16 code points of up to 4 bytes).
+constexpr std::size_t kNameBytes = 64;
+
 std::int64_t RoundHalfToEven(float v) {
   if (!std::isfinite(v)) return 0;
   const double clamped = std::clamp(static_cast<double>(v), -1e15, 1e15);
@@ -58,9 +61,12 @@ std::string LeaderboardRow::ScoreText(const LeaderboardEntryData& d, Leaderboard
 }
 
 namespace {
-void Show(sky::Label* label, std::string text, const sky::Color& color) {
+// Written into the label's own storage, kept as large as a name needs: rows
+// show one name after another.
+void Show(sky::Label* label, std::string_view text, const sky::Color& color) {
   if (!label) return;
-  if (label->text() != text) label->SetText(std::move(text));
+  label->ReserveText(kNameBytes);
+  label->SetText(text);
   label->color = color;
 }
 }  // namespace
@@ -135,7 +141,7 @@ void LeaderboardController::GatherEntries(std::vector<LeaderboardEntryData>& out
   // The entries already there are written over, so their names keep their storage.
   std::size_t n = 0;
   auto next = [&out, &n]() -> LeaderboardEntryData& {
-    if (n == out.size()) out.emplace_back();
+    if (n == out.size()) out.emplace_back().Name.reserve(kNameBytes);  // sorting swaps the names' storage round
     return out[n++];
   };
   for (BotController* bot : BotRoster::Of(world()).bots()) {

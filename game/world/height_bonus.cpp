@@ -160,7 +160,8 @@ void HeightBonusController::SetBonusColor() {
   m.SetColor("_Color", bonusColor);
   if (m.HasProperty("_EmissionColor")) m.SetColor("_EmissionColor", bonusColor * 0.45f);
   // The rest of the look (a second half, a halo) wears the same colour.
-  for (sky::MeshRenderer* other : GetComponentsInChildren<sky::MeshRenderer>(true)) {
+  gameObject().GetComponentsInChildren(renderers_, true);
+  for (sky::MeshRenderer* other : renderers_) {
     if (other == r || other->gameObject().name() == "Shadow") continue;
     sky::Material& o = other->material();
     sky::Color c = bonusColor;

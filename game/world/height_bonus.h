@@ -32,6 +32,10 @@
 #include "engine/core/routine.h"
 #include "game/world/bonus_visuals.h"
 
+namespace sky {
+class MeshRenderer;
+}
+
 namespace game {
 
 class GameManager;
@@ -98,6 +102,7 @@ class HeightBonusController : public sky::Component {
 
  private:
   void PlayPickupAnimation();
+  std::vector<sky::MeshRenderer*> renderers_;  // kept: a bonus is coloured again each time it is placed
 };
 
 }  // namespace game

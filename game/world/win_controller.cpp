@@ -25,6 +25,7 @@ void AnswerKnown() {
 bool WinController::HasQuestion() const { return confirmationOverlay && yesButton && noButton && confirmationText; }
 
 void WinController::Start() {
+  logLine_.reserve(128);  // the entry line with a tag: made in play, never growing then
   if (!teleportLocation) sky::Log::Error("WinController: teleportLocation не назначен в Inspector.");
   if (!HasQuestion()) {
     sky::Log::Error(kMissingReferences);
@@ -47,7 +48,9 @@ void WinController::UpdateWinValueText() {
 }
 
 void WinController::OnTriggerEnter(sky::GameObject& other) {
-  sky::Log::Info("WinController: В триггер вошёл коллайдер с тегом " + other.tag());
+  logLine_.assign("WinController: В триггер вошёл коллайдер с тегом ");
+  logLine_ += other.tag();
+  sky::Log::Info(logLine_);
   if (spent_) return;  // a single-use zone already won: as good as gone
   if (other.CompareTag("Player")) {
     sky::Log::Info("WinController: Обнаружен игрок.");

@@ -12,6 +12,7 @@
 // logs the missing references, and leaves the controls on. Until the
 // keep-height answer is known, saves record the height a "no" leaves.
 #include <cstdint>
+#include <string>
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
@@ -62,6 +63,7 @@ class WinController : public sky::Component {
   int yesListener_ = 0, noListener_ = 0;
   sky::Ref<sky::Button> yesAttached_, noAttached_;
   bool spent_ = false;
+  std::string logLine_;  // kept: a bot crossing the zone writes a line each time
 };
 
 }  // namespace game

@@ -38,14 +38,14 @@ class TweenStorage : public testing::GameTestContext {};
 
 TEST_F(TweenStorage, APulseStartedAgainAndAgainReusesItsStorageAndMovesLikeAFreshOne) {
   Lamp& restarted = world().CreateObject("restarted").AddComponent<Lamp>();
-  const std::size_t before = detail::RoutineFrameStatsOfThisThread().fromHeap;
+  const std::size_t before = detail::RoutineFrameStatsOfThisThread().handedOut;
   // The ended pulse's cores go back when the next update drops them: two sets at most.
   Pulse(restarted);
   StepFrames(37);
   Pulse(restarted);
   StepFrames(37);
+  EXPECT_GT(detail::RoutineFrameStatsOfThisThread().handedOut, before) << "tweens are made in the pooled blocks";
   const std::size_t warm = detail::RoutineFrameStatsOfThisThread().fromHeap;
-  EXPECT_GT(warm, before) << "tweens are made in the pooled blocks";
   for (int i = 0; i < 6; ++i) {
     Pulse(restarted);
     StepFrames(37);

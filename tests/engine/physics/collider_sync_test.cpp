@@ -77,5 +77,43 @@ TEST_F(ColliderSync, MovedMeshVerticesReachTheCollisionWorld) {
   EXPECT_NEAR(RayDistance({0, 2.5f, 0}, {0, 0, 1}), 26.0f, 1e-2f);
 }
 
+// A collider switched off leaves its body behind for the next one switched on:
+// each must come back with its own size, kind and pose, and follow its object.
+TEST_F(ColliderSync, CollidersSwitchedOffAndOnAgainComeBackAsThemselves) {
+  auto& small = AddBox(world(), {0, 0, 10}, {2, 2, 2});
+  auto& big = AddBox(world(), {10, 0, 10}, {4, 4, 4});
+  StepFrames(1);
+  small.SetEnabled(false);
+  big.SetEnabled(false);
+  StepFrames(1);
+  EXPECT_FLOAT_EQ(RayDistance({0, 0, 0}, {0, 0, 1}), -1);
+  EXPECT_FLOAT_EQ(RayDistance({10, 0, 0}, {0, 0, 1}), -1);
+  big.SetEnabled(true);  // the last one gone is not its own: it finds its own size
+  small.SetEnabled(true);
+  StepFrames(1);
+  EXPECT_NEAR(RayDistance({0, 0, 0}, {0, 0, 1}), 9.0f, 1e-3f);
+  EXPECT_NEAR(RayDistance({10, 0, 0}, {0, 0, 1}), 8.0f, 1e-3f);
+  small.transform().SetPosition({0, 0, 20});  // still watched after coming back
+  StepFrames(1);
+  EXPECT_NEAR(RayDistance({0, 0, 0}, {0, 0, 1}), 19.0f, 1e-3f);
+
+  // New colliders of another size, another kind, or a trigger take the spare bodies and build their own shapes.
+  small.SetEnabled(false);
+  big.SetEnabled(false);
+  AddBox(world(), {20, 0, 10}, {6, 6, 6});
+  auto& ball = world().CreateObject("Ball").AddComponent<SphereCollider>();
+  ball.transform().SetPosition({30, 0, 10});
+  ball.radius = 1.5f;
+  auto& volume = AddBox(world(), {40, 0, 10}, {2, 2, 2});
+  volume.isTrigger = true;
+  StepFrames(1);
+  EXPECT_NEAR(RayDistance({20, 0, 0}, {0, 0, 1}), 7.0f, 1e-3f);
+  EXPECT_NEAR(RayDistance({30, 0, 0}, {0, 0, 1}), 8.5f, 1e-3f);
+  EXPECT_FLOAT_EQ(RayDistance({40, 0, 0}, {0, 0, 1}), -1) << "rays pass through triggers";
+  RaycastHit hit;
+  EXPECT_TRUE(Physics::Raycast({40, 0, 0}, {0, 0, 1}, hit, 100, kAllLayers, QueryTriggers::Collide));
+  EXPECT_NEAR(hit.distance, 9.0f, 1e-3f);
+}
+
 }  // namespace
 }  // namespace sky

@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
 
 #include "engine/physics/physics_world.h"
 #include "tests/engine/physics/physics_test_util.h"
@@ -204,6 +206,31 @@ TEST_F(Triggers, AHandlerThatMovesAnotherMoverDeliversItsEventsInsideAndTheOuter
     EXPECT_THAT(events, ElementsAre("Zone exit Hero", "Hero exit Zone", "Gate exit Sidekick", "Sidekick exit Gate"));
   }
   EXPECT_EQ(world().System<PhysicsWorld>().triggerPairCount(), 0u);
+}
+
+TEST_F(Triggers, ManyMoversInOneVolumeEachEnterAndExitOnce) {
+  // More pairs at once than the world keeps ready, twice over.
+  std::vector<CharacterController*> crowd;
+  for (int i = 0; i < 70; ++i) {
+    CharacterController& m = AddMover(world(), {-20.0f - static_cast<float>(i % 7) * 0.3f, 0, -20.0f - static_cast<float>(i / 7) * 0.3f},
+                                      "M" + std::to_string(i));
+    m.gameObject().SetLayer(TestLayers::Bot);
+    crowd.push_back(&m);
+  }
+  StepFrames(1);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    events.clear();
+    zone->transform().SetPosition({-21, 2, -21.5f});  // over the whole crowd
+    StepFrames(1);
+    EXPECT_EQ(world().System<PhysicsWorld>().triggerPairCount(), crowd.size());
+    EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const std::string& e) { return e.rfind("Zone enter M", 0) == 0; }), 70);
+    events.clear();
+    zone->transform().SetPosition({10, 2, 0});
+    StepFrames(1);
+    EXPECT_EQ(world().System<PhysicsWorld>().triggerPairCount(), 0u);
+    EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const std::string& e) { return e.rfind("Zone exit M", 0) == 0; }), 70);
+  }
 }
 
 }  // namespace
