@@ -10,6 +10,7 @@
 #include "engine/render/components.h"
 #include "game/ads/interstitial_ads_manager.h"
 #include "game/ads/reward_offer_zone.h"
+#include "game/ads/setup/offer_card_placement.h"
 #include "game/ads/setup/offers_kit.h"
 #include "game/core/game_layers.h"
 #include "game/ui/ui_layers.h"
@@ -30,13 +31,17 @@ struct Panel {
   sky::Label* question = nullptr;
 };
 
-// A question card in the upper middle of the screen. Nothing around it takes
-// clicks: the player may still walk (and touch the controls) to leave.
+// A question card low on the screen, under the zone's sign (OfferCardPlacement).
+// Nothing around it takes clicks: the player may still walk (and touch the
+// controls) to leave.
 Panel QuestionPanel(Kit& k, GameObject& canvas, const std::string& name, const std::string& title,
                     const Color& accent, sky::Shape icon, const std::string& yesText, const std::string& badge) {
   Panel p;
   auto& overlay = k.Fill(name, &canvas);
   auto& card = k.Card("Card", overlay, {0.5f, 0.5f}, {0, 190}, {900, 440}, accent);
+  auto& placement = overlay.AddComponent<OfferCardPlacement>();
+  placement.card = card.GetComponent<sky::RectTransform>();
+  if (GameObject* shadow = overlay.FindChild("CardShadow")) placement.shadow = shadow->GetComponent<sky::RectTransform>();
   auto& disc = k.Node("Icon", &card, {0.5f, 1}, {0, 0}, {150, 150});
   k.Img(disc, accent, sky::Sprite::Of(sky::Shape::Circle));
   auto& glyph = k.Node("Glyph", &disc, {0.5f, 0.5f}, {0, 0}, {88, 88});
