@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/ui/ui.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_controller.h"
 #include "game/core/links.h"
@@ -20,6 +21,8 @@ bool CreativeModeBuilt() {
 
 void CreativeModeTool::Update() {
   if (!isCreativeModeEnabled) return;
+  // Letters typed into a text field (a new nickname with an F in it) are text, not keys.
+  if (sky::UiSystem::Of(world()).focusedField()) return;
   auto down = [](sky::Key k) { return k != sky::Key::None && sky::Input::GetKeyDown(k); };
   if (down(jumpBonusKey))
     if (auto* gm = GameManager::Instance()) {

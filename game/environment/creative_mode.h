@@ -9,6 +9,7 @@
 //   R  the tutorial on / off              Escape  the settings panel
 // The game already opens the settings with Escape, so the city gives the
 // tool F1 for it instead.
+// While a text field is being edited the keys are the field's: none acts.
 #include "engine/core/component.h"
 #include "engine/input/key.h"
 

@@ -214,5 +214,38 @@ TEST_F(SkyTest, TheShopKeyPressedTwiceOpensThenClosesTheOutfitShop) {
   EXPECT_TRUE(log().Contains("CreativeMode: Магазин закрыт"));
 }
 
+TEST_F(SkyTest, CreativeKeysGiveWayToATextFieldBeingEdited) {
+  auto& gm = world().CreateObject("GameManager").AddComponent<GameManager>();
+  auto& shop = world().CreateObject("Shop").AddComponent<ShopScreen>();
+  shop.open = true;  // the outfit shop, its name field being edited
+  Link<IOutfitShopScreen>::Bind(&shop, shop);
+  auto& canvas = world().CreateObject("Canvas");
+  canvas.AddComponent<sky::RectTransform>();
+  canvas.AddComponent<sky::Canvas>();
+  auto& fieldObject = world().CreateObject("NameInput", &canvas);
+  fieldObject.AddComponent<sky::RectTransform>();
+  auto& field = fieldObject.AddComponent<sky::InputField>();
+  auto& tool = world().CreateObject("CreativeMode").AddComponent<CreativeModeTool>();
+  tool.isCreativeModeEnabled = true;
+  StepFrames(1);
+  field.ActivateInputField();
+  ASSERT_TRUE(field.isFocused());
+  const int jumps = gm.MaxJumpCount, wins = gm.Wins;
+  auto& input = world().System<sky::InputSystem>();
+  for (sky::Key k : {sky::Key::F, sky::Key::E, sky::Key::Q}) {
+    input.InjectKey(k, true);
+    StepFrames(1);
+    input.InjectKey(k, false);
+    StepFrames(1);
+  }
+  EXPECT_TRUE(shop.open) << "typing an F does not close the shop";
+  EXPECT_EQ(gm.MaxJumpCount, jumps);
+  EXPECT_EQ(gm.Wins, wins);
+  field.DeactivateInputField();
+  input.InjectKey(sky::Key::F, true);
+  StepFrames(1);
+  EXPECT_FALSE(shop.open) << "the edit over, the key works again";
+}
+
 }  // namespace
 }  // namespace game::testing
