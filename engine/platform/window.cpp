@@ -224,6 +224,12 @@ void Window::DeleteWorkerContext(void* context) {
   SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
 }
 
+void Window::EndWorkerThread() {
+#if SDL_VERSION_ATLEAST(2, 0, 16)
+  SDL_TLSCleanup();
+#endif
+}
+
 void Window::SetTitle(const std::string& title) {
   if (sdl_) SDL_SetWindowTitle(sdl_, title.c_str());
 }

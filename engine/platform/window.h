@@ -67,6 +67,12 @@ class Window {
   // lets it go and deletes it.
   void* CreateWorkerContext();
   void DeleteWorkerContext(void* context);
+  // SDL keeps a small table for every thread that calls it (the thread's
+  // current context, its last error) and frees it only for threads it started
+  // itself. A thread of ours that called SDL (through CreateWorkerContext, say)
+  // calls this as the last thing it does, after DeleteWorkerContext; it lets go
+  // of the calling thread's table only.
+  static void EndWorkerThread();
   // GL_RENDERER and GL_VERSION of the context, for the log.
   std::string description() const;
 

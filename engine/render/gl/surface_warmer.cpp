@@ -23,6 +23,10 @@ void SurfaceWarmer::Finish() {
 }
 
 void SurfaceWarmer::Run(bool gles) {
+  // However the run ends, SDL's table for this thread goes with it.
+  struct EndThread {
+    ~EndThread() { Window::EndWorkerThread(); }
+  } endThread;
   void* context = window_->CreateWorkerContext();
   if (!context) return;
   {
