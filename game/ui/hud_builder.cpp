@@ -256,6 +256,7 @@ Hud BuildHud(sky::World& w, const HudRefs& refs) {
   pc.renderMode = sky::Canvas::Mode::WorldSpace;
   pc.worldUnitsPerCanvasUnit = 0.0045f;
   pc.sizeReferenceDistance = 8;  // readable from the closest zoom to the farthest
+  pc.drawOverScene = true;  // a tree's crown or a post between the camera and the head hides none of it
   playerCanvas.AddComponent<sky::RectTransform>().sizeDelta = {900, 420};
   BuildPlayerLabels(b, playerCanvas, puiProto);
   puiProto.bonusSoundClip = game::GameSound("MessagePop");
