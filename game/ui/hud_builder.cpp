@@ -139,7 +139,7 @@ void BuildGameCanvas(B& b, sky::GameObject& canvas, UIManager& ui, AltimeterCont
   alt.altimeterText = &b.Text(altText, "0m", 52, Color::White());
 
   // Jumps left: bottom centre, between the joystick and the jump button.
-  auto& jlPanel = b.Node("LeftJumpCount", &canvas, {0.5f, 0}, {0.5f, 0}, {0, 40}, {300, 92});
+  auto& jlPanel = b.Node("LeftJumpCount", &canvas, {0.5f, 0}, {0.5f, 0}, {0, 40}, {312, 92});
   b.Img(jlPanel, kPanel, sky::Sprite::RoundedRect(46));
   auto& jlCap = b.Node("Caption", &jlPanel, {0, 0.5f}, {0, 0.5f}, {34, 0}, {180, 60});
   b.Text(jlCap, "JUMPS LEFT", 28, Color(1, 1, 1, 0.75f), true, sky::TextAlign::MiddleLeft);

@@ -241,7 +241,7 @@ TEST_F(HudTest, TheJumpsLeftBadgeHoldsOneToThreeDigitsAndStaysRoundForOne) {
     EXPECT_LE(textWidth, badge.width - 0.3f * badge.height) << "digits spill out of the badge";
     EXPECT_EQ(badge.width == badge.height, c.round);
     EXPECT_GE(digits.shownFontSize(), 40) << "the digits keep their size up to three";
-    EXPECT_GE(badge.x, caption.x + caption.width - 4) << "the badge covers JUMPS LEFT";
+    EXPECT_GE(badge.x, caption.x + caption.width + 8) << "the badge crowds JUMPS LEFT";
     EXPECT_LE(badge.x + badge.width, whole.x + whole.width) << "the badge leaves its panel";
   }
 }
