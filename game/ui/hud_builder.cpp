@@ -139,15 +139,24 @@ void BuildGameCanvas(B& b, sky::GameObject& canvas, UIManager& ui, AltimeterCont
   alt.altimeterText = &b.Text(altText, "0m", 52, Color::White());
 
   // Jumps left: bottom centre, between the joystick and the jump button.
-  auto& jlPanel = b.Node("LeftJumpCount", &canvas, {0.5f, 0}, {0.5f, 0}, {0, 40}, {300, 92});
+  auto& jlPanel = b.Node("LeftJumpCount", &canvas, {0.5f, 0}, {0.5f, 0}, {0, 40}, {312, 92});
   b.Img(jlPanel, kPanel, sky::Sprite::RoundedRect(46));
   auto& jlCap = b.Node("Caption", &jlPanel, {0, 0.5f}, {0, 0.5f}, {34, 0}, {180, 60});
   b.Text(jlCap, "JUMPS LEFT", 28, Color(1, 1, 1, 0.75f), true, sky::TextAlign::MiddleLeft);
+  // Round for one digit; two or three stretch it into a pill, and the panel with it.
   auto& jlDisc = b.Node("Disc", &jlPanel, {1, 0.5f}, {1, 0.5f}, {-14, 0}, {70, 70});
-  b.Img(jlDisc, kSky, sky::Sprite::Of(sky::Shape::Circle));
+  b.Img(jlDisc, kSky, sky::Sprite::RoundedRect(35));
   auto& jlText = b.Fill("JumpsLeftText", &jlDisc);
   jl.leftJumpCountCanvas = &jlPanel;
-  jl.jumpsLeftText = &b.Text(jlText, "0", 44, Color::White());
+  auto& jlLabel = b.Text(jlText, "0", 44, Color::White());
+  jlLabel.autoSize = true;
+  jlLabel.fontSizeMin = 28;
+  jlLabel.fontSizeMax = 44;
+  jl.jumpsLeftText = &jlLabel;
+  auto& fit = jlPanel.AddComponent<kit::FitBadgeToText>();
+  fit.text = &jlLabel;
+  fit.badge = jlDisc.GetComponent<sky::RectTransform>();
+  fit.panel = jlPanel.GetComponent<sky::RectTransform>();
 }
 
 void BuildSettingsCanvas(B& b, ModalCard& modal, UIManager& ui, SettingsManager& settings) {
