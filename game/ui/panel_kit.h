@@ -25,6 +25,9 @@ namespace game::kit {
 
 // The palette.
 inline const sky::Color kPanel = sky::Color::Hex(0x14213D, 0.82f);   // dark translucent HUD panels
+// The HUD's counters (wins, jumps, height, altimeter, jumps left): all but
+// opaque, so a bright sign behind never shows through the numbers.
+inline const sky::Color kCounterPanel = sky::Color::Hex(0x14213D, 0.96f);
 inline const sky::Color kPanelShadow = sky::Color(0, 0, 0, 0.28f);
 inline const sky::Color kGold = sky::Color::Hex(0xFFC93C);            // wins
 inline const sky::Color kSky = sky::Color::Hex(0x3FA9F5);             // jumps, headers, primary buttons
