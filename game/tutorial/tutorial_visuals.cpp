@@ -201,8 +201,9 @@ void PhoneHints(kit::PanelKit& k, GameObject& group, TutorialChooseInput& choose
   Caption(k, pill, "Move", {0.5f, 0.5f}, {0, 0}, {200, 60}, 40);
   chooser.joystick = &stick;
 
-  // The look area, right of the character.
-  auto& swipe = k.Node("Swipe", &group, {0.7f, 0.3f}, {0.5f, 0.5f}, {0, 0}, {380, 320});
+  // The look area, right of the character and left of the jump button, the
+  // phone held either way (sideways, the button sits close to the middle).
+  auto& swipe = k.Node("Swipe", &group, {0.66f, 0.3f}, {0.5f, 0.5f}, {0, 0}, {380, 320});
   auto& eightHand = Hand(k, swipe, {0, 40});
   k.Img(eightHand, Color(1, 1, 1, 0), sky::Sprite::Rect());
   auto& eight = eightHand.AddComponent<TutorialHand8Move>();
