@@ -30,6 +30,10 @@ class Canvas : public UiBehaviour {
   // beyond those limits: a label stays readable zoomed in and out.
   float sizeReferenceDistance = 0;
   float sizeMinDistanceScale = 0.4f, sizeMaxDistanceScale = 2.5f;
+  // World space: drawn over the scene, not hidden by what stands in front of
+  // it (labels that must always read, such as the player's own); still under
+  // the screen canvases.
+  bool drawOverScene = false;
 
   // Canvas units to pixels for a screen of this size.
   float ScaleFactorFor(Vec2 screen) const;

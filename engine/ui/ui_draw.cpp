@@ -428,7 +428,7 @@ bool UiSystem::DrawOnce() {
   for (Canvas* c : drawOrder_) {
     Geom root = RootGeom(*c);
     if (!root.onScreen) continue;
-    st.depthTest = c->renderMode == Canvas::Mode::WorldSpace;
+    st.depthTest = c->renderMode == Canvas::Mode::WorldSpace && !c->drawOverScene;
     st.depth = st.depthTest ? CanvasDepth(*c) : 0.0f;
     DrawNode(c->gameObject(), root, st);
     if (st.full) return false;

@@ -232,6 +232,15 @@ struct Builder {
         Box("Trunk", &root, local({0, 1.2f, 0}), {0.5f, 2.4f, 0.5f}, Color::Hex(0x7A5230), game::Layers::Prop, true);
         Shape("Crown", &root, sky::PrimitiveType::Sphere, local({0, 3.4f, 0}), {3.2f, 2.8f, 3.2f},
               Color::Hex(0x3E9B4F));
+        // The crown has no collider: an unseen ball in it keeps the orbit camera
+        // from ending up inside or behind it, with the character hidden by
+        // leaves. Movers pass through it (a trigger).
+        auto& block = w.CreateObject("CameraBlock", &root);
+        block.SetLayer(game::Layers::CameraBlock);
+        block.transform().SetPosition(local({0, 3.4f, 0}));
+        auto& ball = block.AddComponent<sky::SphereCollider>();
+        ball.isTrigger = true;
+        ball.radius = 1.25f;  // the dense middle: the camera may still look just under or past its rim
       } else if (p.kind == "bench") {
         turn(Box("Seat", &root, local({0, 0.5f, 0}), {2.6f, 0.16f, 0.8f}, Color::Hex(0xB5651D), game::Layers::Prop,
                  true));

@@ -41,11 +41,16 @@ void PlayerController::Move(sky::Vec2 moveInput) {
   PlayerAnimator* anim = playerAnimator.get();
   sky::CharacterController* cc = controller.get();
 
-  // 1. Ground check.
+  // 1. Ground check: the feet's check, or the mover having come to rest on
+  // walkable ground in its last move. The feet's check is narrower than the
+  // capsule, so a capsule resting on a step's edge by its rim is held up by the
+  // edge while the check finds nothing below the feet; without the mover's word
+  // the player would hang there, falling ever faster, with no jumps given back.
   bool wasGrounded = isGrounded;
-  isGrounded = groundCheckPoint1 && groundCheckPoint2 &&
-               sky::Physics::CheckCapsule(groundCheckPoint1->position(), groundCheckPoint2->position(),
-                                          groundCheckRadius, groundMask, sky::QueryTriggers::Ignore);
+  isGrounded = (groundCheckPoint1 && groundCheckPoint2 &&
+                sky::Physics::CheckCapsule(groundCheckPoint1->position(), groundCheckPoint2->position(),
+                                           groundCheckRadius, groundMask, sky::QueryTriggers::Ignore)) ||
+               (cc && cc->isGrounded());
   // 2. Landing sound.
   if (!wasGrounded && isGrounded && velocity.y < -2 && playerAudio) playerAudio->PlayLandingSound();
   // 3. Ground response.

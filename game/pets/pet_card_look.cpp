@@ -34,6 +34,9 @@ void PetCardLook::Start() {
   buy_ = Find(gameObject(), "BuyButton");
   equip_ = Find(gameObject(), "EquipButton");
   rim_ = gameObject().FindChild("Rim");
+  if (buy_.face) buyColor_ = buy_.face->color;
+  if (sky::GameObject* price = gameObject().FindChild("PetPriceText")) price_ = price->GetComponent<sky::Label>();
+  if (price_) priceColor_ = price_->color;
 }
 
 void PetCardLook::LateUpdate() {
@@ -42,12 +45,16 @@ void PetCardLook::LateUpdate() {
   const bool equipped = shown && equip_.label && equip_.label->text() == "Unequip";
   // The pet shop shows the equip button for owned pets only; the list's pets are all owned.
   const bool owned = !shopCard || shown;
-  const int state = (equipped ? 1 : 0) | (owned ? 2 : 0);
+  const bool tooDear = shopCard && !owned && !affordable;
+  const int state = (equipped ? 1 : 0) | (owned ? 2 : 0) | (tooDear ? 4 : 0);
   if (state == state_) return;
   state_ = state;
   if (rim_) rim_->SetActive(equipped);
   if (equip_.face) equip_.face->color = equipped ? unequipColor : equipColor;
   if (!shopCard || !buy_.go) return;
+  if (buy_.face) buy_.face->color = tooDear ? lockedColor : buyColor_;
+  if (buy_.label) buy_.label->color.a = tooDear ? 0.55f : 1.0f;
+  if (price_) price_->color = tooDear ? tooDearColor : priceColor_;
   const sky::Vec2 bottom{0.5f, 0}, wide{kWideWidth, kWideHeight};
   if (owned) {
     Place(buy_, {0, 1}, {14 + kTagWidth / 2, -16 - kTagHeight / 2}, {kTagWidth, kTagHeight}, kTagFont);

@@ -7,7 +7,10 @@
 //     the card ("Rim") and a coral button; otherwise no rim and a green button;
 //   - on the pet shop's cards (`shopCard`) the two buttons share the bottom:
 //     a pet not owned has "BuyButton" alone across it; an owned pet has its
-//     "Bought" tag in the top left corner and "EquipButton" across the bottom.
+//     "Bought" tag in the top left corner and "EquipButton" across the bottom;
+//   - a shop card whose pet the player cannot afford (`affordable` false, set
+//     by the shop): "Buy" greyed with a faded caption and the price in red.
+//     The button still answers, as the shop asks it to.
 // Parts are found by child path when the card starts; a card without them is
 // left as it is.
 #include "engine/core/color.h"
@@ -20,8 +23,11 @@ namespace game {
 class PetCardLook : public sky::Component {
  public:
   bool shopCard = false;
+  bool affordable = true;
   sky::Color equipColor = sky::Color::Hex(0x4CD964);
   sky::Color unequipColor = sky::Color::Hex(0xFF7A59);
+  sky::Color lockedColor = sky::Color::Hex(0x9AA3B5);
+  sky::Color tooDearColor = sky::Color::Hex(0xD6453D);
 
   // The bottom button's box and the "Bought" tag's, in card units.
   static constexpr float kWideWidth = 184, kWideHeight = 56, kWideY = 40, kWideFont = 24;
@@ -43,7 +49,9 @@ class PetCardLook : public sky::Component {
   static void Place(Part& p, sky::Vec2 anchor, sky::Vec2 pos, sky::Vec2 size, float font);
   Part buy_, equip_;
   sky::GameObject* rim_ = nullptr;
-  int state_ = -1;  // last state dressed: bit 0 equipped, bit 1 owned
+  sky::Label* price_ = nullptr;
+  sky::Color buyColor_, priceColor_;  // as the card was made
+  int state_ = -1;  // last state dressed: bit 0 equipped, bit 1 owned, bit 2 too dear
 };
 
 }  // namespace game

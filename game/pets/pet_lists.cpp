@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "game/core/game_manager.h"
 #include "game/core/links.h"
+#include "game/pets/pet_card_look.h"
 #include "game/core/player_input_manager.h"
 #include "game/pets/pet_controller.h"
 #include "game/pets/pet_spawn_shop.h"
@@ -265,6 +266,7 @@ void PetShopManager::BuyButtonClicked(PetController* pet, sky::GameObject* card)
     EquipPetIfPossible(pet);
     UpdateBuyButtonState(GetBuyButton(card), pet);
     UpdateEquipButtonState(GetEquipButton(card), pet);
+    RefreshCards();  // the other prices against the wins left
     if (auto* ui = Link<IUIManager>::Get()) ui->UpdateWins(gm->Wins);
   } else if (!pet->petBought) {
     sky::Log::Warning("PetShopManager: Недостаточно wins для покупки питомца.");
@@ -336,10 +338,12 @@ void PetShopManager::UpdateEquipButtonState(sky::Button* button, PetController* 
 }
 
 void PetShopManager::RefreshCards() {
+  const GameManager* gm = GameManager::Instance();
   for (std::size_t i = 0; i < petCards.size() && i < cardPets_.size(); ++i) {
     sky::GameObject* card = petCards[i].get();
     PetController* pet = cardPets_[i].get();
     if (!card || !pet) continue;
+    if (auto* look = card->GetComponent<PetCardLook>()) look->affordable = gm && gm->Wins >= pet->price();
     if (sky::GameObject* lock = card->FindChild("LockImage")) lock->SetActive(!pet->petBought);
     UpdateBuyButtonState(GetBuyButton(card), pet);
     UpdateEquipButtonState(GetEquipButton(card), pet);

@@ -36,10 +36,23 @@ void TutorialChooseInput::CheckTouch(sky::Ref<sky::GameObject>& hint, bool& done
   }
 }
 
+bool TutorialChooseInput::LookFieldDragged() {
+  PlayerInputManager* input = PlayerInputManager::Instance();
+  const TouchField* field = input ? input->touchField.get() : nullptr;
+  return field && field->Pressed && glm::length(field->TouchDist) > kLookDragPixels;
+}
+
 void TutorialChooseInput::Update() {
   if (IsTouchScheme()) {
     CheckTouch(joystick, joystickTouched);
     CheckTouch(swipe, swipeTouched);
+    // The look works anywhere on the screen, not only on the hint's picture:
+    // a drag of the look field does what the hint shows, as the right-button
+    // drag retires the desktop's mouse hint.
+    if (!swipeTouched && swipe && LookFieldDragged()) {
+      swipeTouched = true;
+      world().Destroy(swipe.get());
+    }
     return;
   }
   using sky::Key;

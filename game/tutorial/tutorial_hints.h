@@ -5,7 +5,9 @@
 // joystick and look-swipe hints; desktop: the keys and mouse hints) and
 // removes each hint for good the first time the player does what it shows:
 //   joystick  a touch inside the joystick hint's screen rectangle
-//   swipe     a touch inside the swipe hint's screen rectangle
+//   swipe     a touch inside the swipe hint's screen rectangle, or a drag of
+//             the look field (PlayerInputManager's touchField pressed and moved
+//             more than kLookDragPixels in one frame) anywhere on the screen
 //   wasd      W, A, S, D or an arrow key going down
 //   mouse     the right mouse button held while the mouse moves more than 0.1
 //             (the length of ("Mouse X", "Mouse Y") in one frame)
@@ -38,8 +40,12 @@ class TutorialChooseInput : public sky::Component {
   sky::Ref<sky::GameObject> joystick, swipe, wasd, mouse;  // the hints, each with a RectTransform
   bool joystickTouched = false, swipeTouched = false, wasdTouched = false, mouseMoved = false;
 
+  static constexpr float kLookDragPixels = 2;
+
   // Whether the phone's scheme is in use now.
   static bool IsTouchScheme();
+  // Whether the phone's look field is being dragged this frame.
+  static bool LookFieldDragged();
 
   void Start() override;
   void Update() override;

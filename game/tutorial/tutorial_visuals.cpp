@@ -8,6 +8,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/ui_system.h"
 #include "game/tutorial/tutorial_beacon.h"
 #include "game/tutorial/tutorial_hints.h"
 #include "game/tutorial/tutorial_manager.h"
@@ -200,8 +201,9 @@ void PhoneHints(kit::PanelKit& k, GameObject& group, TutorialChooseInput& choose
   Caption(k, pill, "Move", {0.5f, 0.5f}, {0, 0}, {200, 60}, 40);
   chooser.joystick = &stick;
 
-  // The look area, right of the character.
-  auto& swipe = k.Node("Swipe", &group, {0.7f, 0.3f}, {0.5f, 0.5f}, {0, 0}, {380, 320});
+  // The look area, right of the character and left of the jump button, the
+  // phone held either way (sideways, the button sits close to the middle).
+  auto& swipe = k.Node("Swipe", &group, {0.66f, 0.3f}, {0.5f, 0.5f}, {0, 0}, {380, 320});
   auto& eightHand = Hand(k, swipe, {0, 40});
   k.Img(eightHand, Color(1, 1, 1, 0), sky::Sprite::Rect());
   auto& eight = eightHand.AddComponent<TutorialHand8Move>();
@@ -247,6 +249,7 @@ void BuildTutorialMarker(sky::World& w, GameObject& point, float radius, const C
 }
 
 TutorialPanel BuildInstructionPanel(sky::World& w) {
+  using P = TutorialPanelPlacement;
   kit::PanelKit k(w);
   TutorialPanel p;
   auto& canvas = w.CreateObject("TutorialCanvas");
@@ -254,25 +257,52 @@ TutorialPanel BuildInstructionPanel(sky::World& w) {
   kit::ScreenCanvas(canvas, ui_layers::kTutorial);
   p.canvas = &canvas;
   p.layer = &k.Fill("Layer", &canvas);
-  auto& panel = k.Node("InstructionPanel", p.layer, {0.5f, 1}, {0.5f, 1}, {-10, -200}, {760, 128});
+  const Vec2 size(P::kWidth, P::kHeight);
+  auto& panel = k.Node("InstructionPanel", p.layer, {0.5f, 1}, {0.5f, 1}, P::PositionFor(1080), size);
   p.panel = &panel;
-  auto& face = k.Pill("Face", &panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {760, 128}, kit::kPanel, 40);
-  auto& edge = k.Node("Edge", &face, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {760, 128});
+  auto& place = canvas.AddComponent<TutorialPanelPlacement>();
+  place.panel = panel.GetComponent<sky::RectTransform>();
+  auto& face = k.Pill("Face", &panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size, kit::kPanel, 40);
+  auto& edge = k.Node("Edge", &face, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size);
   k.Img(edge, Color::Hex(0xFFC93C, 0.9f), sky::Sprite::RoundedRectOutline(40, 4));
   auto& badge = k.Node("Badge", &face, {0, 0.5f}, {0.5f, 0.5f}, {66, 0}, {84, 84});
   k.Img(badge, kit::kGold, sky::Sprite::Of(sky::Shape::Circle));
   auto& icon = k.Node("Icon", &badge, {0.5f, 0.5f}, {0.5f, 0.5f}, {2, 0}, {46, 46});
   k.Img(icon, kit::kInk, sky::Sprite::Of(sky::Shape::Arrow));
-  auto& textBox = k.Node("Text", &face, {0.5f, 0.5f}, {0.5f, 0.5f}, {46, 0}, {590, 108});
+  // The text pulses to 1.1× about its centre: its box is sized so that the
+  // grown text still clears the badge (right edge 108) and the rounded right
+  // border, 1.1 × 540 = 594 units between 124 and 718.
+  auto& textBox = k.Node("Text", &face, {0.5f, 0.5f}, {0.5f, 0.5f}, {41, 0}, {540, 100});
   auto& text = k.Text(textBox, "", 36, Color::White());
   text.wrap = true;
   text.autoSize = true;
-  text.fontSizeMin = 26;
+  text.fontSizeMin = 24;
   text.fontSizeMax = 36;
   text.shadow = true;
   p.text = &text;
   panel.SetActive(false);
   return p;
+}
+
+void TutorialPanelPlacement::LateUpdate() {
+  const auto* canvas = gameObject().GetComponent<sky::Canvas>();
+  const Vec2 screen = sky::UiSystem::Of(world()).screenSize();
+  if (!panel || !canvas || screen.x <= 0 || screen.y <= 0) return;
+  const float width = screen.x / canvas->ScaleFactorFor(screen);
+  const Vec2 at = PositionFor(width);
+  if (panel->anchoredPosition != at) panel->anchoredPosition = at;
+}
+
+Vec2 TutorialPanelPlacement::PositionFor(float canvasWidth) {
+  float left = kCountersRight + kGap, right = canvasWidth - kClearOfSettings - kGap;
+  float y = kTopRowY;
+  if (right - left < kWidth) {
+    left = kGap;
+    right = canvasWidth - kClearOfButtonColumn - kGap;
+    y = kBelowCountersY;
+  }
+  // Centred in the room, as a position from the top centre.
+  return {(left + right) / 2 - canvasWidth / 2, y};
 }
 
 TutorialHints BuildTutorialHints(sky::World& w) {

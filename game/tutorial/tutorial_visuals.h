@@ -10,11 +10,14 @@
 // the beacon's arrowColor; a dark rim under it outlines it against the light
 // plaza and a faint halo makes it glow against the façades.
 //
-// The instruction panel sits at the top centre, below the HUD counters and
-// their growth announcement,
-// 760 × 128 units: on a phone held upright the canvas is 1080 units wide and
-// the HUD's button column takes its right edge, so it fits there too. The
-// text wraps and shrinks (26–36 units) to stay inside.
+// The instruction panel, 760 × 128 units, sits in the HUD's top row, right of
+// the counters and left of the settings button, when the canvas is wide
+// enough (a desktop or a phone held sideways): there it leaves the middle of
+// the view (the boards of the rebirth station, the signs) to the city. On a
+// narrower canvas (a phone held upright: 1080 units, the HUD's button column
+// on its right edge) it sits at the top centre below the counters and their
+// growth announcement (TutorialPanelPlacement). The text wraps and shrinks
+// (24–36 units) to stay inside, with room left for its pulse to 1.1×.
 //
 // Hints, on their own canvas scaled by the screen's shorter side like the
 // phone controls, so they sit on the controls they explain:
@@ -31,10 +34,12 @@
 #include "engine/core/color.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "engine/core/math.h"
 #include "engine/core/world.h"
 
 namespace sky {
 class Label;
+class RectTransform;
 }
 
 namespace game {
@@ -61,6 +66,27 @@ sky::GameObject& BuildTutorialArrow(sky::World& world, const sky::Color& color);
 void BuildTutorialMarker(sky::World& world, sky::GameObject& point, float radius, const sky::Color& color);
 TutorialPanel BuildInstructionPanel(sky::World& world);
 TutorialHints BuildTutorialHints(sky::World& world);
+
+// Places the instruction panel (on the tutorial's canvas) every frame for the
+// canvas's width in units; see the top of this file.
+class TutorialPanelPlacement : public sky::Component {
+ public:
+  static constexpr float kWidth = 760, kHeight = 128;
+  // The HUD's counters end 926 units from the left edge (game/ui/hud_builder.cpp);
+  // the settings button takes the last 140 units of the top row, and below
+  // it the button column with its captions the last 175 (game/ui/hud_button_bar.h).
+  static constexpr float kCountersRight = 926, kClearOfSettings = 140, kClearOfButtonColumn = 175;
+  static constexpr float kGap = 20;
+  static constexpr float kTopRowY = -36;         // from the top, level with the counters
+  static constexpr float kBelowCountersY = -200;  // from the top, under the counters' growth announcement
+
+  sky::Ref<sky::RectTransform> panel;
+
+  // The panel's anchored position (pivot and anchors at the top centre) on a
+  // canvas `canvasWidth` units wide.
+  static sky::Vec2 PositionFor(float canvasWidth);
+  void LateUpdate() override;
+};
 
 // Shows its layers while `hud` is active (an offer that takes the screen hides
 // the HUD, and the tutorial with it) and no card is open over the HUD (the

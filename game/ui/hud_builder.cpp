@@ -34,7 +34,7 @@ struct B : PanelKit {
   // The value's pivot is its centre, so its pulse grows in place.
   sky::Label& Counter(sky::GameObject* parent, const std::string& name, float x, float width, Color accent,
                       sky::Shape icon, const std::string& caption) {
-    auto& pill = Pill(name + "Panel", parent, {0, 1}, {0, 1}, {x, -36}, {width, 104}, kPanel, 52);
+    auto& pill = Pill(name + "Panel", parent, {0, 1}, {0, 1}, {x, -36}, {width, 104}, kCounterPanel, 52);
     auto& disc = Node("Icon", &pill, {0, 0.5f}, {0.5f, 0.5f}, {52, 0}, {84, 84});
     Img(disc, accent, sky::Sprite::Of(sky::Shape::Circle));
     auto& glyph = Node("Glyph", &disc, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {46, 46});
@@ -131,7 +131,7 @@ void BuildGameCanvas(B& b, sky::GameObject& canvas, UIManager& ui, AltimeterCont
 
   // Altimeter: left edge, above the joystick's reach.
   auto& altPanel = b.Node("Altimeter", &canvas, {0, 0.5f}, {0, 0.5f}, {36, 130}, {200, 124});
-  b.Img(altPanel, kPanel, sky::Sprite::RoundedRect(30));
+  b.Img(altPanel, kCounterPanel, sky::Sprite::RoundedRect(30));
   auto& altIcon = b.Node("Icon", &altPanel, {0.5f, 1}, {0.5f, 1}, {0, -10}, {34, 34});
   b.Img(altIcon, kLeaf, sky::Sprite::Of(sky::Shape::Triangle));
   auto& altText = b.Node("AltimeterText", &altPanel, {0.5f, 0}, {0.5f, 0}, {0, 10}, {190, 70});
@@ -139,15 +139,24 @@ void BuildGameCanvas(B& b, sky::GameObject& canvas, UIManager& ui, AltimeterCont
   alt.altimeterText = &b.Text(altText, "0m", 52, Color::White());
 
   // Jumps left: bottom centre, between the joystick and the jump button.
-  auto& jlPanel = b.Node("LeftJumpCount", &canvas, {0.5f, 0}, {0.5f, 0}, {0, 40}, {300, 92});
-  b.Img(jlPanel, kPanel, sky::Sprite::RoundedRect(46));
+  auto& jlPanel = b.Node("LeftJumpCount", &canvas, {0.5f, 0}, {0.5f, 0}, {0, 40}, {312, 92});
+  b.Img(jlPanel, kCounterPanel, sky::Sprite::RoundedRect(46));
   auto& jlCap = b.Node("Caption", &jlPanel, {0, 0.5f}, {0, 0.5f}, {34, 0}, {180, 60});
   b.Text(jlCap, "JUMPS LEFT", 28, Color(1, 1, 1, 0.75f), true, sky::TextAlign::MiddleLeft);
+  // Round for one digit; two or three stretch it into a pill, and the panel with it.
   auto& jlDisc = b.Node("Disc", &jlPanel, {1, 0.5f}, {1, 0.5f}, {-14, 0}, {70, 70});
-  b.Img(jlDisc, kSky, sky::Sprite::Of(sky::Shape::Circle));
+  b.Img(jlDisc, kSky, sky::Sprite::RoundedRect(35));
   auto& jlText = b.Fill("JumpsLeftText", &jlDisc);
   jl.leftJumpCountCanvas = &jlPanel;
-  jl.jumpsLeftText = &b.Text(jlText, "0", 44, Color::White());
+  auto& jlLabel = b.Text(jlText, "0", 44, Color::White());
+  jlLabel.autoSize = true;
+  jlLabel.fontSizeMin = 28;
+  jlLabel.fontSizeMax = 44;
+  jl.jumpsLeftText = &jlLabel;
+  auto& fit = jlPanel.AddComponent<kit::FitBadgeToText>();
+  fit.text = &jlLabel;
+  fit.badge = jlDisc.GetComponent<sky::RectTransform>();
+  fit.panel = jlPanel.GetComponent<sky::RectTransform>();
 }
 
 void BuildSettingsCanvas(B& b, ModalCard& modal, UIManager& ui, SettingsManager& settings) {
@@ -256,6 +265,7 @@ Hud BuildHud(sky::World& w, const HudRefs& refs) {
   pc.renderMode = sky::Canvas::Mode::WorldSpace;
   pc.worldUnitsPerCanvasUnit = 0.0045f;
   pc.sizeReferenceDistance = 8;  // readable from the closest zoom to the farthest
+  pc.drawOverScene = true;  // a tree's crown or a post between the camera and the head hides none of it
   playerCanvas.AddComponent<sky::RectTransform>().sizeDelta = {900, 420};
   BuildPlayerLabels(b, playerCanvas, puiProto);
   puiProto.bonusSoundClip = game::GameSound("MessagePop");

@@ -85,6 +85,23 @@ sky::Canvas& ScreenCanvas(GameObject& go, int order) {
   return c;
 }
 
+float FitBadgeToText::WidthFor(float textWidth) const {
+  return std::clamp(textWidth + 2 * padding, round_, std::max(round_, maxWidth));
+}
+
+void FitBadgeToText::Start() {
+  if (badge) round_ = badge->sizeDelta.y;
+  if (panel) panelWidth_ = panel->sizeDelta.x;
+}
+
+void FitBadgeToText::LateUpdate() {
+  if (!text || !badge || text->textVersion() == fitted_) return;
+  fitted_ = text->textVersion();
+  const float width = WidthFor(text->preferredWidth());
+  badge->sizeDelta.x = width;
+  if (panel) panel->sizeDelta.x = panelWidth_ + (width - round_);
+}
+
 float FitScale(Vec2 content, Vec2 canvas, Vec2 margin) {
   float s = 1;
   for (int i = 0; i < 2; ++i) {

@@ -11,6 +11,7 @@
 //   kit::ModalCard shop = kit::BuildModalCard(world, "PetShopCanvas", "Pets", {1200, 760}, ui_layers::kShop);
 //   sky::Button& buy = k.TextButton(shop.card, "BuyButton", "Buy", {0.5f, 0}, {0, 80}, {360, 96}, kit::kLeaf);
 //   shop.root->SetActive(false);
+#include <cstdint>
 #include <string>
 
 #include "engine/core/color.h"
@@ -24,6 +25,9 @@ namespace game::kit {
 
 // The palette.
 inline const sky::Color kPanel = sky::Color::Hex(0x14213D, 0.82f);   // dark translucent HUD panels
+// The HUD's counters (wins, jumps, height, altimeter, jumps left): all but
+// opaque, so a bright sign behind never shows through the numbers.
+inline const sky::Color kCounterPanel = sky::Color::Hex(0x14213D, 0.96f);
 inline const sky::Color kPanelShadow = sky::Color(0, 0, 0, 0.28f);
 inline const sky::Color kGold = sky::Color::Hex(0xFFC93C);            // wins
 inline const sky::Color kSky = sky::Color::Hex(0x3FA9F5);             // jumps, headers, primary buttons
@@ -96,6 +100,30 @@ class FitToCanvas : public sky::Component {
   void OnEnable() override { Fit(); }
   void LateUpdate() override { Fit(); }
   void Fit();
+};
+
+// A round badge that holds a short number: while the label's text fits the
+// circle (one digit) it stays round; a longer text stretches it into a pill
+// `padding` wider than the text on each side, up to `maxWidth` (beyond that
+// the label's own autoSize shrinks the digits). The panel that carries it
+// grows by as much, so nothing next to the badge is covered. The badge's
+// pivot sits on its fixed side; the sizes are taken before the first frame
+// and the fit is redone only when the text changes.
+class FitBadgeToText : public sky::Component {
+ public:
+  sky::Ref<sky::Label> text;
+  sky::Ref<sky::RectTransform> badge, panel;  // panel: optional
+  float padding = 14;    // canvas units each side of the text
+  float maxWidth = 160;  // canvas units
+
+  // The badge's width for a text `textWidth` units wide, at least `round` (its height).
+  float WidthFor(float textWidth) const;
+  void Start() override;
+  void LateUpdate() override;
+
+ private:
+  float round_ = 0, panelWidth_ = 0;
+  std::uint64_t fitted_ = ~std::uint64_t{0};
 };
 
 // Adds a FitToCanvas to a modal card built above, for its card and shadow.

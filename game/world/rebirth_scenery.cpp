@@ -37,7 +37,7 @@ constexpr float kHudColumnClearance = 190;
 // orbit (5 units out, 20 degrees up) of a player at the pad, it fits between the
 // HUD's counters at the top of the screen and the lines over the player's head,
 // and it is narrow enough for a phone held upright.
-constexpr float kBoardWidth = 4.4f, kBoardHeight = 1.4f, kBoardBottom = 2.95f, kBoardZ = -2.9f;
+constexpr float kBoardWidth = 4.4f, kBoardHeight = 1.4f, kBoardBottom = 3.45f, kBoardZ = -2.9f;
 
 // Swaps the portal's look between closed and open: a dim veil and a "3 WINS
 // TO OPEN" line while closed, a bright swirl once open.

@@ -147,6 +147,12 @@ TEST_F(UiTest, WorldCanvasesAreDepthTestedAtTheirPlaneScreenCanvasesAreNot) {
   Vec4 c = proj * view * Vec4(0, 2, 10, 1);
   EXPECT_NEAR(world.depth, c.z / c.w, 1e-5f);
   EXPECT_FALSE(screen.depthTest) << "the HUD stays on top";
+
+  sign.drawOverScene = true;
+  const UiDrawList& over = ui().BuildDrawList();
+  ASSERT_EQ(over.batches.size(), 1u);
+  EXPECT_FALSE(over.batches[0].depthTest) << "a label over the scene; still first, under the HUD";
+  EXPECT_EQ(over.indices.size(), 12u);
 }
 
 TEST_F(UiTest, AWorldCanvasWithAReferenceDistanceKeepsItsScreenSizeWithinLimits) {

@@ -150,5 +150,26 @@ TEST_F(Movement, WithoutGameManagerJumpsAreRefusedButWalkingWorks) {
   EXPECT_EQ(s.player->jumpCount, 0);
 }
 
+// The mover stands on a step's edge when the touch is walkable, while the feet's
+// ground check (narrower than the capsule) misses it: the player used to hang
+// there falling ever faster, with no jumps given back.
+TEST_F(Movement, RestingOnAStepsEdgeCountsAsStanding) {
+  auto& step = world().CreateObject("Step");
+  step.SetLayer(game::Layers::Ground);
+  step.transform().SetPosition({-1, 0.1275f, 0});
+  step.AddComponent<sky::BoxCollider>().size = {2, 0.255f, 2};  // top 0.255, face at x = 0
+  s.playerObject->transform().SetPosition({0.28f, 0.6f, 0});   // the edge under the capsule's rim
+  StepFrames(30);
+  EXPECT_GT(s.player->CurrentYPosition(), 0.1f) << "held up by the edge";
+  EXPECT_TRUE(s.player->isGrounded);
+  EXPECT_FLOAT_EQ(s.player->velocity.y, -2.0f + s.player->gravity * kStep);
+
+  s.player->Jump();
+  EXPECT_EQ(s.player->jumpCount, 1);
+  StepFrames(5);
+  ASSERT_TRUE(StepUntil([&] { return s.player->isGrounded && s.player->velocity.y < 0; }));
+  EXPECT_EQ(s.player->jumpCount, 0);
+}
+
 }  // namespace
 }  // namespace game::testing

@@ -225,6 +225,37 @@ TEST_F(PetLists, APetWonElsewhereShowsAsOwnedTheNextTimeTheShopOpens) {
   EXPECT_EQ(Caption(shop->GetBuyButton(other)), "Buy");
 }
 
+TEST_F(PetLists, APetTheWinsDoNotCoverLooksOutOfReachUntilTheyDo) {
+  game->Wins = 12;  // Ant and Cat cost 5, Bee 12.7 (12), Dog 15, Elk 40
+  shop->ActivateShop();
+  StepFrames(1);
+  auto price = [&](const char* pet) { return ShopCard(pet)->FindChild("PetPriceText")->GetComponent<sky::Label>()->color; };
+  auto face = [&](const char* pet) { return ShopCard(pet)->FindChild("BuyButton/Face")->GetComponent<sky::Image>()->color; };
+  const sky::Color gold = face("Ant"), priceGold = price("Ant");
+  EXPECT_EQ(face("Bee"), gold) << "exactly enough";
+  EXPECT_NE(face("Dog"), gold);
+  EXPECT_NE(price("Elk"), priceGold);
+  EXPECT_TRUE(shop->GetBuyButton(ShopCard("Dog"))->interactable) << "the button still answers";
+  shop->GetBuyButton(ShopCard("Dog"))->Click();
+  EXPECT_EQ(game->Wins, 12);
+  EXPECT_TRUE(log().Contains(kTooFewWins));
+
+  // Spending wins puts the rest out of reach at once; a pet bought has no price to show.
+  shop->GetBuyButton(ShopCard("Ant"))->Click();
+  StepFrames(1);
+  EXPECT_EQ(game->Wins, 7);
+  EXPECT_NE(face("Bee"), gold);
+  EXPECT_EQ(face("Cat"), gold);
+  EXPECT_EQ(price("Ant"), priceGold);
+  // Wins won elsewhere show the next time the shop opens.
+  shop->ExitShop();
+  game->Wins = 50;
+  shop->ActivateShop();
+  StepFrames(1);
+  EXPECT_EQ(face("Elk"), gold);
+  EXPECT_EQ(price("Elk"), priceGold);
+}
+
 TEST_F(PetLists, AShopCardShowsOwnedAndEquippedAtAGlance) {
   shop->ActivateShop();
   StepFrames(1);

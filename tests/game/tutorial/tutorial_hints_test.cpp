@@ -157,6 +157,42 @@ TEST_F(HintsTest, OnAPhoneOnlyATouchInsideAHintRemovesIt) {
   EXPECT_TRUE(h.wasd);
 }
 
+TEST_F(HintsTest, OnAPhoneALookDragAnywhereRemovesTheSwipeHintButATapOrTheJoystickDoesNot) {
+  struct Case {
+    const char* name;
+    std::vector<Vec2> path;  // one point a frame, the first the press
+    bool onLookField;        // the press lands on the look field, not on another control
+    bool removes;
+  };
+  const Case cases[] = {
+      {"a tap on the look field", {{1000, 900}, {1000, 900}, {1000, 900}}, true, false},
+      {"a finger resting with a tremble", {{1000, 900}, {1001, 900}, {1001, 901}}, true, false},
+      {"a drag of the joystick", {{200, 200}, {260, 200}, {320, 200}}, false, false},
+      {"a look drag far from the hint", {{1000, 900}, {1040, 900}, {1080, 890}}, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetWorld();
+    sky::UiSystem::Of(world()).SetScreenSize(1920, 1080);
+    Hints h = BuildHints(true);
+    auto& field = world().CreateObject("TouchField").AddComponent<TouchField>();
+    PlayerInputManager::Instance()->touchField = &field;
+    for (std::size_t i = 0; i < c.path.size(); ++i) {
+      input().InjectTouch(0, i == 0 ? sky::TouchPhase::Began : sky::TouchPhase::Moved, c.path[i]);
+      if (i == 0 && c.onLookField) {  // what the pointer events deliver
+        sky::PointerEventData down;
+        down.pointerId = 0;
+        down.position = c.path[0];
+        field.OnPointerDown(down);
+      }
+      StepFrames(1);
+    }
+    StepFrames(1);
+    EXPECT_EQ(!h.swipe, c.removes);
+    EXPECT_EQ(h.choose->swipeTouched, c.removes);
+  }
+}
+
 TEST_F(HintsTest, TheArrowsAndHandSwingTogetherInThreeSecondCycles) {
   auto& canvas = Canvas();
   auto& right = Picture(canvas, "ArrowRight", {500, 100});

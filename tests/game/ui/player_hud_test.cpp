@@ -217,5 +217,34 @@ TEST_F(HudTest, JumpsLeftPanelShowsEachChangeAndHidesTwoSecondsAfterTheLast) {
   EXPECT_EQ(log().Count("LeftJumpCount Canvas Disabled"), 1);
 }
 
+TEST_F(HudTest, TheJumpsLeftBadgeHoldsOneToThreeDigitsAndStaysRoundForOne) {
+  sky::UiSystem::Of(world()).SetScreenSize(1920, 1080);  // canvas units are pixels
+  Build({.beforeStart = [this](Hud&) { gm->JumpsLeft = 0; }});
+  sky::GameObject& panel = *hud.jumpsLeft->leftJumpCountCanvas;
+  auto rectOf = [&](const char* path) { return panel.FindChild(path)->GetComponent<sky::RectTransform>(); };
+  struct Case {
+    int left;
+    bool round;
+  };
+  const Case cases[] = {{3, true}, {8, true}, {11, false}, {28, false}, {100, false}, {999, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.left);
+    gm->UpdateJumpsLeft(c.left);
+    StepFrames(2);
+    const sky::Rect badge = rectOf("Disc")->ScreenRect();
+    const sky::Rect caption = rectOf("Caption")->ScreenRect();
+    const sky::Rect whole = panel.GetComponent<sky::RectTransform>()->ScreenRect();
+    sky::Label& digits = *hud.jumpsLeft->jumpsLeftText;
+    const float textWidth = digits.LayoutFor(badge.width, badge.height).width;
+    // The digits sit inside the straight part of the pill (or the circle's middle),
+    // a margin clear of its rounded ends.
+    EXPECT_LE(textWidth, badge.width - 0.3f * badge.height) << "digits spill out of the badge";
+    EXPECT_EQ(badge.width == badge.height, c.round);
+    EXPECT_GE(digits.shownFontSize(), 40) << "the digits keep their size up to three";
+    EXPECT_GE(badge.x, caption.x + caption.width + 8) << "the badge crowds JUMPS LEFT";
+    EXPECT_LE(badge.x + badge.width, whole.x + whole.width) << "the badge leaves its panel";
+  }
+}
+
 }  // namespace
 }  // namespace game::testing
