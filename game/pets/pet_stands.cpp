@@ -12,6 +12,8 @@
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
 #include "game/pets/pet_catalogue.h"
+#include "game/pets/pet_lists.h"
+#include "game/pets/pet_spawn_shop.h"
 
 namespace game {
 namespace {
@@ -82,7 +84,7 @@ void Sign(sky::World& w, sky::GameObject& stand, float y, const std::string& hea
   back.AddComponent<sky::RectTransform>().Stretch();
   auto& img = back.AddComponent<sky::Image>();
   img.sprite = sky::Sprite::RoundedRect(40);
-  img.color = Color::Hex(0x1C2A4A, 0.9f);
+  img.color = Color::Hex(0x1C2A4A);  // opaque: a sign in front hides the one behind it
   img.raycastTarget = false;
   auto text = [&](const char* name, const std::string& s, float posY, float size, const Color& c) {
     auto& go = w.CreateObject(name, &sign);
@@ -139,6 +141,18 @@ sky::GameObject& BuildPetShopStand(sky::World& w, const StandPlace& place) {
   for (const Vec3& t : toes) Block(w, stand, "Toe", t, {0.24f, 0.28f, 0.18f}, Color::Hex(0xFF6FA8), sky::PrimitiveType::Sphere);
   Sign(w, stand, 3.9f, "PET SHOP", "ANY PET", Color::Hex(0xFF6FA8));
   return Zone(w, stand, "PetShopZone");
+}
+
+sky::GameObject* StandSign(const sky::GameObject& zone) {
+  sky::Transform* stand = zone.transform().parent();
+  return stand ? stand->gameObject().FindChild("Sign") : nullptr;
+}
+
+void StandSigns::LateUpdate() {
+  bool open = petShop && petShop->isShopActive;
+  for (const auto& shop : eggShops) open = open || (shop && shop->isShopActive);
+  for (const auto& sign : signs)
+    if (sign && sign->activeSelf() == open) sign->SetActive(!open);
 }
 
 }  // namespace game

@@ -7,12 +7,17 @@
 // CameraBlock layer (the stand's width, from 1.15 to 4.65 up) keeps the orbit
 // camera in front of the awning and the sign.
 #include <string>
+#include <vector>
 
 #include "engine/core/color.h"
+#include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/world.h"
 
 namespace game {
+
+class PetSpawnShop;
+class PetShopManager;
 
 struct StandPlace {
   sky::Vec3 position{0};
@@ -23,5 +28,20 @@ struct StandPlace {
 sky::GameObject& BuildEggStand(sky::World& world, const std::string& name, const StandPlace& place, int price,
                                const sky::Color& color);
 sky::GameObject& BuildPetShopStand(sky::World& world, const StandPlace& place);
+// A stand's sign (the object "Sign" under it); null when it has none.
+sky::GameObject* StandSign(const sky::GameObject& zone);
+
+// Hides the stands' signs while one of the shops' screens is open. A sign
+// always faces the camera, so from a stand's mat the next stands' signs line
+// up behind the screen and pile up over each other; the screen shows the
+// price itself. They come back when the screen closes.
+class StandSigns : public sky::Component {
+ public:
+  std::vector<sky::Ref<sky::GameObject>> signs;
+  std::vector<sky::Ref<PetSpawnShop>> eggShops;
+  sky::Ref<PetShopManager> petShop;
+
+  void LateUpdate() override;
+};
 
 }  // namespace game

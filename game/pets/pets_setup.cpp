@@ -8,6 +8,7 @@
 #include "game/pets/pet_lists.h"
 #include "game/pets/pet_pictures.h"
 #include "game/pets/pet_spawn_shop.h"
+#include "game/pets/pet_stands.h"
 #include "game/pets/pets_panels.h"
 #include "game/ui/hud_builder.h"
 
@@ -105,6 +106,14 @@ Pets BuildPets(sky::World& w, CityScene& scene, const PetsLayout& layout) {
   petShop.shopCollider = shopZone.GetComponent<sky::Collider>();
   BuildPetShopScreen(w, petShop);
   pets.petShop = &petShop;
+
+  auto& signs = w.CreateObject("StandSigns").AddComponent<StandSigns>();
+  for (PetSpawnShop* shop : pets.eggShops) {
+    signs.eggShops.emplace_back(shop);
+    if (sky::GameObject* sign = StandSign(shop->gameObject())) signs.signs.emplace_back(sign);
+  }
+  signs.petShop = &petShop;
+  if (sky::GameObject* sign = StandSign(shopZone)) signs.signs.emplace_back(sign);
 
   auto& listObj = w.CreateObject("PetEquipManager");
   auto& list = listObj.AddComponent<PetEquipManager>();

@@ -153,8 +153,9 @@ OutfitShop BuildOutfitShop(sky::World& w, const CityScene& scene, sky::Vec3 stag
       &RoundButton(k, &previewArea, "RotateLeftButton", {0, 0}, {90, 90}, 110, kit::kSky, sky::Shape::Chevron, 180);
   rotator.rotateRightButton =
       &RoundButton(k, &previewArea, "RotateRightButton", {1, 0}, {-90, 90}, 110, kit::kSky, sky::Shape::Chevron);
-  auto& hint = k.Node("Hint", &previewArea, {0.5f, 1}, {0.5f, 0.5f}, {0, -44}, {300, 50});
-  k.Text(hint, "hold to turn", 28, kMuted, false);
+  // Over the left turn button, clear of the model (its hat reaches the top of the view).
+  auto& hint = k.Node("Hint", &previewArea, {0, 0}, {0.5f, 0.5f}, {90, 162}, {220, 40});
+  k.Text(hint, "hold to turn", 24, kMuted, false);
 
   // The nickname row.
   auto& nameRow = k.Node("NameRow", &sideArea, {0, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});

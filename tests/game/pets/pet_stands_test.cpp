@@ -1,6 +1,11 @@
 // The pets' stands as the orbit camera meets them.
+#include <string>
+#include <vector>
+
 #include "engine/physics/physics.h"
 #include "game/core/game_layers.h"
+#include "game/pets/pet_lists.h"
+#include "game/pets/pet_spawn_shop.h"
 #include "game/pets/pet_stands.h"
 #include "tests/support/game_test_context.h"
 
@@ -30,6 +35,47 @@ TEST_F(PetStands, AboveTheCounterTheAwningPostsAndSignStopTheOrbitCamera) {
     if (stopped) {
       EXPECT_NEAR(hit.point.z, 1.0f, 0.05f) << "the block's front face";
     }
+  }
+}
+
+TEST_F(PetStands, TheSignsGiveWayWhileAShopScreenIsOpen) {
+  // Three egg stands in a row and the pet shop; each stand's shop on its zone.
+  std::vector<PetSpawnShop*> eggs;
+  auto& signs = world().CreateObject("StandSigns").AddComponent<StandSigns>();
+  for (int i = 0; i < 3; ++i) {
+    sky::GameObject& zone = BuildEggStand(world(), "EggShop" + std::to_string(i), {{0, 0, 6.0f * static_cast<float>(i)}, 90},
+                                          5, sky::Color::Hex(0x4CD964));
+    eggs.push_back(&zone.AddComponent<PetSpawnShop>());
+    signs.eggShops.emplace_back(eggs.back());
+    ASSERT_NE(StandSign(zone), nullptr);
+    signs.signs.emplace_back(StandSign(zone));
+  }
+  sky::GameObject& shopZone = BuildPetShopStand(world(), {{20, 0, 0}, -90});
+  auto& petShop = shopZone.AddComponent<PetShopManager>();
+  signs.petShop = &petShop;
+  signs.signs.emplace_back(StandSign(shopZone));
+  auto shown = [&] {
+    int n = 0;
+    for (const auto& sign : signs.signs) n += sign->activeInHierarchy() ? 1 : 0;
+    return n;
+  };
+  StepFrames(1);
+  EXPECT_EQ(shown(), 4);
+  struct Case {
+    const char* what;
+    bool* open;
+  };
+  const Case cases[] = {{"the first egg shop", &eggs[0]->isShopActive},
+                        {"the last egg shop", &eggs[2]->isShopActive},
+                        {"the pet shop", &petShop.isShopActive}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    *c.open = true;
+    StepFrames(1);
+    EXPECT_EQ(shown(), 0);
+    *c.open = false;
+    StepFrames(1);
+    EXPECT_EQ(shown(), 4);
   }
 }
 
